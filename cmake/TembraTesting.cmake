@@ -1,0 +1,61 @@
+# Helpers that register tests, fuzz targets and benchmarks the same way in every folder.
+
+if(NOT TEMBRA_FUZZ)
+  enable_testing()
+  find_package(GTest REQUIRED)
+else()
+  enable_testing()
+  add_custom_target(fuzzers)
+endif()
+
+# tembra_add_test(NAME SOURCES ... LIBS ...)
+# A GoogleTest program run headless; the shared main creates the QApplication.
+function(tembra_add_test name)
+  if(TEMBRA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tembra_testmain GTest::gtest GTest::gmock ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# tembra_add_fuzzer(NAME SOURCES ... LIBS ...)
+# A libFuzzer target; in the fuzzing build it also runs as a short bounded test,
+# starting from the seed folder fuzz/<NAME> beside the sources when there is one.
+set(TEMBRA_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs as a test")
+function(tembra_add_fuzzer name)
+  if(NOT TEMBRA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_dependencies(fuzzers ${name})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name})
+  set(cmd $<TARGET_FILE:${name}> -max_total_time=${TEMBRA_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus})
+  if(EXISTS ${seeds})
+    list(APPEND cmd ${seeds})
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  set_tests_properties(${name} PROPERTIES
+    LABELS fuzz
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 600)
+endfunction()
+
+# tembra_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the tests.
+function(tembra_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+endfunction()
