@@ -1,0 +1,206 @@
+#include "XDesktop.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace {
+
+// Time the program gets to take in one input event before the next.
+constexpr int kInputSettleMs = 120;
+constexpr int kTypeDelayMs = 25;
+constexpr int kMappedKeyMs = 80;
+
+} // namespace
+
+XDesktop::XDesktop(const QString& display)
+    : m_strDisplay(display)
+{
+}
+
+QString XDesktop::Run(const QString& program, const QStringList& arguments, const QByteArray& input,
+                      int timeoutMs) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(timeoutMs))
+        return QString();
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString XDesktop::XdoTool(const QStringList& arguments) const
+{
+    return Run(QStringLiteral("xdotool"), arguments);
+}
+
+QStringList XDesktop::FindWindows(const QString& namePattern) const
+{
+    return XdoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList XDesktop::VisibleWindows() const
+{
+    return FindWindows(QStringLiteral(".*"));
+}
+
+QString XDesktop::WaitForWindow(const QString& namePattern, int timeoutMs) const
+{
+    QString found;
+    WaitUntil(
+        [&] {
+            const QStringList windows = FindWindows(namePattern);
+            if (!windows.isEmpty())
+                found = windows.last();
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
+}
+
+bool XDesktop::WaitForNoWindow(const QString& namePattern, int timeoutMs) const
+{
+    return WaitUntil([&] { return FindWindows(namePattern).isEmpty(); }, timeoutMs);
+}
+
+QRect XDesktop::Geometry(const QString& window) const
+{
+    // "X=..", "Y=..", "WIDTH=..", "HEIGHT=.." lines.
+    int x = 0, y = 0, w = 0, h = 0;
+    const QStringList lines =
+        XdoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n');
+    for (const QString& line : lines) {
+        const QString value = line.section(u'=', 1);
+        if (line.startsWith(QStringLiteral("X=")))
+            x = value.toInt();
+        else if (line.startsWith(QStringLiteral("Y=")))
+            y = value.toInt();
+        else if (line.startsWith(QStringLiteral("WIDTH=")))
+            w = value.toInt();
+        else if (line.startsWith(QStringLiteral("HEIGHT=")))
+            h = value.toInt();
+    }
+    return QRect(x, y, w, h);
+}
+
+QString XDesktop::WindowName(const QString& window) const
+{
+    return XdoTool({QStringLiteral("getwindowname"), window}).trimmed();
+}
+
+void XDesktop::MoveTo(const QPoint& point) const
+{
+    XdoTool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    Pause(kInputSettleMs / 2);
+}
+
+void XDesktop::Click(const QPoint& point) const
+{
+    MoveTo(point);
+    XdoTool({QStringLiteral("click"), QStringLiteral("1")});
+    Pause(kInputSettleMs);
+}
+
+void XDesktop::DoubleClick(const QPoint& point) const
+{
+    MoveTo(point);
+    XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    Pause(kInputSettleMs);
+}
+
+void XDesktop::RightClick(const QPoint& point) const
+{
+    MoveTo(point);
+    XdoTool({QStringLiteral("click"), QStringLiteral("3")});
+    Pause(kInputSettleMs);
+}
+
+void XDesktop::Key(const QString& keys) const
+{
+    QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    arguments += keys.split(u' ', Qt::SkipEmptyParts);
+    XdoTool(arguments);
+    Pause(kInputSettleMs);
+}
+
+void XDesktop::Type(const QString& text) const
+{
+    // xdotool types a character outside the keyboard map by mapping a spare
+    // key to it for the moment; such texts go slower, so that a busy program
+    // reads each key under its own mapping.
+    bool mapped = false;
+    for (const QChar c : text)
+        mapped = mapped || c.unicode() >= 0x80;
+    XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(mapped ? kMappedKeyMs : kTypeDelayMs),
+             text});
+    Pause(kInputSettleMs);
+}
+
+QImage XDesktop::Grab() const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    process.waitForFinished(20000);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG");
+}
+
+bool XDesktop::Screenshot(const QString& path) const
+{
+    Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, {}, 20000);
+    return QImage(path).width() > 0;
+}
+
+QString XDesktop::Clipboard() const
+{
+    return Run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")},
+               {}, 5000);
+}
+
+void XDesktop::SetClipboard(const QString& text) const
+{
+    // xclip stays to serve the selection; it ends when another owner takes it.
+    QProcess* process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-loops"), QStringLiteral("1")});
+    process->waitForStarted(5000);
+    process->write(text.toUtf8());
+    process->closeWriteChannel();
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    Pause(kInputSettleMs);
+}
+
+bool XDesktop::WaitUntil(const std::function<bool()>& test, int timeoutMs, int stepMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (test())
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        Pause(stepMs);
+    }
+}
+
+void XDesktop::Pause(int ms)
+{
+    QThread::msleep(ms);
+}
