@@ -112,8 +112,9 @@ void CMenuDataMerge::ExecuteLogged(CDbConnection& db, const QString& sql) const
         Log(StatementFailed.arg(MergeStatements), db.m_strErrorInfo);
 }
 
-// Statement by statement on every kind: sent as one text, a failing statement
-// would keep every later one out on PostgreSQL and SQL Server. Inside the
+// SQL Server takes the script as one batch, as the service writes it in
+// T-SQL; the other kinds statement by statement, for sent as one text a
+// failing statement would keep every later one out on PostgreSQL. Inside the
 // merge's transaction a failing statement on PostgreSQL costs only itself,
 // as the connection rolls back to the point before each statement.
 void CMenuDataMerge::RunServiceScript(CDbConnection& db, const QString& name, const QString& script) const

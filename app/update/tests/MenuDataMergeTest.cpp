@@ -265,13 +265,21 @@ TEST_P(MenuDataMerge, MenuFileWithCrLfLineEnds)
 // The service's scripts run statement by statement on every kind: a failing
 // statement is logged with the database's reason and the next one runs, in
 // the merge's transaction (up_sql.txt) as after it (clear_sql.txt). A ";"
-// inside a comment, a literal or a dollar-quoted body splits nothing.
+// inside a comment, a literal or a dollar-quoted body splits nothing; on
+// PostgreSQL neither does one inside the body of BEGIN ATOMIC ... END or the
+// parentheses of a rule's actions: the function and the rule are made.
 TEST_P(MenuDataMerge, ScriptsGoOnPastAFailingStatement)
 {
     QString up = "-- 先记下; 再合并\r\nUPDATE c_app SET company_0='up;1' WHERE uid_0=1;\r\n"
                  "UPDATE no_such_table SET a_0=1;\r\n";
     if (GetParam() == 3)
-        up += "DO $$ BEGIN UPDATE c_app SET company_0=company_0 || ';do' WHERE uid_0=1; END $$;\r\n";
+        up += "DO $$ BEGIN UPDATE c_app SET company_0=company_0 || ';do' WHERE uid_0=1; END $$;\r\n"
+              "CREATE FUNCTION up_twice(x int) RETURNS int LANGUAGE sql\r\nBEGIN ATOMIC\r\n  SELECT x;\r\n"
+              "  SELECT CASE WHEN x > 0 THEN x * 2 ELSE 0 END;\r\nEND;\r\n"
+              "CREATE TABLE up_a(x int);\r\nCREATE TABLE up_b(y int);\r\n"
+              "CREATE RULE up_a_copy AS ON INSERT TO up_a DO ALSO\r\n"
+              "  (INSERT INTO up_b VALUES (NEW.x); INSERT INTO up_b VALUES (NEW.x + 1));\r\n"
+              "INSERT INTO up_a VALUES (5);\r\n";
     up += "UPDATE c_app SET company_0=company_0 || ';up2' WHERE uid_0=1;\r\n";
     Serve("up_sql.txt", ToCp936(up));
     Serve("clear_sql.txt", "UPDATE no_such_table SET a_0=2;\r\n"
@@ -283,6 +291,10 @@ TEST_P(MenuDataMerge, ScriptsGoOnPastAFailingStatement)
     EXPECT_EQ(Rows("SELECT uid_0,name_0 FROM c_menu_dh ORDER BY uid_0"),
               QStringList({"1", "销售", "2", "订单录入", "3", "客户资料", "5", "新报表"}));
     EXPECT_EQ(Rows("SELECT ver_1 FROM c_app WHERE uid_0=1"), QStringList({"8"}));
+    if (GetParam() == 3) {
+        EXPECT_EQ(Rows("SELECT up_twice(21)"), QStringList({"42"}));
+        EXPECT_EQ(Rows("SELECT y FROM up_b ORDER BY y"), QStringList({"5", "6"}));
+    }
 
     // One entry per failing statement, in order: the script, the statement
     // and, on the line below it, the database's text, which names the table.
