@@ -199,7 +199,7 @@ TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
          "控件1的值“a[$(id)]”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
         {"echo ran $(( {{A0}} ))", "1+1", "占位符{{A0}}的值“1+1”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\nEND\necho ran",
-         "占位符{{A0}}的值中有一行是“END”，它会提前结束命令中的嵌入文本（here-document，以这一行结束），命令没有运行。"},
+         "占位符{{A0}}的值中有一行是“END”，与命令中嵌入文本（here-document）的结束行相同，会让它提前结束，命令没有运行。"},
         {"echo ran $(( {{p1}} + 1 ))", "010", "", "ran 11\n"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\n END", "", "x\n END\n"},
     };
