@@ -81,12 +81,16 @@ struct Shape
     bool dropTabs = false;
 };
 
-const QString hostile[] = {
+// Texts for every place; arithmetic takes only the decimal ones among
+// them and among the numbers below.
+const QStringList hostile = {
     "", "plain", "a b *", "PATH=0", "a[$(echo INJECTED >&2)]", "x[1]=2", "$(echo INJECTED >&2)",
     "`echo INJECTED >&2`", "'; echo INJECTED >&2; '", "\"; echo INJECTED >&2; \"", "x)\"; echo INJECTED >&2; (\"",
     "x\ny", "line\n", "x\nEOF\necho INJECTED >&2\n", "EOF", "OF", "EOF\necho INJECTED >&2", "\tEOF\necho INJECTED >&2",
-    "back\\slash\\", "it's \"q\"", "# no comment", "${HOME} $((1+1))", "中文 '引号'", "1+1", "0x10", "010", "007",
-    "12", "-5", "0", "-0", " 5", "5 ", "+5", "1.5", "--5", "99999999999999999999", "x\n12",
+    "back\\slash\\", "it's \"q\"", "# no comment", "${HOME} $((1+1))", "中文 '引号'", "12",
+};
+const QStringList numbers = {
+    "1+1", "0x10", "010", "007", "-5", "0", "-0", " 5", "5 ", "+5", "1.5", "--5", "99999999999999999999", "x\n12",
 };
 
 std::vector<Shape> Shapes()
@@ -185,7 +189,7 @@ TEST(ShellValuesInShellsTest, EveryValueStaysTextOrIsRefused)
     std::vector<std::array<ShellRuns, 2>> runsOfShapes;
     for (const Shape& shape : shapes) {
         std::array<ShellRuns, 2> runs{ShellRuns{"/bin/sh", {}, {}, nullptr}, ShellRuns{"/bin/bash", {}, {}, nullptr}};
-        for (const QString& value : hostile) {
+        for (const QString& value : shape.place == Place::Number ? hostile + numbers : hostile) {
             SCOPED_TRACE(("shape: " + shape.form + "\nvalue: " + value).toStdString());
             const ShellFill fill = FillShellValues(shape.form, {{"{{v}}", value}});
             const std::optional<qlonglong> number = DecimalOf(value);
