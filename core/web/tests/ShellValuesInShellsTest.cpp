@@ -124,6 +124,7 @@ std::vector<Shape> Shapes()
         {"let n=1+2; printf '%s|' \"$n\" {{v}}", true, Place::Text, text("3|", "|")},
         {"a=({{v}}); printf '%s|' \"${a[0]}\" \"${#a[@]}\"", true, Place::Text, text("", "|1|")},
         {"cat <<<{{v}}", true, Place::Text, text("", "\n")},
+        {"for f in {{v}}; do printf '%s|' \"$f\"; done", false, Place::Text, text("", "|")},
         // Comments: their quotes open nothing.
         {"printf '%s|' x # it's \"odd\nprintf '%s|' {{v}}", false, Place::Text, text("x|", "|")},
         {"printf '%s|' x # 5\" disk\nprintf '%s|' {{v}} # {{v}} '", false, Place::Text, text("x|", "|")},
@@ -155,6 +156,8 @@ std::vector<Shape> Shapes()
          result([](qlonglong n) { return n + 1; })},
         {"printf '%s|' \"$(( {{v}} ))\" {{v}}", false, Place::Number,
          [](const QString& v, qlonglong n) { return QString("%1|%2|").arg(n).arg(v); }},
+        {"cat <<EOF\n$(( {{v}} + 1 ))\nEOF", false, Place::Number,
+         number([](qlonglong n) { return QString("%1\n").arg(n + 1); })},
         {"(( x = {{v}} )); printf '%s|' \"$x\"", true, Place::Number,
          result([](qlonglong n) { return n; })},
         {"let x={{v}}; printf '%s|' \"$x\"", true, Place::Number, result([](qlonglong n) { return n; })},
