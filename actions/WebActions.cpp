@@ -153,6 +153,7 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
     // Values go in only at the end, each quoted for the shell where it
     // stands, so that no form value can become a command of its own.
     QList<QPair<QString, QString>> values;
+    QStringList givers; // what gave each value, for a refusal
     const QString tableId = action.GetAttribute(QStringLiteral("table_id"));
     if (!tableId.isEmpty()) {
         QWidget* control = nullptr;
@@ -166,12 +167,14 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
         const QString marker = QStringLiteral("{{\x01uid}}");
         command.replace(QStringLiteral("{{id?uid}}"), marker);
         values.append({marker, record ? record->strKey : QString()});
+        givers << WebTexts::ValueOfGridRow.arg(tableId);
     }
     const CXmlNodes children = CXmlNode(action.GetChild(QStringLiteral("para_info_where"))).GetChildren();
     for (int i = 0; i < children.GetCount(); ++i) {
         const CXmlNode child = children[i];
+        const QString controlRef = child.GetAttribute(QStringLiteral("value"));
         QWidget* control = nullptr;
-        if (!GetControlByRef(form, child.GetAttribute(QStringLiteral("value")), control))
+        if (!GetControlByRef(form, controlRef, control))
             return false;
         const QString value = GetWindowValue(control);
         QString fragment;
@@ -180,15 +183,31 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
             fragment = child.GetAttribute(QStringLiteral("where"));
             fragment.replace(QStringLiteral("{{self}}"), marker);
             values.append({marker, value});
+            givers << WebTexts::ValueOfControl.arg(controlRef);
         }
         command.replace(QStringLiteral("{{p%1}}").arg(i + 1), fragment);
     }
     // The form-wide values are quoted like the controls' values.
-    values.append(form.FormTokenValues(command));
+    for (const auto& formValue : form.FormTokenValues(command)) {
+        values.append(formValue);
+        givers << WebTexts::ValueOfPlaceholder.arg(formValue.first);
+    }
     // The user sees the command with the values as typed; the shell gets
-    // them through variables, where it reads nothing of them.
+    // them through variables, where it reads nothing of them. A value that
+    // cannot go in where it stands stops the command before it runs.
     const QString shown = ShowShellValues(command, values);
-    command = FillShellValues(command, values);
+    const ShellFill fill = FillShellValues(command, values);
+    switch (fill.refusal) {
+    case ShellRefusal::NotANumber:
+        m_db.m_strError = WebTexts::CommandNeedsNumber.arg(givers[fill.value], values[fill.value].second);
+        return false;
+    case ShellRefusal::ClosingLine:
+        m_db.m_strError = WebTexts::CommandValueEndsText.arg(givers[fill.value], fill.closingLine);
+        return false;
+    case ShellRefusal::None:
+        command = fill.command;
+        break;
+    }
 
     // However long the command runs, the form waits for it; the user can
     // end it from the busy window, which fails the event. Any exit status is

@@ -14,4 +14,16 @@ inline const QString NoResultControl = QStringLiteral("请指定控件编号resu
 // line); the event's changes to the database are undone.
 inline const QString CommandCancelled = QStringLiteral("命令已取消，本次操作未完成，已撤销它对数据的更改：\n%1");
 
+// cmd: a value that cannot go in where its token stands in the command
+// (%1 what gave it, one of the three below; %2 the value, or the line that
+// closes the here-document); the command is not run.
+inline const QString CommandNeedsNumber =
+    QStringLiteral("%1的值“%2”在命令的算术式中，这里只能填十进制整数，命令没有运行。");
+inline const QString CommandValueEndsText = QStringLiteral(
+    "%1的值中有一行是“%2”，与命令中嵌入文本（here-document）的结束行相同，会让它提前结束，命令没有运行。");
+// What gave a value (%1 the control reference or the placeholder).
+inline const QString ValueOfControl = QStringLiteral("控件%1");
+inline const QString ValueOfGridRow = QStringLiteral("表格%1所选行的编号");
+inline const QString ValueOfPlaceholder = QStringLiteral("占位符%1");
+
 } // namespace WebTexts

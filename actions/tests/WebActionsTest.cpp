@@ -181,6 +181,49 @@ TEST_P(WebActionsTest, CommandsTakeFormValuesAsOneArgumentEach)
     EXPECT_EQ(Text(3), "[" + hostile + "]");
 }
 
+// A value that cannot go in where its token stands stops the event before
+// the command runs, naming what gave it: arithmetic takes plain decimal
+// numbers only, and a quoted here-document no line that would end it.
+TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
+{
+    Exec("CREATE TABLE ran (n INTEGER)");
+    const struct {
+        QString command; // the values attribute
+        QString value;   // of box 1, or of the global slot A0 when the command uses it
+        QString message; // empty: the command runs and prints output
+        QString output = QString();
+    } cases[] = {
+        {"echo ran $(( {{p1}} + 1 ))", "PATH=0",
+         "控件1的值“PATH=0”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
+        {"echo ran; let x={{p1}}", "a[$(id)]",
+         "控件1的值“a[$(id)]”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
+        {"echo ran $(( {{A0}} ))", "1+1", "占位符{{A0}}的值“1+1”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
+        {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\nEND\necho ran",
+         "占位符{{A0}}的值中有一行是“END”，与命令中嵌入文本（here-document）的结束行相同，会让它提前结束，命令没有运行。"},
+        {"echo ran $(( {{p1}} + 1 ))", "010", "", "ran 11\n"},
+        {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\n END", "", "x\n END\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        OpenWith("<run_sql><para_info run_sql='INSERT INTO ran VALUES (1)'/></run_sql><cmd target_ids='3' values=\""
+                 + c.command + "\"><para_info_where><p value='1' where='{{self}}'/></para_info_where></cmd>");
+        SetText(1, c.value);
+        theApp().m_strGlobal[0] = c.value;
+        SetText(3, "前");
+        Fire(9);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("|").toStdString();
+            EXPECT_EQ(Text(3), c.output);
+            EXPECT_EQ(Text(4), "%72");
+            continue;
+        }
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_EQ(Text(3), "前");
+        EXPECT_EQ(Text(4), "");
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM ran"), "2");
+}
+
 TEST_P(WebActionsTest, ExitStatusesAreAnswers)
 {
     // Whatever status a command ends with, its output goes to the target

@@ -1,17 +1,12 @@
 #include "web/CommandRunner.h"
 
+#include "web/ShellTemplateReader.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+
 namespace {
-
-// What the shell reads at a place of a command line: a command (the top
-// level, or inside $(...) or `...`), arithmetic inside $((...)), or the
-// inside of single or double quotes.
-enum class ShellPart { Command, Substitution, Backquoted, Arithmetic, SingleQuoted, DoubleQuoted };
-
-struct OpenPart
-{
-    ShellPart part = ShellPart::Command;
-    int parentheses = 0; // opened inside a $( or $(( and not closed yet
-};
 
 // The reference to a value's variable, for where its token stands: the
 // shell expands it to the value and reads nothing of the value itself.
@@ -19,80 +14,49 @@ QString VariableReference(ShellPart part, const QString& name)
 {
     switch (part) {
     case ShellPart::SingleQuoted:
-        return QStringLiteral("'\"$%1\"'").arg(name);
+        return QStringLiteral("'\"${%1}\"'").arg(name);
     case ShellPart::DoubleQuoted:
+    case ShellPart::HereDocument:
     case ShellPart::Arithmetic:
+    case ShellPart::Bracketed:
         return QStringLiteral("${%1}").arg(name);
     default:
         return QStringLiteral("\"${%1}\"").arg(name);
     }
 }
 
-// Follows the quotes and substitutions of a command line, one character
-// at a time, as far as the form of a variable reference depends on them.
-class CShellReader
+// A plain decimal number written so that the shell's arithmetic reads the
+// same number: without leading zeros (which make it octal), a negative one
+// in parentheses (so that a minus before it does not make "--"). Empty for
+// any other value and for numbers outside the shell's 64 bits.
+QString ArithmeticNumber(const QString& value)
 {
-public:
-    ShellPart Current() const { return m_parts.back().part; }
+    static const QRegularExpression decimal(QStringLiteral("\\A-?[0-9]+\\z"));
+    bool ok = false;
+    const qlonglong number = decimal.match(value).hasMatch() ? value.toLongLong(&ok, 10) : 0;
+    if (!ok || number == std::numeric_limits<qlonglong>::min())
+        return {};
+    return number < 0 ? QStringLiteral("(%1)").arg(number) : QString::number(number);
+}
 
-    // The characters of the command line at i that the shell reads as one
-    // (an escape and what it escapes, "$(", "$((", "))"); updates where
-    // the reading stands.
-    qsizetype Read(QStringView command, qsizetype i)
-    {
-        const QChar c = command[i];
-        const QChar next = i + 1 < command.size() ? command[i + 1] : QChar();
-        OpenPart& top = m_parts.back();
-        if (top.part == ShellPart::SingleQuoted) {
-            if (c == u'\'')
-                m_parts.pop_back();
-            return 1;
+// The quoted here-document being read would end at a line that the text
+// makes: the line it goes into, from its start in what is filled so far to
+// its end in the template, is cut at the text's line breaks. A later value
+// on the same line is checked with this one already in.
+bool EndsHereDocument(QStringView lineBefore, const QString& text, QStringView lineAfter,
+                      const CShellTemplateReader& reader)
+{
+    const QString lines = lineBefore.toString() + text + lineAfter.toString();
+    for (QStringView line : QStringView(lines).split(u'\n')) {
+        if (reader.DropsLeadingTabs()) {
+            while (line.startsWith(u'\t'))
+                line = line.sliced(1);
         }
-        // An escaped character opens or closes nothing.
-        if (c == u'\\' && !next.isNull())
-            return 2;
-        if (c == u'$' && next == u'(') {
-            const bool arithmetic = i + 2 < command.size() && command[i + 2] == u'(';
-            m_parts.append({arithmetic ? ShellPart::Arithmetic : ShellPart::Substitution, 0});
-            return arithmetic ? 3 : 2;
-        }
-        if (c == u'`') {
-            if (top.part == ShellPart::Backquoted)
-                m_parts.pop_back();
-            else
-                m_parts.append({ShellPart::Backquoted, 0});
-            return 1;
-        }
-        if (top.part == ShellPart::DoubleQuoted) {
-            if (c == u'"')
-                m_parts.pop_back();
-            return 1;
-        }
-        if (c == u'\'')
-            m_parts.append({ShellPart::SingleQuoted, 0});
-        else if (c == u'"')
-            m_parts.append({ShellPart::DoubleQuoted, 0});
-        else if (c == u'(' && (top.part == ShellPart::Substitution || top.part == ShellPart::Arithmetic))
-            ++top.parentheses;
-        else if (c == u')' && top.part == ShellPart::Substitution)
-            return Close(top, 1);
-        else if (c == u')' && top.part == ShellPart::Arithmetic)
-            return top.parentheses == 0 && next == u')' ? Close(top, 2) : Close(top, 1);
-        return 1;
+        if (line == reader.Delimiter())
+            return true;
     }
-
-private:
-    qsizetype Close(OpenPart& top, qsizetype length)
-    {
-        if (top.parentheses > 0)
-            --top.parentheses;
-        else if (m_parts.size() > 1)
-            m_parts.pop_back();
-        return length;
-    }
-
-    QList<OpenPart> m_parts{OpenPart{}};
-};
+    return false;
+}
 
 // The value whose token stands at i of the command, or -1.
 qsizetype TokenAt(const QString& command, qsizetype i, const QList<QPair<QString, QString>>& values)
@@ -107,31 +71,52 @@ qsizetype TokenAt(const QString& command, qsizetype i, const QList<QPair<QString
 
 } // namespace
 
-QString FillShellValues(const QString& command, const QList<QPair<QString, QString>>& values)
+ShellFill FillShellValues(const QString& command, const QList<QPair<QString, QString>>& values)
 {
-    // The variable of each value, made when its token is first met.
-    QList<QString> names(values.size());
+    // The variables of each value, made when its token is first met: one
+    // for the value as text, one for it as a number in arithmetic.
+    QList<QString> textNames(values.size());
+    QList<QString> numberNames(values.size());
     QString assignments;
     QString filled;
-    CShellReader reader;
+    CShellTemplateReader reader;
     for (qsizetype i = 0; i < command.size();) {
         const qsizetype matched = TokenAt(command, i, values);
-        if (matched >= 0) {
-            QString& name = names[matched];
-            if (name.isEmpty()) {
-                name = QStringLiteral("tembra_value_%1").arg(matched + 1);
-                assignments += name + QStringLiteral("='")
-                    + QString(values[matched].second).replace(u'\'', QStringLiteral("'\\''")) + QStringLiteral("'\n");
-            }
-            filled += VariableReference(reader.Current(), name);
-            i += values[matched].first.size();
+        if (matched < 0) {
+            const qsizetype length = reader.Read(command, i);
+            filled += QStringView(command).sliced(i, length);
+            i += length;
             continue;
         }
-        const qsizetype length = reader.Read(command, i);
-        filled += QStringView(command).sliced(i, length);
-        i += length;
+        i += values[matched].first.size();
+        QString text = values[matched].second;
+        QString* name = &textNames[matched];
+        QString namePrefix = QStringLiteral("tembra_value_");
+        if (reader.InArithmetic()) {
+            text = ArithmeticNumber(text);
+            if (text.isEmpty())
+                return {QString(), matched, ShellRefusal::NotANumber, QString()};
+            name = &numberNames[matched];
+            namePrefix = QStringLiteral("tembra_number_");
+        }
+        if (reader.Part() == ShellPart::LiteralHereDocument) {
+            const qsizetype lineEnd = command.indexOf(u'\n', i);
+            const QStringView lineAfter = QStringView(command).sliced(i, (lineEnd < 0 ? command.size() : lineEnd) - i);
+            if (EndsHereDocument(QStringView(filled).sliced(filled.lastIndexOf(u'\n') + 1), text, lineAfter, reader))
+                return {QString(), matched, ShellRefusal::ClosingLine, reader.Delimiter()};
+            filled += text;
+            continue;
+        }
+        if (name->isEmpty()) {
+            *name = namePrefix + QString::number(matched + 1);
+            assignments += *name + QStringLiteral("='") + QString(text).replace(u'\'', QStringLiteral("'\\''"))
+                + QStringLiteral("'\n");
+        }
+        filled += VariableReference(reader.Part(), *name);
     }
-    return assignments + filled;
+    ShellFill fill;
+    fill.command = assignments + filled;
+    return fill;
 }
 
 QString ShowShellValues(const QString& command, const QList<QPair<QString, QString>>& values)

@@ -110,7 +110,7 @@ TEST(CommandRunnerTest, FilledValuesStayOnePieceOfText)
     };
     for (const QString& value : hostile) {
         for (const auto& form : forms) {
-            const QString command = FillShellValues(form.form, {{"{{v}}", value}});
+            const QString command = FillShellValues(form.form, {{"{{v}}", value}}).command;
             const QString expected = form.framed ? "x" + value + "y|" : value + "|";
             CommandStatus status;
             EXPECT_EQ(RunCommandCapture(command, 5000, &status), expected) << command.toStdString();
@@ -118,8 +118,8 @@ TEST(CommandRunnerTest, FilledValuesStayOnePieceOfText)
         }
     }
     // A value holding a token is not filled again.
-    EXPECT_EQ(RunCommandCapture(FillShellValues("printf '%s|' {{a}} {{b}}", {{"{{a}}", "{{b}}"}, {"{{b}}", "x"}})),
-              "{{b}}|x|");
+    const ShellFill fill = FillShellValues("printf '%s|' {{a}} {{b}}", {{"{{a}}", "{{b}}"}, {"{{b}}", "x"}});
+    EXPECT_EQ(RunCommandCapture(fill.command), "{{b}}|x|");
 }
 
 // What the busy window and the messages show: the template with the values
@@ -151,7 +151,7 @@ TEST(CommandRunnerTest, NoValueRunsAsACommand)
     TempFolder folder;
     for (const QString& value : hostile) {
         for (const QString& form : templates) {
-            const QString command = FillShellValues(form, {{"{{v}}", value}});
+            const QString command = FillShellValues(form, {{"{{v}}", value}}).command;
             RunCommandCapture("cd '" + folder.path() + "' || exit\n" + command, 5000);
             EXPECT_TRUE(QDir(folder.path()).isEmpty()) << command.toStdString();
             for (const QString& made : QDir(folder.path()).entryList(QDir::Files))
