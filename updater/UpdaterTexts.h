@@ -56,7 +56,7 @@ inline constexpr const char* kSilentFormat = "%d秒内没有打开登录窗口";
 
 // Another `up` is updating the same program folder.
 inline constexpr const char* kAnotherUpdaterText =
-    "另一个升级程序正在升级本目录的主程序，本次没有升级。请等它结束后再打开主程序。";
+    "另一个升级程序正在升级本目录的主程序，本次没有升级。";
 
 // The caption of a message window, as the desktop gives a message without one.
 inline constexpr const char* kMessageCaption = "错误";

@@ -215,7 +215,7 @@ TEST_F(UpProgram, ASecondUpdaterSaysSoAndTouchesNothing)
     TempFolder errorsFolder;
     const std::string errors = CanonicalFolder(errorsFolder) + "up.txt";
     EXPECT_EQ(ExitCode(*StartUp({"-d"}, WithoutDisplay(), secondTerminal.Path(), errors)), 0);
-    EXPECT_EQ(ReadFile(errors), "另一个升级程序正在升级本目录的主程序，本次没有升级。请等它结束后再打开主程序。\n");
+    EXPECT_EQ(ReadFile(errors), "另一个升级程序正在升级本目录的主程序，本次没有升级。\n");
     ExpectUntouched();
     EXPECT_EQ(ReadFile(source), newBytes);
     EXPECT_TRUE(first->IsRunning());

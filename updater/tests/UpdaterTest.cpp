@@ -24,7 +24,7 @@ namespace {
 const std::string kConfirmText = "软件需要升级，升级的作用是让软件更好用！";
 const std::string kConfirmCaption = "软件更新确认";
 const std::string kNotAProgram = "update文件夹中的新主程序不完整或不能在本机运行，没有升级，原主程序照常使用。";
-const std::string kAnotherUpdater = "另一个升级程序正在升级本目录的主程序，本次没有升级。请等它结束后再打开主程序。";
+const std::string kAnotherUpdater = "另一个升级程序正在升级本目录的主程序，本次没有升级。";
 const std::string kCopyFailedTail = "\n可以尝试手动复制update文件夹主程序覆盖根目录主程序。";
 
 // Answers the question as told and notes what the updater asks, shows and starts.
