@@ -52,7 +52,8 @@ bool ProgramSession::Prepare()
     // The program takes the folder it lies in as its own: a link of it there
     // (a copy across file systems).
     const QString program = Folder() + QStringLiteral("tembra");
-    if (::link(TEMBRA_E2E_PROGRAM, program.toLocal8Bit().constData()) != 0
+    // A second start in the same folder keeps the program there.
+    if (!QFile::exists(program) && ::link(TEMBRA_E2E_PROGRAM, program.toLocal8Bit().constData()) != 0
         && !QFile::copy(QStringLiteral(TEMBRA_E2E_PROGRAM), program)) {
         m_strProblem = QStringLiteral("cannot put the program into ") + Folder();
         return false;

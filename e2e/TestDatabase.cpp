@@ -123,6 +123,12 @@ QByteArray TestDatabase::Settings() const
     return WriteIniValue(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"), ScrambleText(m_strProgramText, 1));
 }
 
+bool TestDatabase::Execute(const QString& sql) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_strConnection));
+    return query.exec(sql);
+}
+
 QList<QStringList> TestDatabase::Rows(const QString& sql) const
 {
     QList<QStringList> rows;

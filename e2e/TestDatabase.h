@@ -24,6 +24,8 @@ public:
     // The bytes of a cfg.ini that points the program at this database.
     QByteArray Settings() const;
 
+    // Runs a statement that changes the database; false when it fails.
+    bool Execute(const QString& sql) const;
     // Every row of the query, each a list of its column texts.
     QList<QStringList> Rows(const QString& sql) const;
     QString Value(const QString& sql) const;

@@ -3,6 +3,7 @@
 #include "UpdaterTexts.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace updater {
 
@@ -38,12 +39,15 @@ bool DialogSeams::Confirm(const std::string& text, const std::string& caption)
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8(kYesButton));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8(kNoButton));
     return box.exec() == QMessageBox::Yes;
 }
 
 void DialogSeams::ShowMessage(const std::string& text)
 {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kMessageCaption), QString::fromStdString(text), QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QString::fromUtf8(kOkButton));
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -60,39 +61,37 @@ bool WaitUntilGone(pid_t pid, std::chrono::steady_clock::duration limit)
     return true;
 }
 
-// The first word of a process's command line, which /proc shows for every
-// user's processes; empty when it cannot be read.
-std::string FirstArgumentOf(pid_t pid)
-{
-    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    return first;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
-// Whether a command's first word may start the program file `path`: the
-// path itself, or a relative one ("./tembra", "tembra" from PATH) with its
-// file name, whose folder cannot be told from outside.
-bool NamesProgram(const std::string& command, const std::string& path)
-{
-    if (command.empty())
-        return false;
-    if (command.front() == '/')
-        return command == path;
-    return FileNameOf(command) == FileNameOf(path);
-}
-
 bool Runs(pid_t pid, const std::string& path)
 {
-    const std::string executable = ExecutablePathOf(pid);
-    if (!executable.empty())
-        return executable == path;
-    return !IsGone(pid) && NamesProgram(FirstArgumentOf(pid), path);
+    return ExecutablePathOf(pid) == path;
+}
+
+// Whether another process executes the program file: the kernel refuses to
+// open such a file for writing (ETXTBSY), whoever runs it. A file this
+// process may not write cannot be asked so and counts as not executed; this
+// process's own program is executed by itself.
+bool IsExecuted(const std::string& path)
+{
+    if (ExecutablePathOf(::getpid()) == path)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == ETXTBSY;
+}
+
+// A process that ended leaves its program file a moment after /proc shows it gone.
+bool ExecutedAfter(const std::string& path, std::chrono::steady_clock::duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (IsExecuted(path)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return true;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
 }
 
 } // namespace
@@ -144,15 +143,18 @@ bool EndInstances(const std::string& path)
 {
     const std::vector<pid_t> instances = InstancesOf(path);
     for (const pid_t pid : instances) {
-        // One known by its command alone (its executable cannot be read:
-        // another user's) may not be ended either.
-        if ((::kill(pid, 0) != 0 && errno == EPERM) || (ExecutablePathOf(pid).empty() && !IsGone(pid)))
+        if (::kill(pid, 0) != 0 && errno == EPERM)
             return false;
     }
+    // Executed, yet by none of the processes whose program this one can see:
+    // another user's copy runs it.
+    if (instances.empty() && IsExecuted(path))
+        return false;
     bool ended = true;
     for (const pid_t pid : instances)
         ended = EndProcess(pid) && ended;
-    return ended && InstancesOf(path).empty();
+    // Still executed once this user's copies ended: another user's runs too.
+    return ended && InstancesOf(path).empty() && !ExecutedAfter(path, kKillGrace);
 }
 
 } // namespace updater

@@ -17,9 +17,8 @@ std::string ExecutablePathOf(pid_t pid);
 
 // The processes other than this one that run the program file `path`: those
 // whose executable /proc shows as exactly `path` (Linux names are
-// case-sensitive), and those whose executable it does not show (another
-// user's) but whose command line starts with `path` or, given relative
-// ("./tembra"), with its file name.
+// case-sensitive). A process whose executable cannot be read (another
+// user's) is none of them, whatever its name.
 std::vector<pid_t> InstancesOf(const std::string& path);
 
 // Ends one process: asks it with SIGTERM and, when it is still there after a
@@ -27,9 +26,10 @@ std::vector<pid_t> InstancesOf(const std::string& path);
 bool EndProcess(pid_t pid);
 
 // Ends every instance of `path` as EndProcess does. When one of them may not
-// be ended (another user's, or one whose executable cannot be read), none is
-// asked and the result is false; false too when one still runs at the end.
-// True when none runs any more.
+// be ended, or the file is executed by a process whose executable cannot be
+// read (another user's), none is asked and the result is false; false too
+// when one still runs, or the file is still executed, at the end. True when
+// none runs any more.
 bool EndInstances(const std::string& path);
 
 } // namespace updater

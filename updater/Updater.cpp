@@ -1,8 +1,10 @@
 #include "Updater.h"
 
+#include "InstallationLock.h"
 #include "MessageText.h"
 #include "ProgramCopy.h"
 #include "Processes.h"
+#include "UpdateRecord.h"
 #include "UpdaterTexts.h"
 
 #include <cerrno>
@@ -53,6 +55,12 @@ int RunUpdater(int argumentCount, const std::string& folder, UpdaterSeams& seams
         return -1;
     }
 
+    // Taken before the question: a second updater asks nothing and touches nothing.
+    const InstallationLock lock(folder);
+    if (!lock.Held()) {
+        seams.ShowMessage(lock.Error() == EWOULDBLOCK ? kAnotherUpdaterText : FailureText(lock.Error()));
+        return 0;
+    }
     // No leaves the running program and the downloaded file as they are.
     if (!seams.Confirm(kConfirmText, kConfirmCaption))
         return 0;
@@ -81,6 +89,9 @@ int RunUpdater(int argumentCount, const std::string& folder, UpdaterSeams& seams
         copy.DropOld();
         return 0;
     }
+    // Noted before the old program starts again, as its start-up looks for
+    // updates: the same program is not handed over once more.
+    NoteFailedStart(folder);
     // A new program that does not start would leave the user with none.
     if (!copy.Restore()) {
         seams.ShowMessage(FormatText(kRestoreFailedFormat, failure.c_str(), CauseOf(copy.Error()).c_str(),

@@ -36,11 +36,13 @@ std::string SourcePath(const std::string& folder);
 // not read) with `folder` as its own folder. Without arguments it starts the
 // main program and returns -1. With arguments it asks, checks the downloaded
 // program, ends every running instance of the main program, replaces it by
-// the downloaded one and starts it, and returns 0. A download that is no
-// whole program, a folder that cannot be written, or an instance that may not
-// be ended, leaves everything as it was; a new program that does not say it
-// started is replaced by the old one, which is started again. Each of these
-// is said in a message, a system error with its cause and number.
+// the downloaded one and starts it, and returns 0. Another updater at work in
+// the same folder, a download that is no whole program, a folder that cannot
+// be written, or an instance that may not be ended, leaves everything as it
+// was; a new program that does not say it started is replaced by the old
+// one, which is started again, and the failure is noted in the update record
+// (UpdateRecord.h). Each of these is said in a message, a system error with
+// its cause and number.
 int RunUpdater(int argumentCount, const std::string& folder, UpdaterSeams& seams);
 
 } // namespace updater

@@ -54,8 +54,16 @@ inline constexpr const char* kEndedFormat = "打开登录窗口之前就退出�
 inline constexpr const char* kKilledFormat = "打开登录窗口之前异常终止（信号 %d）";
 inline constexpr const char* kSilentFormat = "%d秒内没有打开登录窗口";
 
+// Another `up` is updating the same program folder.
+inline constexpr const char* kAnotherUpdaterText =
+    "另一个升级程序正在升级本目录的主程序，本次没有升级。";
+
 // The caption of a message window, as the desktop gives a message without one.
 inline constexpr const char* kMessageCaption = "错误";
+// The buttons of the question and of a message, as the main program's read.
+inline constexpr const char* kYesButton = "是(&Y)";
+inline constexpr const char* kNoButton = "否(&N)";
+inline constexpr const char* kOkButton = "确定";
 
 // Shown after the question on a terminal.
 inline constexpr const char* kConsoleAnswerHint = " [Y/N] ";

@@ -26,7 +26,8 @@ bool CDatabaseUpdate::UpdateFromDatabase()
     const QString version = published.first();
     if (CompareVersions(m_installation.runningVersion, version) >= 0)
         return false;
-    if (!UpdateMarker(m_installation.programFolder).MayInstall(version, m_installation.programPath))
+    const UpdateMarker marker(m_installation.programFolder);
+    if (!marker.MayInstall(version, m_installation.programPath))
         return false;
 
     QList<QByteArray> buffers;
@@ -37,10 +38,11 @@ bool CDatabaseUpdate::UpdateFromDatabase()
         m_seams.ShowMessage(UpdateTexts::MsgDownloadFailed);
         return false;
     }
+    if (marker.DidNotStart(version, ProgramDigest(buffers.value(0))))
+        return false;
     if (!InstallPublished(buffers.value(0), buffers.value(1)))
         return false;
-    UpdateMarker(m_installation.programFolder)
-        .Note(version, m_installation.UpdateFolder() + UpdateTexts::ProgramName);
+    marker.Note(version, m_installation.UpdateFolder() + UpdateTexts::ProgramName);
     m_seams.StartUpdater(m_installation.programFolder, UpdateTexts::UpdaterSwitch);
     return true;
 }

@@ -1,24 +1,11 @@
 #include "ProgramFiles.h"
 
 #include "ProgramImage.h"
-#include "UpdateTexts.h"
+#include "UpdateRecord.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
-
-namespace {
-
-QByteArray FileDigest(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file))
-        return QByteArray();
-    return digest.result().toHex();
-}
-
-} // namespace
 
 bool IsProgramImage(const QByteArray& bytes)
 {
@@ -37,19 +24,45 @@ bool MakeExecutable(const QString& path)
                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
-UpdateMarker::UpdateMarker(const QString& programFolder)
-    : m_strPath(programFolder + UpdateTexts::UpdateMarkerName)
+QByteArray ProgramDigest(const QByteArray& bytes)
 {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray FileDigest(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file))
+        return QByteArray();
+    return digest.result().toHex();
+}
+
+UpdateMarker::UpdateMarker(const QString& programFolder)
+    : m_strPath(programFolder + QString::fromUtf8(updater::kUpdateRecordName))
+{
+}
+
+QList<QByteArray> UpdateMarker::Lines() const
+{
+    QFile file(m_strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().split('\n');
 }
 
 bool UpdateMarker::MayInstall(const QString& version, const QString& runningProgram) const
 {
-    QFile file(m_strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = Lines();
     return lines.size() < 2 || QString::fromUtf8(lines[0]) != version
         || lines[1] != FileDigest(runningProgram);
+}
+
+bool UpdateMarker::DidNotStart(const QString& version, const QByteArray& programDigest) const
+{
+    const QList<QByteArray> lines = Lines();
+    return lines.size() >= 3 && QString::fromUtf8(lines[0]) == version && lines[1] == programDigest
+        && lines[2] == updater::kFailedStartLine;
 }
 
 void UpdateMarker::Note(const QString& version, const QString& handedOverProgram) const

@@ -123,7 +123,8 @@ bool CUpdateCheck::DownloadProgram(const QString& serviceHost, const QString& ve
         return false;
     QDir().mkpath(m_installation.UpdateFolder());
     const QString program = m_installation.UpdateFolder() + UpdateTexts::ProgramName;
-    if (!DownloadProgramTo(UpdateTexts::ProgramDownload.arg(serviceHost), program))
+    if (!DownloadProgramTo(UpdateTexts::ProgramDownload.arg(serviceHost), program)
+        || marker.DidNotStart(version, FileDigest(program)))
         return false;
     marker.Note(version, program);
     return m_seams.StartUpdater(m_installation.programFolder, UpdateTexts::UpdaterSwitch) > 0;

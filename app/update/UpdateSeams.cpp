@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -50,10 +49,8 @@ int StartUpdater(const QString& programFolder, const QString& updaterSwitch)
     const int error = ::posix_spawn(&pid, path.constData(), &files, &attributes, arguments, environ);
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&files);
-    if (error != 0)
-        return -1;
-    // The updater waits for the user and then for this program to end; it
-    // must not take the machine from the user meanwhile.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
-    return 1;
+    // Its priority is left as it is: while the updater waits it takes no
+    // processor time, and the programs it starts inherit its priority, which
+    // a user cannot raise again once it is lowered.
+    return error == 0 ? 1 : -1;
 }

@@ -26,5 +26,5 @@ public:
 // Starts `up` in programFolder (which ends in "/") with the argument "-" +
 // updaterSwitch, in the program folder as its current folder, in a session of
 // its own so that it outlives this program, with standard input from
-// /dev/null and at the lowest priority. 1 started, -1 not.
+// /dev/null and at this program's priority. 1 started, -1 not.
 int StartUpdater(const QString& programFolder, const QString& updaterSwitch);

@@ -29,8 +29,6 @@ inline const QString ProgramName = QStringLiteral("tembra");
 inline const QString UpdaterName = QStringLiteral("up");
 inline const QString UpdateFolder = QStringLiteral("update/");
 inline const QString UpdaterSwitch = QStringLiteral("d");
-// The version last handed to the updater; see UpdateMarker.
-inline const QString UpdateMarkerName = QStringLiteral("update.ver");
 
 // Menu-data files in the update folder.
 inline const QString MenuFile = QStringLiteral("dh_menu.txt");

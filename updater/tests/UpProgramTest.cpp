@@ -3,10 +3,14 @@
 #include "TempFolder.h"
 #include "VirtualDisplay.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +19,31 @@ using namespace testhelp;
 namespace {
 
 const std::string kConfirmCaption = "软件更新确认";
+const std::string kCannotEnd =
+    "有正在运行的主程序无法结束（可能是其他用户打开的），没有升级。请关闭所有正在运行的主程序后再试。";
 
 // The environment of a session without any display.
 std::vector<std::string> WithoutDisplay(const std::vector<std::string>& added = {})
 {
     return EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, added);
+}
+
+// Whether the process holds a lock on the file (/proc/locks names each lock's
+// holder and the file's device and inode).
+bool HoldsALockOn(pid_t pid, const std::string& path)
+{
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0)
+        return false;
+    char device[32];
+    std::snprintf(device, sizeof device, "%02x:%02x:", ::major(file.st_dev), ::minor(file.st_dev));
+    const std::string wanted = " " + std::to_string(pid) + " " + device + std::to_string(file.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        if ((line + " ").find(wanted) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // A terminal whose typed input is given beforehand.
@@ -45,6 +69,12 @@ public:
             ::close(m_controller);
     }
     const std::string& Path() const { return m_path; }
+
+    // Types more once the program reads.
+    bool Type(const std::string& typed)
+    {
+        return ::write(m_controller, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+    }
 
 private:
     int m_controller = -1;
@@ -170,6 +200,31 @@ TEST_F(UpProgram, WithoutADisplayAsksOnTheTerminal)
     ExpectReplacedAndRestarted();
 }
 
+// A second `up` started while the first waits for its answer says so and
+// touches nothing; the first then updates as if it were alone.
+TEST_F(UpProgram, ASecondUpdaterSaysSoAndTouchesNothing)
+{
+    StartRunningProgram();
+    Terminal firstTerminal("");
+    ASSERT_FALSE(firstTerminal.Path().empty());
+    auto first = StartUp({"-d"}, WithoutDisplay(), firstTerminal.Path());
+    // It holds the lock on the folder while it asks.
+    ASSERT_TRUE(WaitUntil([&] { return HoldsALockOn(first->Pid(), folder); }));
+
+    Terminal secondTerminal("y\n");
+    TempFolder errorsFolder;
+    const std::string errors = CanonicalFolder(errorsFolder) + "up.txt";
+    EXPECT_EQ(ExitCode(*StartUp({"-d"}, WithoutDisplay(), secondTerminal.Path(), errors)), 0);
+    EXPECT_EQ(ReadFile(errors), "另一个升级程序正在升级本目录的主程序，本次没有升级。\n");
+    ExpectUntouched();
+    EXPECT_EQ(ReadFile(source), newBytes);
+    EXPECT_TRUE(first->IsRunning());
+
+    ASSERT_TRUE(firstTerminal.Type("y\n"));
+    EXPECT_EQ(ExitCode(*first), 0);
+    ExpectReplacedAndRestarted();
+}
+
 // Whatever the new program does and whatever stands in the way, `up` leaves a
 // working program behind: the new one running, or the old one, still running
 // or put back and started again, and it says why when it is not the new one.
@@ -187,31 +242,38 @@ TEST_F(UpProgram, LeavesAWorkingProgramInEveryCase)
         bool upAsAnotherUser;
         unsigned folderOwner;
         bool runningAsRelativeCommand; // "./tembra" from the program folder
+        bool runningElsewhere;         // ... from an unrelated folder instead
         Outcome outcome;
         std::string message; // what up says, on standard error
     } cases[] = {
-        {"a slow but good start", "slow", true, false, kRoot, false, Outcome::Replaced, ""},
-        {"a late failure", "late", true, false, kRoot, false, Outcome::Restored,
+        {"a slow but good start", "slow", true, false, kRoot, false, false, Outcome::Replaced, ""},
+        {"a late failure", "late", true, false, kRoot, false, false, Outcome::Restored,
          "新主程序无法启动：打开登录窗口之前就退出了（退出码 1）" + restored},
-        {"exit 0 at once", "exit0", true, false, kRoot, false, Outcome::Restored,
+        {"exit 0 at once", "exit0", true, false, kRoot, false, false, Outcome::Restored,
          "新主程序无法启动：打开登录窗口之前就退出了（退出码 0）" + restored},
-        {"a hang", "hang", true, false, kRoot, false, Outcome::Restored,
+        {"a hang", "hang", true, false, kRoot, false, false, Outcome::Restored,
          "新主程序无法启动：30秒内没有打开登录窗口" + restored},
-        {"a crash", "crash", true, false, kRoot, false, Outcome::Restored,
+        {"a crash", "crash", true, false, kRoot, false, false, Outcome::Restored,
          "新主程序无法启动：打开登录窗口之前异常终止（信号 6）" + restored},
-        {"a refused file", "<html><body>502 Bad Gateway</body></html>", false, false, kRoot, false,
+        {"a refused file", "<html><body>502 Bad Gateway</body></html>", false, false, kRoot, false, false,
          Outcome::Untouched, "update文件夹中的新主程序不完整或不能在本机运行，没有升级，原主程序照常使用。"},
-        {"a read-only folder", "new", true, true, kRoot, false, Outcome::Untouched,
+        {"a read-only folder", "new", true, true, kRoot, false, false, Outcome::Untouched,
          "升级出错: 没有读写权限，程序文件夹可能是只读的（错误号 13）\n"
          "可以尝试手动复制update文件夹主程序覆盖根目录主程序。"},
-        {"another user's copy", "new", true, true, kNobody, false, Outcome::Untouched,
-         "有正在运行的主程序无法结束（可能是其他用户打开的），没有升级。请关闭所有正在运行的主程序后再试。"},
-        {"another user's copy started as ./tembra", "new", true, true, kNobody, true, Outcome::Untouched,
-         "有正在运行的主程序无法结束（可能是其他用户打开的），没有升级。请关闭所有正在运行的主程序后再试。"},
+        {"another user's copy", "new", true, true, kNobody, false, false, Outcome::Untouched, kCannotEnd},
+        {"another user's copy started as ./tembra", "new", true, true, kNobody, true, false, Outcome::Untouched,
+         kCannotEnd},
+        // Only the name is the same: it is not this installation's program.
+        {"another user's ./tembra of an unrelated folder", "new", true, true, kNobody, true, true,
+         Outcome::Replaced, ""},
     };
     TempFolder errorsFolder;
     const std::string errors = CanonicalFolder(errorsFolder) + "up.txt";
     namespace fs = std::filesystem;
+    TempFolder elsewhereFolder;
+    const std::string elsewhere = CanonicalFolder(elsewhereFolder);
+    InstallFakeProgram(elsewhere + "tembra", "old");
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0755), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The folder as SetUp left it, with this case's download, readable
@@ -229,10 +291,12 @@ TEST_F(UpProgram, LeavesAWorkingProgramInEveryCase)
         }
         const std::string downloaded = ReadFile(source);
 
+        const std::string runningFolder = c.runningElsewhere ? elsewhere : folder;
+        fs::remove(elsewhere + "started.log");
         running = c.runningAsRelativeCommand
-            ? std::make_unique<ChildProcess>("sh", std::vector<std::string>{"-c", "cd '" + folder + "' && exec ./tembra"})
+            ? std::make_unique<ChildProcess>("sh", std::vector<std::string>{"-c", "cd '" + runningFolder + "' && exec ./tembra"})
             : std::make_unique<ChildProcess>(target);
-        ASSERT_EQ(WaitForStartedPids(folder, 1).size(), 1u);
+        ASSERT_EQ(WaitForStartedPids(runningFolder, 1).size(), 1u);
         Terminal terminal("y\n");
         ASSERT_FALSE(terminal.Path().empty());
         ASSERT_EQ(::chmod(terminal.Path().c_str(), 0666), 0);
@@ -260,7 +324,9 @@ TEST_F(UpProgram, LeavesAWorkingProgramInEveryCase)
         EXPECT_EQ(ReadFile(target), c.outcome == Outcome::Replaced ? downloaded : oldBytes);
         EXPECT_FALSE(fs::exists(target + ".old"));
         EXPECT_EQ(ReadFile(source), downloaded);
-        if (c.outcome != Outcome::Untouched) {
+        if (c.runningElsewhere) {
+            EXPECT_TRUE(running->IsRunning());
+        } else if (c.outcome != Outcome::Untouched) {
             EXPECT_TRUE(running->WaitForExit());
         }
         for (const pid_t pid : instances) {

@@ -1,4 +1,5 @@
 #include "FileModes.h"
+#include "InstallationLock.h"
 #include "ProcessHelpers.h"
 #include "TempFolder.h"
 #include "Updater.h"
@@ -23,6 +24,7 @@ namespace {
 const std::string kConfirmText = "软件需要升级，升级的作用是让软件更好用！";
 const std::string kConfirmCaption = "软件更新确认";
 const std::string kNotAProgram = "update文件夹中的新主程序不完整或不能在本机运行，没有升级，原主程序照常使用。";
+const std::string kAnotherUpdater = "另一个升级程序正在升级本目录的主程序，本次没有升级。";
 const std::string kCopyFailedTail = "\n可以尝试手动复制update文件夹主程序覆盖根目录主程序。";
 
 // Answers the question as told and notes what the updater asks, shows and starts.
@@ -236,6 +238,72 @@ TEST_F(UpdaterRun, ANewProgramThatDoesNotStartIsReplacedByTheOldOne)
     EXPECT_EQ(RunUpdater(1, folder, again), 0);
     EXPECT_EQ(ReadFile(target), ReadFile(source));
     EXPECT_FALSE(FileExists(target + ".old"));
+}
+
+// The main program notes what it handed over; `up` marks it when it did not
+// start, so that it is not handed over again. A record that is not the main
+// program's note of this update is left as it is.
+TEST_F(UpdaterRun, ANewProgramThatDoesNotStartIsMarkedInTheRecord)
+{
+    const std::string note = "3.7.7.2\n0123abcd";
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> record; // nothing: there is none
+        std::string startFailure;          // empty: the new program starts
+        std::optional<std::string> after;
+    } cases[] = {
+        {"did not start", note, "原因", note + "\nfailed"},
+        {"started", note, "", note},
+        {"marked already", note + "\nfailed", "原因", note + "\nfailed"},
+        {"no record", std::nullopt, "原因", std::nullopt},
+        {"a record without its digest", "3.7.7.2\n", "原因", "3.7.7.2\n"},
+        {"an empty record", "", "原因", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder + "update.ver");
+        if (c.record)
+            WriteFile(folder + "update.ver", *c.record);
+        InstallFakeProgram(target, "old");
+        RecordingSeams seams(true);
+        if (!c.startFailure.empty())
+            seams.startFailures = {c.startFailure};
+
+        EXPECT_EQ(RunUpdater(1, folder, seams), 0);
+
+        EXPECT_EQ(FileExists(folder + "update.ver"), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(ReadFile(folder + "update.ver"), *c.after);
+        }
+    }
+}
+
+// While another updater works in the folder, a second one asks nothing and
+// touches nothing; once the first has ended, an update goes ahead.
+TEST_F(UpdaterRun, OneUpdaterAtATimePerFolder)
+{
+    WaitForStartedPids(folder, 1);
+    {
+        const updater::InstallationLock first(folder);
+        ASSERT_TRUE(first.Held());
+        RecordingSeams second(true);
+
+        EXPECT_EQ(RunUpdater(1, folder, second), 0);
+
+        EXPECT_TRUE(second.questions.empty());
+        EXPECT_EQ(second.messages, std::vector<std::string>{kAnotherUpdater});
+        EXPECT_TRUE(second.awaited.empty());
+        ExpectUntouched();
+        EXPECT_EQ(ReadFile(source), newBytes);
+        // Another folder is another installation.
+        const updater::InstallationLock elsewhere(folder + "update/");
+        EXPECT_TRUE(elsewhere.Held());
+    }
+    RecordingSeams later(true);
+    EXPECT_EQ(RunUpdater(1, folder, later), 0);
+    EXPECT_TRUE(later.messages.empty());
+    EXPECT_EQ(ReadFile(target), newBytes);
 }
 
 // A folder that cannot be written is said with its cause and number; the

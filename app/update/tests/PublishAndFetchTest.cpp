@@ -2,6 +2,7 @@
 #include "db/tests/DbTestDatabase.h"
 #include "UpdateTestSupport.h"
 #include "UpdateTexts.h"
+#include "UpdateRecord.h"
 #include "VersionPublisher.h"
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
@@ -81,6 +82,51 @@ TEST_P(PublishAndFetch, PublishedProgramAndUpdaterReachAnotherInstallation)
     EXPECT_FALSE(Fetch());
     EXPECT_FALSE(QFileInfo::exists(Fetched()));
     EXPECT_EQ(fetcherSeams.started.size(), 1);
+}
+
+// `up` marks a handed-over program that did not start, and put the old one
+// back: the same version with the same file is not fetched again, so the
+// restored program is not replaced and restarted at every start. The same
+// version with another file, and a later version, are fetched as usual.
+TEST_P(PublishAndFetch, AVersionThatDidNotStartIsNotFetchedAgain)
+{
+    const auto publishAs = [&](const QByteArray& mark) {
+        publisherFolder.runningBytes = ProgramBytes(mark);
+        WriteBytes(publisherFolder.installation.programPath, publisherFolder.runningBytes);
+    };
+    publishAs("broken");
+    ASSERT_TRUE(Publish());
+    ASSERT_TRUE(Fetch());
+    updater::NoteFailedStart(fetcherFolder.temp.path().toStdString());
+    QDir(fetcherFolder.temp.path() + "update").removeRecursively();
+
+    EXPECT_FALSE(Fetch());
+    EXPECT_FALSE(QFileInfo::exists(Fetched()));
+    EXPECT_EQ(fetcherSeams.started.size(), 1);
+    EXPECT_TRUE(fetcherSeams.messages.isEmpty());
+
+    const struct
+    {
+        const char* name;
+        QString version;
+        QByteArray mark;
+    } republished[] = {
+        {"the same version with another file", "3.7.7.10", "mended"},
+        {"a later version", "3.7.7.11", "later"},
+    };
+    for (const auto& r : republished) {
+        SCOPED_TRACE(r.name);
+        updater::NoteFailedStart(fetcherFolder.temp.path().toStdString());
+        publishAs(r.mark);
+        ASSERT_TRUE(db.Execute("UPDATE c_app SET ver_0='3.7.7.1' WHERE uid_0=1"));
+        publisherFolder.installation.runningVersion = r.version;
+        ASSERT_TRUE(Publish());
+        const qsizetype before = fetcherSeams.started.size();
+
+        EXPECT_TRUE(Fetch());
+        EXPECT_EQ(fetcherSeams.started.size(), before + 1);
+        EXPECT_EQ(ReadBytes(Fetched()), publisherFolder.runningBytes);
+    }
 }
 
 TEST_P(PublishAndFetch, NothingIsPublishedWhenItWouldNotServe)

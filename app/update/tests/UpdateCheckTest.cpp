@@ -1,4 +1,5 @@
 #include "UpdateCheck.h"
+#include "UpdateRecord.h"
 #include "UpdateServiceServer.h"
 #include "UpdateTestSupport.h"
 
@@ -188,6 +189,43 @@ TEST_F(UpdateCheck, SameOfferIsInstalledOnlyOnceUnlessDeclined)
     // A later version is offered again.
     Offer("3.7.7.3");
     EXPECT_TRUE(Run().updaterStarted);
+}
+
+} // namespace
+
+namespace {
+
+// `up` marks a handed-over program that did not start: the same offer is not
+// installed again, another file of that version and a later version are.
+TEST_F(UpdateCheck, AnOfferThatDidNotStartIsNotInstalledAgain)
+{
+    Offer("3.7.7.2");
+    ASSERT_TRUE(Run().updaterStarted);
+    updater::NoteFailedStart(folder.temp.path().toStdString());
+
+    EXPECT_FALSE(Run().updaterStarted);
+    EXPECT_EQ(seams.started.size(), 1);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(ReadBytes(folder.installation.programPath), folder.runningBytes);
+
+    const struct
+    {
+        const char* name;
+        QString version;
+        QByteArray mark;
+    } offers[] = {
+        {"the same version with another file", "3.7.7.2", "mended"},
+        {"a later version", "3.7.7.3", "later"},
+    };
+    for (const auto& o : offers) {
+        SCOPED_TRACE(o.name);
+        updater::NoteFailedStart(folder.temp.path().toStdString());
+        newProgram = ProgramBytes(o.mark);
+        Offer(o.version);
+        EXPECT_TRUE(Run().updaterStarted);
+        EXPECT_EQ(ReadBytes(Downloaded()), newProgram);
+    }
+    EXPECT_EQ(seams.started.size(), 3);
 }
 
 } // namespace
