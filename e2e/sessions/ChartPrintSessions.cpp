@@ -116,10 +116,14 @@ TEST_F(ChartPrintSessions, DeliveryNote_ContactsPopup)
     EXPECT_GT(contacts, 0);
     EXPECT_EQ(popup->FilledRows(ContactGrid, 1), contacts);
     EXPECT_EQ(popup->Read(PopupCustomer), QStringLiteral("华东五金有限公司"));
-    Step(QStringLiteral("the note cannot be used while its popup is open"));
+    Step(QStringLiteral("the note stays usable while its popup is open: 客户联系人 again opens a second one"));
+    const QStringList withOne = Program().FormWindows(ContactsEntry);
     form->Click(Contacts);
-    EXPECT_EQ(Program().FormWindows(ContactsEntry).size(), before.size() + 1) << "a second popup opened";
-    Step(QStringLiteral("关 闭 the popup"));
+    std::optional<FormWindow> second = Program().WaitForForm(QStringLiteral("客户联系人"), ContactsEntry, withOne);
+    ASSERT_TRUE(second) << qPrintable(Program().Problem());
+    Step(QStringLiteral("关 闭 the second popup, which lies over the first, then the first"));
+    second->Click(Close);
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return !second->IsShown(); }, 3000));
     popup->Click(Close);
     EXPECT_TRUE(XDesktop::WaitUntil([&] { return !popup->IsShown(); }, 3000));
 }
