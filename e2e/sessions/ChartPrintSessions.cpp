@@ -121,11 +121,20 @@ TEST_F(ChartPrintSessions, DeliveryNote_ContactsPopup)
     form->Click(Contacts);
     std::optional<FormWindow> second = Program().WaitForForm(QStringLiteral("客户联系人"), ContactsEntry, withOne);
     ASSERT_TRUE(second) << qPrintable(Program().Problem());
-    Step(QStringLiteral("关 闭 the second popup, which lies over the first, then the first"));
-    second->Click(Close);
-    EXPECT_TRUE(XDesktop::WaitUntil([&] { return !second->IsShown(); }, 3000));
-    popup->Click(Close);
-    EXPECT_TRUE(XDesktop::WaitUntil([&] { return !popup->IsShown(); }, 3000));
+    // The two lie at the same place: a click there closes the one in front,
+    // whichever the display stacked there. The place is read from a window
+    // still shown.
+    Step(QStringLiteral("关 闭 the popup in front, then the other"));
+    for (qsizetype open = before.size() + 2; open > before.size(); --open) {
+        // Two clicks at one place within the double-click time are a double
+        // click, which is not the button's CLICK.
+        XDesktop::Pause(700);
+        (second->IsShown() ? *second : *popup).Click(Close);
+        EXPECT_TRUE(XDesktop::WaitUntil(
+            [&] { return Program().FormWindows(ContactsEntry).size() == open - 1; }, 3000));
+    }
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(second->IsShown());
 }
 
 // The entry 客户联系人 on its own: a form that lists contacts.
