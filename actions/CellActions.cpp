@@ -1,6 +1,7 @@
 // The cell operations: shaping a filled grid without SQL (read-only rows,
 // colour rules, running balances, grouped rows, filling down).
 #include "ActionFamilies.h"
+#include "BalanceBases.h"
 #include "CellTexts.h"
 #include "grid/ListCtrlEx.h"
 #include "text/ColorRectText.h"
@@ -178,17 +179,19 @@ bool CFormActions::SumCols(const CXmlNode& action, D_T1& form)
     const int balanceColumn = settings.GetAttributeInt(QStringLiteral("col3"), 0);
     double balance = 0;
     bool separators = false;
+    CBalanceBases& bases = CBalanceBases::Of(grid);
     for (int row = 0; row < grid->GetItemCount(); ++row) {
         const double in = ReadAmount(CellText(grid, row, inColumn), separators);
         const double out = ReadAmount(CellText(grid, row, outColumn), separators);
-        const double written = ReadAmount(CellText(grid, row, balanceColumn), separators);
-        // The first row may bring an opening balance along. Below it the
-        // balance column holds what an earlier run wrote there: adding it
-        // again would grow the balances with every run.
+        // The column's amount as the grid was filled: a repeated run must not
+        // add the balances an earlier run wrote there.
+        const double carried =
+            ReadAmount(bases.Base(grid->GetRowKey(row), CellText(grid, row, balanceColumn)), separators);
+        // The first row may bring an opening balance along.
         if (row == 0)
-            balance = written != 0 ? written : in - out;
+            balance = carried != 0 ? carried : in - out;
         else
-            balance += in - out;
+            balance += in - out + carried;
         grid->SetItemText(row, balanceColumn - 1, FormatBalance(balance, separators));
     }
     return true;

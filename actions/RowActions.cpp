@@ -381,29 +381,37 @@ bool CFormActions::EndEditQuery(const CXmlNode& endEdit, D_T1& form, CListCtrlEx
         return false;
     }
     const QString targets = endEdit.GetAttribute(QStringLiteral("target_ids"));
+    QList<int> columns;
+    if (!targets.isEmpty())
+        SplitToInts(targets, QStringLiteral(";"), columns);
+    // A query that cannot be filled (a cell or box whose text does not fit
+    // where it stands, an empty quantity where a number is wanted) is not
+    // run, and counts as one that failed: the row's targets are emptied and
+    // the edit goes on; the reason stays in the error texts, unseen.
+    const auto emptyTargets = [&] {
+        for (const int column : std::as_const(columns))
+            grid->SetItemText(row, column - 1, QString());
+        return true;
+    };
     QString sql = endEdit.GetAttribute(QStringLiteral("values"));
     const CXmlNodes params = CXmlNode(endEdit.GetChild(ParaInfo)).GetChildren();
     for (int i = 0; i < params.GetCount(); ++i) {
         const int id = CXmlNode(params[i]).GetAttributeInt(QStringLiteral("value"), 0);
         if (!PutValue(sql, ParamToken(i + 1), GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase))))
-            return false;
+            return emptyTargets();
     }
     for (int i = 0; i < params.GetCount(); ++i) {
         const int column = CXmlNode(params[i]).GetAttributeInt(QStringLiteral("value"), 0);
         if (!PutValue(sql, CellToken(i + 1), column >= 1 ? grid->GetItemText(row, column - 1) : QString()))
-            return false;
+            return emptyTargets();
     }
-    QList<int> columns;
     if (targets.isEmpty())
         sql.replace(RowTexts::ParaInToken, QString());
-    else
-        SplitToInts(targets, QStringLiteral(";"), columns);
     QString expanded;
     if (!form.ExpandSqlPlaceholders(sql, expanded, m_db.m_strError))
-        return false;
+        return emptyTargets();
 
     QStringList values;
-    m_db.m_nResult = 0;
     if (m_db.QueryAllToList(expanded, values) > 0) {
         if (values.size() != columns.size()) {
             ShowMessage(ActionTexts::CountMismatch);
@@ -413,12 +421,8 @@ bool CFormActions::EndEditQuery(const CXmlNode& endEdit, D_T1& form, CListCtrlEx
             grid->SetItemText(row, columns[k] - 1, values[k]);
         return true;
     }
-    // A query that failed is reported, not taken for one that found nothing.
-    if (m_db.m_nResult < 0)
-        return false;
-    for (const int column : std::as_const(columns))
-        grid->SetItemText(row, column - 1, QString());
-    return true;
+    // Nothing found, or the query failed: the database's texts say which.
+    return emptyTargets();
 }
 
 void RegisterRowActions(CActionDispatcher& dispatcher)

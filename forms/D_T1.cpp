@@ -722,8 +722,23 @@ bool D_T1::HasOpenModalForm() const
                        [](const D_T1* form) { return form->isModal() && form->isVisible(); });
 }
 
+bool D_T1::ClosePopups()
+{
+    const QList<D_T1*> forms = findChildren<D_T1*>(QString(), Qt::FindDirectChildrenOnly);
+    bool closed = true;
+    for (D_T1* form : forms) {
+        if (form->m_bPage || form->m_bModal || form->m_life == FormLife::Closed)
+            continue;
+        form->close();
+        closed = closed && form->m_life == FormLife::Closed;
+    }
+    return closed;
+}
+
 void D_T1::CloseWhenDeferred()
 {
+    // A close that waits tries again: done() waits once more while a
+    // picker or popup is still there.
     if (m_life == FormLife::Closing && !HasOpenModalForm())
         CarryOutClose();
 }
@@ -738,7 +753,8 @@ bool D_T1::CloseMustWait(int result)
             m_waitingClose = WaitingClose{false, result};
         return true;
     }
-    if (m_life != FormLife::Closed && HasOpenModalForm()) {
+    // The popups go before their opener, which their events may still read.
+    if (m_life != FormLife::Closed && (HasOpenModalForm() || !ClosePopups())) {
         m_life = FormLife::Closing;
         m_waitingClose = WaitingClose{false, result};
         return true;

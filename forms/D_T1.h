@@ -31,12 +31,13 @@ class QvFormAnimation;
 // Where a form window is in its life. The one state decides whether an event
 // may start, whether a close is carried out now and when the form may go:
 //  Open     no event of the form runs; an event may start, and a close is
-//           carried out at once unless a picker or popup of the form is open.
+//           carried out at once, its popups closed first, unless a picker of
+//           the form is open or a popup cannot close yet.
 //  InEvent  an event of the form runs (its message boxes included): the
 //           description and the controls are in use, so a close asked for
 //           meanwhile waits for the event's end.
-//  Closing  a close waits for the form's pickers and popups to close; no
-//           event starts any more.
+//  Closing  a close waits for the form's pickers to close, or for popups
+//           that could not close yet; no event starts any more.
 //  Closed   closed for good: nothing of the form runs again, and a modeless
 //           form is deleted (later, from the application loop).
 enum class FormLife { Open, InEvent, Closing, Closed };
@@ -268,8 +269,9 @@ private:
     void OnTimer();
     // Ends the form as its waiting close says.
     void CarryOutClose();
-    // A close that cannot happen now (an event runs, a picker or popup is
-    // open) waits with its result; false when it may happen now.
+    // A close that cannot happen now (an event runs, a picker is open, a
+    // popup could not close yet) waits with its result; false when it may
+    // happen now, the popups being closed.
     bool CloseMustWait(int result);
     void PostAfterEventWork();
     // After the running event of this form, or at once when none runs.
@@ -289,8 +291,11 @@ private:
     // One search line over the HTML text: the passing elements' texts.
     bool FindHtmlNodeText(const QString& html, const QString& line, QWidget* target, QWidget* result);
     void CloseWork();
-    // A picker or popup of this form is open (modal for it).
+    // A picker of this form is open (modal for it).
     bool HasOpenModalForm() const;
+    // Closes the popups this form opened (show_dialog), which are not modal
+    // and stay in front of it; false while one of them cannot close yet.
+    bool ClosePopups();
     // Carries out a close that waited for the event or the forms above it.
     void CloseWhenDeferred();
 

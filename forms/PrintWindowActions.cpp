@@ -218,12 +218,12 @@ bool D_T1::ShowDialog(const CXmlNode& action)
     if (const int fromWindow = PlainId(para, QStringLiteral("from_wnd_id")); fromWindow != 0)
         popup->m_strInput = ControlText(fromWindow);
 
-    // The popup is a form of its own, modal for this form (which cannot be
-    // used or closed under it): it opens (and runs its opening actions)
-    // once the event that asked for it is over.
-    popup->setWindowModality(Qt::WindowModal);
+    // The popup is a form of its own, modeless: this form stays usable under
+    // it and closes it before closing itself. It opens (and runs its opening
+    // actions) once the event that asked for it is over, unless this form
+    // closed it meanwhile.
     RunWhenEventIsOver([popup, toWindow, columnText] {
-        if (!popup || !popup->Create())
+        if (!popup || popup->Life() == FormLife::Closed || !popup->Create())
             return;
         if (!columnText.isEmpty())
             popup->SetControlTextById(toWindow, columnText);

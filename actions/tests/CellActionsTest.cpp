@@ -183,6 +183,9 @@ TEST_P(CellActionsTest, RunningBalance)
         {"empty and foreign cells count as 0",
          {{"", "", "abc", "", ""}, {"", "", "", ""}, {"", "", "-20", "n/a"}},
          {"0", "0", "-20"}},
+        {"amounts carried into later rows",
+         {{"", "", "100", "0", ""}, {"", "", "0", "30", "5"}, {"", "", "50", "0", ""}},
+         {"100", "75", "125"}},
         {"one row", {{"", "", "", "42.5"}}, {"-42.5"}},
         {"no rows", {}, {}},
     };
@@ -201,6 +204,41 @@ TEST_P(CellActionsTest, RunningBalance)
     OpenGrid("<sum_cols><para_info table_id='7' col1='3' col2='0' col3='9'/></sum_cols>", {{"", "", "4", "", "z"}});
     Fire(9);
     EXPECT_EQ(Column(5), QStringList{"z"});
+}
+
+// The amount a row carries in the balance column is the one the grid was
+// filled with, whatever later runs wrote there: amounts typed after a run
+// count, deleted rows take their amounts along, and a grid filled again
+// carries its new amounts.
+TEST_P(CellActionsTest, CarriedAmountsAreThoseTheGridWasFilledWith)
+{
+    CListCtrlEx* grid = OpenGrid("<sum_cols><para_info table_id='7' col1='3' col2='4' col3='5'/></sum_cols>",
+                                 {{"", "", "100", "", ""}, {"", "", "", "30", "5"}, {"", "", "50", "", "1"}});
+    Fire(9);
+    EXPECT_EQ(Column(5), (QStringList{"100", "75", "126"}));
+    grid->SetItemText(2, 2, "60");
+    Fire(9);
+    EXPECT_EQ(Column(5), (QStringList{"100", "75", "136"}));
+    grid->DeleteRow(1);
+    Fire(9);
+    EXPECT_EQ(Column(5), (QStringList{"100", "161"}));
+    // Rows added behind the grid's rows carry what they hold at their first run.
+    const int added = grid->InsertRow(grid->GetItemCount(), QString());
+    grid->SetItemText(added, 4, "9");
+    Fire(9);
+    Fire(9);
+    EXPECT_EQ(Column(5), (QStringList{"100", "161", "170"}));
+    // Rows deleted here and there leave the others' amounts (the opening
+    // balance 1 of the row now first).
+    grid->DeleteRows({0, 2});
+    Fire(9);
+    EXPECT_EQ(Column(5), QStringList{"1"});
+
+    Fill({{"", "", "10", "", "1000"}, {"", "", "", "", "7"}});
+    Fire(9);
+    Fire(9);
+    EXPECT_EQ(Column(5), (QStringList{"1000", "1007"}));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
 
 TEST_P(CellActionsTest, RepeatedGroupValuesBlankedAndBanded)

@@ -670,7 +670,11 @@ TEST_P(EndEditTest, AnEmptyListStillRunsTheSums)
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
-TEST_P(EndEditTest, AFailingQueryIsReported)
+// A query that fails, or that cannot be filled with the row's texts, is not
+// run and empties its targets without a word: the user goes on typing; the
+// reason stays in the error text. Only values that do not match the targets
+// stop the list, with both messages.
+TEST_P(EndEditTest, AFailingOrUnfillableQueryEmptiesItsTargetsSilently)
 {
     CListCtrlEx* grid = Grid(40);
     struct Case {
@@ -678,17 +682,25 @@ TEST_P(EndEditTest, AFailingQueryIsReported)
         QString text;
         QStringList messages;
         QString price;
+        QString error;
     } cases[] = {
-        {1, "Nut", {"数据处理不完整，请联系管理员!\n数据异常!\n"}, "1"},
-        {2, "5", {"参数和值数量不匹配!", "数据处理不完整，请联系管理员!"}, "5"},
-        {3, "1 OR 1=1", {"数据处理不完整，请联系管理员!\n" + SqlTexts::NotANumber.arg("1 OR 1=1", "{{c1}}")}, "5"},
+        {1, "Nut", {}, "", "数据异常!\n"},
+        {2, "5", {"参数和值数量不匹配!", "数据处理不完整，请联系管理员!"}, "5", ""},
+        {3, "1 OR 1=1", {}, "", SqlTexts::NotANumber.arg("1 OR 1=1", "{{c1}}")},
+        {3, "{{p1}}", {}, "", SqlTexts::TokenInValue.arg("{{p1}}")},
     };
     for (const Case& c : cases) {
         m_messages.clear();
+        grid->SetItemText(0, 2, "1");
+        grid->SetItemText(0, c.column, QString());
         Edit(0, c.column, c.text);
         EXPECT_EQ(m_messages, c.messages) << c.text.toStdString();
         EXPECT_EQ(grid->GetItemText(0, c.column), c.text);
-        EXPECT_EQ(grid->GetItemText(0, 2), c.price) << "only the edited cell changed";
+        EXPECT_EQ(grid->GetItemText(0, 2), c.price) << c.text.toStdString();
+        EXPECT_EQ(Actions().m_db.m_strError, c.error) << c.text.toStdString();
+        // The sums follow a list that went through.
+        if (c.messages.isEmpty())
+            EXPECT_EQ(Text(3), "0") << c.text.toStdString();
     }
     // A count that is a uid looks the price up.
     m_messages.clear();

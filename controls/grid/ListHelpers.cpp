@@ -65,25 +65,43 @@ QString GetListColumnTitle(const CListCtrlEx* list, int index)
 
 QString ListToClipboardText(const CListCtrlEx* list, const QString& columns)
 {
-    QList<int> chosen;
-    if (columns.isEmpty()) {
-        for (int column = 0; column < list->GetColumnCount(); ++column)
-            if (list->GetColumnWidth(column) > 0)
-                chosen.append(column);
-    } else {
-        QStringList numbers;
-        SplitString(columns, QStringLiteral(","), numbers);
-        for (const QString& number : numbers)
-            chosen.append(TextToInt(number) - 1);
-    }
     QString text;
+    if (columns.isEmpty()) {
+        // The shown columns, each followed by a tab unless it is the header's
+        // last column: a hidden last column leaves a tab at the line's end.
+        const int last = list->GetColumnCount() - 1;
+        QList<int> shown;
+        for (int column = 0; column <= last; ++column)
+            if (list->GetColumnWidth(column) > 0)
+                shown.append(column);
+        const auto appendCell = [&](int column, const QString& cell) {
+            text += cell;
+            if (column != last)
+                text += u'\t';
+        };
+        for (int column : std::as_const(shown))
+            appendCell(column, GetListColumnTitle(list, column));
+        text += QStringLiteral("\r\n");
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            for (int column : std::as_const(shown))
+                appendCell(column, CleanCell(list->GetItemText(row, column)));
+            text += QStringLiteral("\r\n");
+        }
+        return text;
+    }
+    // Listed columns: a tab between them, none after the last listed.
+    QStringList numbers;
+    SplitString(columns, QStringLiteral(","), numbers);
+    QList<int> chosen;
+    for (const QString& number : std::as_const(numbers))
+        chosen.append(TextToInt(number) - 1);
     QStringList cells;
-    for (int column : chosen)
+    for (int column : std::as_const(chosen))
         cells.append(GetListColumnTitle(list, column));
     AppendLine(text, cells);
     for (int row = 0; row < list->GetItemCount(); ++row) {
         cells.clear();
-        for (int column : chosen)
+        for (int column : std::as_const(chosen))
             cells.append(CleanCell(list->GetItemText(row, column)));
         AppendLine(text, cells);
     }

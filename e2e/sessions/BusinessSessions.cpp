@@ -160,6 +160,28 @@ TEST_F(BusinessSessions, OrderEntry_ChosenProductRecomputesAmountAndTotal)
     EXPECT_DOUBLE_EQ(Number(form->Read(Total)), 68.0);
 }
 
+// A product chosen on a new line brings its price; tabbing on past the
+// still empty quantity leaves the line without an amount and says nothing.
+TEST_F(BusinessSessions, OrderEntry_TabPastAnEmptyQuantityWithoutAMessage)
+{
+    std::optional<FormWindow> form = Open(QStringLiteral("订单录入"));
+    ASSERT_TRUE(form);
+
+    Step(QStringLiteral("新增行, 平垫圈 8mm chosen from the line's 商品 list (the third entry), Tab"));
+    form->Click(AddLine);
+    form->ChooseInCell(Lines, 0, GoodsColumn, 2);
+    Desktop().Key(QStringLiteral("Tab"));
+    ExpectNoMessage();
+
+    Step(QStringLiteral("Tab past the empty 数量, Escape"));
+    Desktop().Key(QStringLiteral("Tab"));
+    Desktop().Key(QStringLiteral("Escape"));
+    ExpectNoMessage();
+    EXPECT_EQ(form->FilledRows(Lines, PriceColumn), 1) << "the chosen product brought no price";
+    EXPECT_EQ(form->FilledRows(Lines, AmountColumn), 0) << "a line without a quantity shows an amount";
+    EXPECT_DOUBLE_EQ(Number(form->Read(Total)), 0.0);
+}
+
 TEST_F(BusinessSessions, OrderEntry_SaveWithoutOrderNumberIsRefused)
 {
     std::optional<FormWindow> form = Open(QStringLiteral("订单录入"));

@@ -116,12 +116,25 @@ TEST_F(ChartPrintSessions, DeliveryNote_ContactsPopup)
     EXPECT_GT(contacts, 0);
     EXPECT_EQ(popup->FilledRows(ContactGrid, 1), contacts);
     EXPECT_EQ(popup->Read(PopupCustomer), QStringLiteral("华东五金有限公司"));
-    Step(QStringLiteral("the note cannot be used while its popup is open"));
+    Step(QStringLiteral("the note stays usable while its popup is open: 客户联系人 again opens a second one"));
+    const QStringList withOne = Program().FormWindows(ContactsEntry);
     form->Click(Contacts);
-    EXPECT_EQ(Program().FormWindows(ContactsEntry).size(), before.size() + 1) << "a second popup opened";
-    Step(QStringLiteral("关 闭 the popup"));
-    popup->Click(Close);
-    EXPECT_TRUE(XDesktop::WaitUntil([&] { return !popup->IsShown(); }, 3000));
+    std::optional<FormWindow> second = Program().WaitForForm(QStringLiteral("客户联系人"), ContactsEntry, withOne);
+    ASSERT_TRUE(second) << qPrintable(Program().Problem());
+    // The two lie at the same place: a click there closes the one in front,
+    // whichever the display stacked there. The place is read from a window
+    // still shown.
+    Step(QStringLiteral("关 闭 the popup in front, then the other"));
+    for (qsizetype open = before.size() + 2; open > before.size(); --open) {
+        // Two clicks at one place within the double-click time are a double
+        // click, which is not the button's CLICK.
+        XDesktop::Pause(700);
+        (second->IsShown() ? *second : *popup).Click(Close);
+        EXPECT_TRUE(XDesktop::WaitUntil(
+            [&] { return Program().FormWindows(ContactsEntry).size() == open - 1; }, 3000));
+    }
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(second->IsShown());
 }
 
 // The entry 客户联系人 on its own: a form that lists contacts.

@@ -446,35 +446,58 @@ TEST_F(ShowDialogTest, OpensThePopupOfTheDescriptionParentedToItsOpener)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("opener-text"));
 }
 
-TEST_F(ShowDialogTest, APopupIsModalForItsOpenerWhichWaitsForIt)
+// A popup is modeless: it stays in front of its opener (whose window it
+// belongs to), the opener takes clicks meanwhile, and closing the opener
+// closes its popups first.
+TEST_F(ShowDialogTest, APopupLeavesItsOpenerUsableAndClosesWithIt)
 {
     QPointer<D_T1> form = OpenWith("html_id='12'");
-    auto* other = new QLineEdit(form);
-    other->setGeometry(10, 300, 100, 24);
-    other->show();
     form->FireEvent(9 + 1024, "CLICK");
     Settle();
     ASSERT_EQ(Popups(form).size(), 1);
     QPointer<D_T1> popup = Popups(form).first();
-    EXPECT_EQ(QGuiApplication::modalWindow(), popup->windowHandle());
-    const auto clickThroughWindow = [](QWidget* control) {
-        QWidget* window = control->window();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
-        QCoreApplication::processEvents();
-    };
-    // The opener takes no click.
-    clickThroughWindow(other);
-    EXPECT_NE(QApplication::focusWidget(), other);
-    // The opener closes only after its popup.
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_FALSE(popup->isModal());
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    EXPECT_EQ(popup->windowHandle()->transientParent(), form->windowHandle());
+
+    // The opener's button takes a click through its window: a second popup.
+    QWidget* button = form->GetDlgItem(9 + 1024);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, button->mapTo(form, button->rect().center()));
+    Settle();
+    ASSERT_EQ(Popups(form).size(), 2);
+    QPointer<D_T1> second = Popups(form).last();
+
     form->close();
     Settle();
-    ASSERT_FALSE(form.isNull());
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Life(), FormLife::Closing);
-    EXPECT_TRUE(popup->isVisible());
-    popup->reject();
+    EXPECT_TRUE(popup.isNull() || !popup->isVisible());
+    EXPECT_TRUE(second.isNull() || !second->isVisible());
+    EXPECT_TRUE(form.isNull());
+}
+
+// An opener closed while its popup's event runs waits for that event; the
+// popup closes at its end and the opener after it.
+TEST_F(ShowDialogTest, AnOpenerClosedDuringItsPopupsEventWaitsForIt)
+{
+    // The stand-in of an action that closes the popup's opener.
+    CActionDispatcher::Instance().Register("print_pos_get", [this](D_T1& popup, const CXmlNode&, int, const QString&) {
+        popup.m_pOpener->close();
+        m_ran << QString(popup.m_pOpener->Life() == FormLife::Closing ? "opener waits" : "opener closed");
+        return true;
+    });
+    const QString popup13 = "<popup><html id='13'><head title='子' pos='0,0,300,200'/><body><dialog>"
+                            + Button(2, "<print_pos_get/><query_to_head note='popup went on'/>")
+                            + "</dialog></body></html></popup>";
+    QPointer<D_T1> form = Open(Box(3) + Button(9, "<show_dialog><para_info html_id='13'/></show_dialog>"), popup13);
+    form->FireEvent(9 + 1024, "CLICK");
     Settle();
-    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    ASSERT_EQ(Popups(form).size(), 1);
+    QPointer<D_T1> popup = Popups(form).first();
+    popup->FireEvent(2 + 1024, "CLICK");
+    EXPECT_EQ(m_ran, QStringList({"opener waits", "popup went on"}));
+    Settle();
+    EXPECT_TRUE(popup.isNull() || popup->Life() == FormLife::Closed);
+    EXPECT_TRUE(form.isNull());
 }
 
 TEST_F(ShowDialogTest, InputComesFromKeyColumnOrControlInThatOrder)

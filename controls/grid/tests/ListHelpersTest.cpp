@@ -82,6 +82,32 @@ TEST_F(ListHelpers, ClipboardTextOfVisibleOrListedColumns)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"编号\r\n1\r\n2\r\n3\r\n4\r\n"_qs);
 }
 
+// Without a column list every shown title and cell is followed by a tab,
+// except those of the header's last column: when that column is hidden, the
+// lines end with a tab.
+TEST_F(ListHelpers, ClipboardTabsFollowAllButTheHeadersLastColumn)
+{
+    struct Case
+    {
+        QList<int> hidden;
+        QString title, firstRow;
+    } cases[] = {
+        {{}, u"编号\t名称\t备注"_qs, u"1\tname 0\tlineone0"_qs},
+        {{2}, u"编号\t名称\t"_qs, u"1\tname 0\t"_qs},
+        {{0, 2}, u"名称\t"_qs, u"name 0\t"_qs},
+        {{0, 1}, u"备注"_qs, u"lineone0"_qs},
+        {{0, 1, 2}, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        for (int column = 0; column < 3; ++column)
+            grid.SetColumnWidth(column, c.hidden.contains(column) ? 0 : 80);
+        const QString text = ListToClipboardText(&grid, QString());
+        EXPECT_EQ(text.section(u"\r\n"_qs, 0, 0), c.title);
+        EXPECT_EQ(text.section(u"\r\n"_qs, 1, 1), c.firstRow);
+        EXPECT_EQ(text.count(u"\r\n"_qs), 5);
+    }
+}
+
 TEST_F(ListHelpers, AnEmptyGridCopiesNothingAndSaysSo)
 {
     QStringList shown;
