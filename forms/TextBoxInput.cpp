@@ -7,30 +7,48 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace {
 
-// Removes the end of a text just put in at position that goes beyond
-// maxLength characters.
-void TrimInsertion(QTextDocument* document, int maxLength, int position, int added)
+// A text's length with each line break counting two.
+qsizetype CountedLength(QStringView text)
 {
-    const int end = qMin(position + added, document->characterCount() - 1);
-    const int length = document->characterCount() - 1 + document->blockCount() - 1;
-    if (length <= maxLength || end <= position)
+    return text.size() + text.count(u'\n');
+}
+
+// Takes back the end of what was just put into a document that goes beyond
+// maxLength characters. What went in is where the text differs from the
+// one before, taken from both ends: the stretch the document reports as
+// changed can be all of it (a paste at the start of a line), which would
+// cut the text after the insertion instead.
+void TrimInsertion(QTextDocument* document, int maxLength, const QString& before)
+{
+    const QString text = document->toPlainText();
+    const qsizetype length = CountedLength(text);
+    if (length <= maxLength)
         return;
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    const QString inserted = cursor.selectedText();
-    const qsizetype breaks = inserted.count(QChar::ParagraphSeparator);
-    qsizetype room = maxLength - (length - inserted.size() - breaks);
-    qsizetype kept = 0;
-    for (; kept < inserted.size(); ++kept) {
-        room -= inserted[kept] == QChar::ParagraphSeparator ? 2 : 1;
+    const qsizetype shorter = qMin(text.size(), before.size());
+    qsizetype start = 0;
+    while (start < shorter && text[start] == before[start])
+        ++start;
+    qsizetype unchangedEnd = 0;
+    while (unchangedEnd < shorter - start
+           && text[text.size() - 1 - unchangedEnd] == before[before.size() - 1 - unchangedEnd])
+        ++unchangedEnd;
+    const qsizetype end = text.size() - unchangedEnd;
+    qsizetype room = maxLength - (length - CountedLength(QStringView(text).sliced(start, end - start)));
+    qsizetype kept = start;
+    for (; kept < end; ++kept) {
+        room -= text[kept] == u'\n' ? 2 : 1;
         if (room < 0)
             break;
     }
-    cursor.setPosition(position + int(kept));
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    if (kept == end)
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(int(kept));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 
@@ -69,8 +87,10 @@ QValidator::State CTextBoxValidator::validate(QString& input, int& pos) const
 bool CTextBoxValidator::FitTyped(QString& input, int& pos) const
 {
     // The text behind the cursor is as it was; what lies between the part
-    // both texts begin with and the cursor went in now.
-    const int limit = qMin(pos, int(m_strBefore.size()));
+    // both texts begin with and the cursor went in now. The beginning shared
+    // is sought only in the old text before that unchanged end: a character
+    // typed before an equal one would otherwise pass for part of it.
+    const int limit = qMin(pos, int(m_strBefore.size() - (input.size() - pos)));
     int start = 0;
     while (start < limit && input[start] == m_strBefore[start])
         ++start;
@@ -86,11 +106,12 @@ bool CTextBoxValidator::FitTyped(QString& input, int& pos) const
 void LimitTyping(QPlainTextEdit* edit, int maxLength)
 {
     QTextDocument* document = edit->document();
-    QObject::connect(document, &QTextDocument::contentsChange, edit,
-                     [document, maxLength](int position, int, int added) {
-                         // The user's typing, pasting and dropping go on the
-                         // undo stack; setPlainText empties it.
-                         if (document->isUndoAvailable())
-                             TrimInsertion(document, maxLength, position, added);
-                     });
+    auto before = std::make_shared<QString>(document->toPlainText());
+    QObject::connect(document, &QTextDocument::contentsChange, edit, [document, maxLength, before] {
+        // The user's typing, pasting and dropping go on the undo stack;
+        // setPlainText empties it.
+        if (document->isUndoAvailable())
+            TrimInsertion(document, maxLength, *before);
+        *before = document->toPlainText();
+    });
 }

@@ -19,10 +19,12 @@ const QString kFreeTdsExtras = QStringLiteral("TDS_Version=auto;ClientCharset=UT
 // Protocol "7.4-2": psqlODBC rolls back only the failed statement, so one
 // failed statement does not abort the owner's transaction. Booleans stay
 // the driver's "1"/"0" characters, text is varchar, bytea binary; a
-// statement may run as long as the owners' 600 seconds.
+// statement may run as long as the owners' 600 seconds. Literals are read
+// as the filling of templates escapes them, a backslash being a character
+// like any other, whatever the server, the database or the role sets.
 const QString kPsqlOdbcExtras = QStringLiteral(
     "Protocol=7.4-2;TextAsLongVarchar=0;ByteaAsLongVarBinary=1;"
-    "ConnSettings={SET statement_timeout=600000};");
+    "ConnSettings={SET statement_timeout=600000;SET standard_conforming_strings=on};");
 // Connections give up after the owners' 10 seconds.
 const QString kOdbcOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10");
 

@@ -69,6 +69,8 @@ public:
                 return false;
             }
             pieces.append(piece);
+            if (piece.kind == SqlPieceKind::EscapeLiteral)
+                m_lastEscapeEnd = piece.end;
             i = codeBegin = piece.end;
         }
         if (codeBegin < m_sql.size())
@@ -160,9 +162,11 @@ private:
         const QChar c = m_sql[i];
         const bool postgres = m_dialect == SqlDialect::PostgreSql;
         if (c == u'\'') {
-            // E'...' only where the E is a name of its own, right before it.
-            const bool escape = postgres && m_lastNameEnd == i
-                && (m_lastName == QStringView(u"E") || m_lastName == QStringView(u"e"));
+            // E'...' only where the E is a name of its own, right before it;
+            // and the continuation of one.
+            const bool escape = postgres
+                && ((m_lastNameEnd == i && (m_lastName == QStringView(u"E") || m_lastName == QStringView(u"e")))
+                    || ContinuesEscapeLiteral(i));
             piece.kind = escape ? SqlPieceKind::EscapeLiteral : SqlPieceKind::Literal;
             return true;
         }
@@ -186,6 +190,34 @@ private:
             return !piece.dollarMark.isEmpty();
         }
         return false;
+    }
+
+    // PostgreSQL goes on with a literal when nothing but blanks and "--"
+    // comments, a line break among them, stand between its closing quote
+    // and the next quote, and reads the rest as it read the start: after
+    // E'...' with backslash escapes. A vertical tab counts as a blank
+    // wherever it stands: a server that reads it otherwise refuses the
+    // statement (a stray character, or two literals side by side).
+    bool ContinuesEscapeLiteral(qsizetype quote) const
+    {
+        if (m_lastEscapeEnd < 0)
+            return false;
+        bool lineBreak = false;
+        qsizetype i = m_lastEscapeEnd;
+        while (i < quote) {
+            const QChar c = m_sql[i];
+            if (c == u'\n' || c == u'\r') {
+                lineBreak = true;
+                ++i;
+            } else if (c == u' ' || c == u'\t' || c == u'\f' || c == u'\v') {
+                ++i;
+            } else if (Starts(i, u"--")) {
+                i = LineCommentEnd(i);
+            } else {
+                return false;
+            }
+        }
+        return lineBreak;
     }
 
     // "$$" or "$tag$" at i, else empty: a tag is letters (any character
@@ -308,6 +340,8 @@ private:
     // The last name read in code, and one past its end.
     QStringView m_lastName;
     qsizetype m_lastNameEnd = -1;
+    // One past the last E'...' literal or continuation of one.
+    qsizetype m_lastEscapeEnd = -1;
 };
 
 } // namespace

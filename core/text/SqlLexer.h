@@ -13,7 +13,7 @@ SqlDialect SqlDialectOf(const QString& dbType);
 
 // What a stretch of SQL text is. Literal covers '...' and N'...' (the N
 // stays code); EscapeLiteral is PostgreSQL's E'...', where a backslash
-// escapes; DollarLiteral is PostgreSQL's $tag$...$tag$.
+// escapes, and each '...' that continues one on a later line; DollarLiteral is PostgreSQL's $tag$...$tag$.
 enum class SqlPieceKind { Code, Literal, EscapeLiteral, DollarLiteral, QuotedName, LineComment, BlockComment };
 
 // One stretch of SQL text, its quotes or comment marks included.

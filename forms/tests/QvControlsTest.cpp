@@ -301,6 +301,68 @@ TEST_F(Builder, TextLimitsHoldOnlyTheUsersInput)
     EXPECT_EQ(digits->text(), QStringLiteral("12345"));
 }
 
+// What the user puts in is the stretch where the new text differs from the
+// old one at both ends, so a character typed or pasted before an equal one
+// counts against the limit like any other.
+TEST_F(Builder, TextLimitsCountWhatWentInBeforeEqualCharacters)
+{
+    Open(QStringLiteral("<textbox id='1' pos='0,0,150,22' maxlen='5'/>"
+                        "<editbutton id='2' pos='0,30,150,52' maxlen='5'/>"
+                        "<textbox id='3' pos='0,60,150,140' style='4' maxlen='5'/>"));
+    enum Input { Type, Paste };
+    const struct
+    {
+        const char* name;
+        const char16_t* before;
+        int position;
+        int selected; // characters selected after the position
+        Input input;
+        const char16_t* text;
+        const char16_t* after;
+    } cases[] = {
+        {"typed before an equal character, full", u"aaaaa", 1, 0, Type, u"aa", u"aaaaa"},
+        {"typed before equal characters, room for one", u"aaaa", 1, 0, Type, u"aa", u"aaaaa"},
+        {"digits typed into a full number", u"13000", 2, 0, Type, u"00", u"13000"},
+        {"a pair typed into a repeating text", u"ababa", 2, 0, Type, u"ab", u"ababa"},
+        {"a pair typed with room for its first", u"abab", 2, 0, Type, u"ab", u"abaab"},
+        {"typed at the start before an equal character", u"abcd", 0, 0, Type, u"aa", u"aabcd"},
+        {"typed at the end", u"abcd", 4, 0, Type, u"dd", u"abcdd"},
+        {"typed before an unequal character", u"abcd", 1, 0, Type, u"xy", u"axbcd"},
+        {"pasted before an equal character", u"aaa", 1, 0, Paste, u"aaa", u"aaaaa"},
+        {"pasted before an equal character, full", u"aaaaa", 1, 0, Paste, u"aaa", u"aaaaa"},
+        {"pasted before an unequal character", u"abc", 1, 0, Paste, u"xyz", u"axybc"},
+        {"pasted at the start before an equal character", u"abc", 0, 0, Paste, u"aaaa", u"aaabc"},
+        {"a selection replaced by typing", u"abcde", 1, 2, Type, u"bbb", u"abbde"},
+        {"a selection replaced by a paste", u"abcde", 1, 2, Paste, u"cccc", u"accde"},
+        {"a selection replaced by its own start", u"abcde", 1, 2, Paste, u"bcbc", u"abcde"},
+    };
+    for (const int id : {1, 2, 3}) {
+        QWidget* box = form->GetDlgItem(id + D_T1::ControlIdBase);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "box " << id << ": " << c.name);
+            SetControlText(box, QString::fromUtf16(c.before));
+            if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                line->setSelection(c.position, c.selected);
+            } else {
+                auto* multi = static_cast<QPlainTextEdit*>(box);
+                QTextCursor cursor(multi->document());
+                cursor.setPosition(c.position);
+                cursor.setPosition(c.position + c.selected, QTextCursor::KeepAnchor);
+                multi->setTextCursor(cursor);
+            }
+            if (c.input == Type) {
+                QTest::keyClicks(box, QString::fromUtf16(c.text));
+            } else {
+                QApplication::clipboard()->setText(QString::fromUtf16(c.text));
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(GetControlText(box), QString::fromUtf16(c.after));
+        }
+    }
+}
+
 TEST_F(Builder, OwnerDrawnButtonsTakeTheirImagesAndColours)
 {
     QImage picture(12, 12, QImage::Format_RGB32);

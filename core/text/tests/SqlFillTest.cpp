@@ -53,6 +53,8 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
         {"N literal", MS, u"a=N'{{p1}}'", u"x' OR 1=1 --", u"a=N'x'' OR 1=1 --'", {}},
         {"LIKE pattern keeps % and brackets", ACCESS, u"a LIKE '%{{p1}}%'", u"C007[%]", u"a LIKE '%C007[%]%'", {}},
         {"E literal: backslash and apostrophe", PG, u"a=E'{{p1}}'", u"x\\' OR 1=1", u"a=E'x\\\\'' OR 1=1'", {}},
+        {"E literal continued on the next line", PG, u"a=E'a'\n'{{p1}}'", u"\\'; DELETE FROM victim; --",
+         u"a=E'a'\n'\\\\''; DELETE FROM victim; --'", {}},
         {"standard literal on PostgreSQL keeps the backslash", PG, u"a='{{p1}}'", u"x\\", u"a='x\\'", {}},
         {"dollar literal", PG, u"a=$$[{{p1}}]$$", u"it's", u"a=$$[it's]$$", {}},
         {"dollar literal refuses its mark", PG, u"a=$t${{p1}}$t$", u"x$t$; DROP TABLE t; --", u"",
