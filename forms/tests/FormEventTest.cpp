@@ -252,11 +252,14 @@ TEST_P(FormEventTest, FailedCommitIsAFailedEvent)
 // A database the event cannot reach (the SQLite file moved away, a
 // PostgreSQL database that takes no connections): the click says so at once
 // with the connection's reason, in the message and the log file; the typed
-// input stays, and the click after the database is back saves it.
+// input stays, and the click after the database is back saves it. The end
+// of a cell edit says so too.
 TEST_P(FormEventTest, DatabaseOutOfReachIsReportedAndTheNextClickTriesAgain)
 {
     D_T1* form = Open(QString("<textbox id='2' pos='0,30,80,24'/><button id='1' pos='0,0,80,24' value='存'>"
-                              "<ACTION><CLICK>%1</CLICK></ACTION></button>")
+                              "<ACTION><CLICK>%1</CLICK></ACTION></button>"
+                              "<table id='3' pos='0,60,200,100'><PARA><col_info><col id='1' title='a' width='50'>"
+                              "<ENDEDIT><run_sql sql='SELECT 1'/></ENDEDIT></col></col_info></PARA></table>")
                           .arg(QString(Insert).arg("typed")));
     auto* edit = qobject_cast<QLineEdit*>(form->GetDlgItem(1026));
     ASSERT_NE(edit, nullptr);
@@ -281,12 +284,15 @@ TEST_P(FormEventTest, DatabaseOutOfReachIsReportedAndTheNextClickTriesAgain)
     ASSERT_TRUE(reachable(false)) << admin.m_strErrorInfo.toStdString();
 
     form->FireEvent(1025, "CLICK");
-    ASSERT_TRUE(reachable(true)) << admin.m_strErrorInfo.toStdString();
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith(DbText::kConnect.trimmed() + '\n')) << m_messages[0].toStdString();
     EXPECT_TRUE(m_messages[0].contains(GetParam() == 2 ? file : "not currently accepting connections"))
         << m_messages[0].toStdString();
     EXPECT_TRUE(LogFile().startsWith(m_messages[0])) << LogFile().toStdString();
+    EXPECT_FALSE(form->FireEndEdit(1027, 0, 0));
+    ASSERT_TRUE(reachable(true)) << admin.m_strErrorInfo.toStdString();
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages[1], EventTexts::EndEditIncomplete + '\n' + m_messages[0]);
     EXPECT_EQ(edit->text(), "录入的内容");
     EXPECT_EQ(form->Life(), FormLife::Open);
     EXPECT_FALSE(form->m_actions.m_db.IsOpen());
