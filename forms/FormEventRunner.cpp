@@ -57,8 +57,8 @@ bool UidValue(const QString& text, QVariant& value)
 }
 
 // The text for the user with the database's own reason on a line under it,
-// unless the text holds it already: the log file keeps the latest failure
-// only, and the user must learn there why a save was refused.
+// unless the text holds it already: the user learns from the message why a
+// save was refused, not from the log file, which keeps the latest failure only.
 QString WithReason(QString text, const QString& reason)
 {
     const QString words = reason.trimmed();
