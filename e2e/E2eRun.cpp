@@ -25,14 +25,8 @@ ProgramSession* E2eRun::Program()
     if (m_program && m_program->IsRunning())
         return m_program.get();
     m_program.reset();
-    if (!m_display) {
-        m_display = std::make_unique<XDisplay>(m_strWindowManager);
-        if (!m_display->IsRunning()) {
-            m_strProblem = m_display->Problem();
-            return nullptr;
-        }
-        m_desktop = std::make_unique<XDesktop>(m_display->Name(), m_display->WindowManagerWindow());
-    }
+    if (!StartDisplay())
+        return nullptr;
     auto program = std::make_unique<ProgramSession>(*m_desktop, m_nKind);
     if (!program->Start() || !program->LogIn(E2eText::Administrator, E2eText::DemoPassword)) {
         m_strProblem = program->Problem();
@@ -45,6 +39,19 @@ ProgramSession* E2eRun::Program()
 void E2eRun::EndProgram()
 {
     m_program.reset();
+}
+
+bool E2eRun::StartDisplay()
+{
+    if (m_desktop)
+        return true;
+    m_display = std::make_unique<XDisplay>(m_strWindowManager);
+    if (!m_display->IsRunning()) {
+        m_strProblem = m_display->Problem();
+        return false;
+    }
+    m_desktop = std::make_unique<XDesktop>(m_display->Name(), m_display->WindowManagerWindow());
+    return true;
 }
 
 void E2eRun::SetStep(const QString& entry, const QString& step)

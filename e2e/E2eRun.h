@@ -50,6 +50,9 @@ public:
     ProgramSession* Program();
     // Ends the program, so that the next session starts a fresh one.
     void EndProgram();
+    // The display alone, for a session that starts a program of its own;
+    // false, with Problem(), when it cannot start.
+    bool StartDisplay();
 
     void SetStep(const QString& entry, const QString& step);
     QString Where() const;

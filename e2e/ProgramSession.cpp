@@ -28,10 +28,10 @@ bool IsHighlight(QRgb pixel)
 
 } // namespace
 
-ProgramSession::ProgramSession(const XDesktop& desktop, int kind)
+ProgramSession::ProgramSession(const XDesktop& desktop, int kind, const PgServer& server)
     : m_desktop(desktop)
 {
-    m_database = std::make_unique<TestDatabase>(kind, Folder());
+    m_database = std::make_unique<TestDatabase>(kind, Folder(), server);
     if (!m_database->Problem().isEmpty())
         m_strProblem = m_database->Problem();
 }
@@ -288,8 +288,10 @@ QString ProgramSession::NewLogText()
     if (!log.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray bytes = log.readAll();
-    const QByteArray added = bytes.mid(m_nLogRead);
-    m_nLogRead = bytes.size();
+    // The program writes the file anew for each failure: a later entry is
+    // not the rest of the one read before, however long it is.
+    const QByteArray added = bytes.startsWith(m_lastLog) ? bytes.mid(m_lastLog.size()) : bytes;
+    m_lastLog = bytes;
     return FromCp936(added).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
 }
 

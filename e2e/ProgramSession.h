@@ -19,7 +19,7 @@
 class ProgramSession
 {
 public:
-    ProgramSession(const XDesktop& desktop, int kind);
+    ProgramSession(const XDesktop& desktop, int kind, const PgServer& server = PgServer::FromEnvironment());
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -76,6 +76,6 @@ private:
     QString m_strProblem;
     QString m_strMainWindow;
     bool m_bTreeExpanded = false;
-    qsizetype m_nLogRead = 0;
+    QByteArray m_lastLog;
     mutable QHash<QString, QString> m_windowNames;
 };

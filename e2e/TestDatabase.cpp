@@ -33,7 +33,12 @@ QString Env(const char* name)
 
 } // namespace
 
-TestDatabase::TestDatabase(int kind, const QString& folder)
+PgServer PgServer::FromEnvironment()
+{
+    return {Env("TEMBRA_TEST_PG_HOST"), Env("TEMBRA_TEST_PG_PORT"), Env("TEMBRA_TEST_PG_USER")};
+}
+
+TestDatabase::TestDatabase(int kind, const QString& folder, const PgServer& server)
     : m_nKind(kind)
 {
     static QAtomicInteger<int> counter;
@@ -41,7 +46,7 @@ TestDatabase::TestDatabase(int kind, const QString& folder)
     if (kind == 2)
         MakeSqliteCopy(folder);
     else
-        MakePostgreSql();
+        MakePostgreSql(server);
 }
 
 TestDatabase::~TestDatabase()
@@ -75,11 +80,11 @@ bool TestDatabase::MakeSqliteCopy(const QString& folder)
     return true;
 }
 
-bool TestDatabase::MakePostgreSql()
+bool TestDatabase::MakePostgreSql(const PgServer& server)
 {
-    const QString host = Env("TEMBRA_TEST_PG_HOST");
-    const QString port = Env("TEMBRA_TEST_PG_PORT");
-    const QString user = Env("TEMBRA_TEST_PG_USER");
+    const QString& host = server.host;
+    const QString& port = server.port;
+    const QString& user = server.user;
     if (host.isEmpty() || port.isEmpty() || user.isEmpty()) {
         m_strProblem = QStringLiteral("TEMBRA_TEST_PG_HOST, TEMBRA_TEST_PG_PORT and TEMBRA_TEST_PG_USER must name "
                                       "the PostgreSQL test server (scripts/pg-test-server.sh starts one)");
@@ -127,6 +132,13 @@ bool TestDatabase::Execute(const QString& sql) const
 {
     QSqlQuery query(QSqlDatabase::database(m_strConnection));
     return query.exec(sql);
+}
+
+bool TestDatabase::Reopen() const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    db.close();
+    return db.open();
 }
 
 QList<QStringList> TestDatabase::Rows(const QString& sql) const

@@ -7,6 +7,17 @@
 
 class TempFolder;
 
+// The PostgreSQL server a database of kind 3 is made on.
+struct PgServer
+{
+    QString host;
+    QString port;
+    QString user;
+    // The test server that TEMBRA_TEST_PG_HOST, TEMBRA_TEST_PG_PORT and
+    // TEMBRA_TEST_PG_USER name.
+    static PgServer FromEnvironment();
+};
+
 // The database one run of the sessions works on: a fresh copy of the demo
 // database (kind 2, an SQLite file) or the demo loaded into a database of its
 // own on the PostgreSQL test server (kind 3). The sessions read it through
@@ -14,7 +25,7 @@ class TempFolder;
 class TestDatabase
 {
 public:
-    TestDatabase(int kind, const QString& folder);
+    TestDatabase(int kind, const QString& folder, const PgServer& server = PgServer::FromEnvironment());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -26,6 +37,8 @@ public:
 
     // Runs a statement that changes the database; false when it fails.
     bool Execute(const QString& sql) const;
+    // Opens the reading connection again (after its server was restarted).
+    bool Reopen() const;
     // Every row of the query, each a list of its column texts.
     QList<QStringList> Rows(const QString& sql) const;
     QString Value(const QString& sql) const;
@@ -35,7 +48,7 @@ public:
 
 private:
     bool MakeSqliteCopy(const QString& folder);
-    bool MakePostgreSql();
+    bool MakePostgreSql(const PgServer& server);
 
     int m_nKind;
     QString m_strConnection;   // the Qt Sql connection's name

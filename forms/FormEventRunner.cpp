@@ -56,6 +56,25 @@ bool UidValue(const QString& text, QVariant& value)
     return ok;
 }
 
+// The text for the user with the database's own reason on a line under it,
+// unless the text holds it already: the user learns from the message why a
+// save was refused, not from the log file, which keeps the latest failure only.
+QString WithReason(QString text, const QString& reason)
+{
+    const QString words = reason.trimmed();
+    if (words.isEmpty() || text.contains(words))
+        return text;
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        text += u'\n';
+    return text + words;
+}
+
+// What the user is told when an event's connection cannot be made.
+QString ConnectFailure(const CDbConnection& db)
+{
+    return WithReason(db.m_strError.trimmed(), db.m_strReason);
+}
+
 } // namespace
 
 void CFormEventRunner::OnFormOpen(D_T1& form)
@@ -163,12 +182,23 @@ void CFormEventRunner::FireEvent(D_T1& form, int windowId, const QString& event)
     actions.m_strResult.clear();
     db.m_strErrorInfo.clear();
     db.m_strError.clear();
-    if (!db.IsOpen() && !db.Connect())
+    db.m_strReason.clear();
+    // A click that cannot reach the database says so at once: without a word
+    // the user takes the input for saved. The input stays; the next click
+    // connects anew.
+    if (!db.IsOpen() && !db.Connect()) {
+        const QString text = ConnectFailure(db);
+        WriteLog(text + QStringLiteral("\n\n") + db.m_strErrorInfo);
+        ShowMessage(text, EventTexts::Caption);
         return;
+    }
 
     bool result = false;
     bool exception = false;
     bool began = false;
+    // The database's words when it refused the transaction's begin or commit
+    // (a connection that broke meanwhile, a deferred check).
+    QString reason;
     // Begin and commit belong to the guarded work: a commit the database
     // refuses is a failed event like any other.
     try {
@@ -179,6 +209,7 @@ void CFormEventRunner::FireEvent(D_T1& form, int windowId, const QString& event)
             db.CommitTrans();
     } catch (const CDbException& e) {
         db.m_strErrorInfo += e.Message();
+        reason = e.Message();
         exception = true;
         result = false;
     } catch (const std::exception&) {
@@ -200,10 +231,11 @@ void CFormEventRunner::FireEvent(D_T1& form, int windowId, const QString& event)
     if (exception) {
         WriteLog(db.m_strError + QStringLiteral("\n\n") + db.m_strErrorInfo);
         form.DropCloseRequest();
-        ShowMessage(EventTexts::Failed, EventTexts::CaptionException);
+        ShowMessage(WithReason(EventTexts::Failed, reason), EventTexts::CaptionException);
     } else if (!result && !db.m_strError.isEmpty()) {
-        WriteLog(db.m_strError + QStringLiteral("\n\n") + db.m_strErrorInfo);
-        ShowMessage(db.m_strError, EventTexts::Caption);
+        const QString text = WithReason(db.m_strError, db.m_strReason);
+        WriteLog(text + QStringLiteral("\n\n") + db.m_strErrorInfo);
+        ShowMessage(text, EventTexts::Caption);
     } else if (!actions.m_strResult.isEmpty()) {
         // Success, or a failure whose action gave its reason as the result
         // message only ("请选择行").
@@ -344,11 +376,17 @@ bool CFormEventRunner::FireEndEdit(D_T1& form, int listWindowId, int row, int co
     // Only what these queries report is shown, not an earlier event's text.
     db.m_strError.clear();
     db.m_strErrorInfo.clear();
+    db.m_strReason.clear();
     // An edit that an action ends runs inside that action's event: its
     // connection stays open for the rest of the event.
     const bool opened = !db.IsOpen();
-    if (opened && !db.Connect())
+    // An edit whose queries cannot reach the database says so, as an event does.
+    if (opened && !db.Connect()) {
+        const QString text = EventTexts::EndEditIncomplete + u'\n' + ConnectFailure(db);
+        WriteLog(text + QStringLiteral("\n\n") + db.m_strErrorInfo);
+        ShowMessage(text);
         return false;
+    }
     auto* grid = qobject_cast<CListCtrlEx*>(form.GetDlgItem(listWindowId));
     const CActionDispatcher& dispatcher = CActionDispatcher::Instance();
     bool result = true;

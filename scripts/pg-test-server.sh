@@ -2,7 +2,8 @@
 # Starts or stops the PostgreSQL server the database tests use: a throw-away
 # cluster in a temporary folder, listening on loopback only, trust sign-in.
 #   pg-test-server.sh start FOLDER [PORT]   prints the line to eval (host, port, user);
-#                                           without PORT it takes a free one
+#                                           without PORT it takes a free one; a
+#                                           FOLDER stopped before starts again as it was
 #   pg-test-server.sh stop FOLDER
 set -euo pipefail
 
@@ -30,8 +31,10 @@ case "$cmd" in
 start)
   mkdir -p "$folder"
   [ "$(id -u)" -eq 0 ] && chown postgres "$folder"
-  as_owner "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$folder/initdb.log" 2>&1 \
-    || { cat "$folder/initdb.log" >&2; exit 1; }
+  if [ ! -f "$folder/data/PG_VERSION" ]; then
+    as_owner "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$folder/initdb.log" 2>&1 \
+      || { cat "$folder/initdb.log" >&2; exit 1; }
+  fi
   if [ -n "$port" ]; then
     start_on "$port" || { cat "$folder/server.log" >&2; exit 1; }
   else

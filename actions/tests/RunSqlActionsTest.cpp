@@ -487,14 +487,16 @@ TEST_P(RunSqlActionsTest, CheckRecordSources)
         EXPECT_EQ(Rows("SELECT paid_0 FROM t ORDER BY uid_0"), "0|0|0");
     }
 
-    // The failing statement is named after the database's text.
+    // The failing statement is named after the database's text, and the
+    // database's reason follows on a line of its own.
     OpenWith(R"~(<check><para_info uid_wnd_id='1' update_sql="UPDATE no_such_table SET x={{id?uid}}"/></check>)~");
     Edit(1)->setText("3");
     m_messages.clear();
     Fire(9);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].endsWith(RunSqlTexts::StatementFailed + "UPDATE no_such_table SET x=3"))
+    EXPECT_TRUE(m_messages[0].contains(RunSqlTexts::StatementFailed + "UPDATE no_such_table SET x=3\n"))
         << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].section('\n', 1).contains("no_such_table")) << m_messages[0].toStdString();
 }
 
 // ---- jump --------------------------------------------------------------------------

@@ -109,6 +109,7 @@ bool CDbConnection::ConnectFailed(const QString& message)
     m_nResult = -1;
     m_strError = DbText::kConnect;
     m_strErrorInfo = message;
+    m_strReason = message;
     m_bOpen = false;
     return false;
 }
@@ -187,6 +188,7 @@ bool CDbConnection::StatementFailed(const QString& sql, const QString& message)
     m_nResult = -1;
     m_strError = ErrorText(DbText::kStatement, message);
     m_strErrorInfo = sql + message;
+    m_strReason = message;
     m_bOpen = false;
     return false;
 }

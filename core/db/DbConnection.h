@@ -124,6 +124,12 @@ public:
     int m_nResult = -1;
     QString m_strError;
     QString m_strErrorInfo;
+    // The database's own words when it last refused a connection, a
+    // statement or a record write (the driver's message, or this layer's
+    // where there is none), without the SQL: owners that show m_strError to
+    // the user put it under it. Kept, like the texts above, until the owner
+    // empties it.
+    QString m_strReason;
 
 private:
     void SetUpConnectText();

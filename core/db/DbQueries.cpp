@@ -204,6 +204,7 @@ bool CDbConnection::RecordFailed(const QString& sql, const QString& failure)
 {
     m_strErrorInfo = sql + u'\n' + failure;
     m_strError = ErrorText(DbText::kData, failure);
+    m_strReason = failure;
     return false;
 }
 

@@ -127,9 +127,10 @@ protected:
         return value;
     }
 
+    // The log file's text with its CR LF line ends read as line feeds.
     static QString LogFile()
     {
-        return FromCp936(ReadWholeFile(GetModuleFolder() + LogFileName));
+        return FromCp936(ReadWholeFile(GetModuleFolder() + LogFileName)).replace("\r\n", "\n");
     }
 
     TempFolder m_programFolder;
@@ -240,9 +241,126 @@ TEST_P(FormEventTest, FailedCommitIsAFailedEvent)
     const QString before = Snapshot();
     form->FireEvent(1025, "CLICK");
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(m_messages, QStringList{EventTexts::Failed});
+    // The fixed text, and under it the database's reason for refusing the commit.
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(EventTexts::Failed + '\n')) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("t_item_name")) << m_messages[0].toStdString();
     EXPECT_TRUE(form->isVisible()) << "a failed event carries out no close request";
     EXPECT_EQ(form->Life(), FormLife::Open);
+}
+
+// A database the event cannot reach (the SQLite file moved away, a
+// PostgreSQL database that takes no connections): the click says so at once
+// with the connection's reason, in the message and the log file; the typed
+// input stays, and the click after the database is back saves it. The end
+// of a cell edit says so too.
+TEST_P(FormEventTest, DatabaseOutOfReachIsReportedAndTheNextClickTriesAgain)
+{
+    D_T1* form = Open(QString("<textbox id='2' pos='0,30,80,24'/><button id='1' pos='0,0,80,24' value='存'>"
+                              "<ACTION><CLICK>%1</CLICK></ACTION></button>"
+                              "<table id='3' pos='0,60,200,100'><PARA><col_info><col id='1' title='a' width='50'>"
+                              "<ENDEDIT><run_sql sql='SELECT 1'/></ENDEDIT></col></col_info></PARA></table>")
+                          .arg(QString(Insert).arg("typed")));
+    auto* edit = qobject_cast<QLineEdit*>(form->GetDlgItem(1026));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("录入的内容");
+    const QString file = m_database->Folder() + "test.mdb";
+    const QString database = GetParam() == 3 ? Value("SELECT current_database()") : QString();
+    // A database refuses to bar connections to itself: the server's
+    // maintenance database does it.
+    CDbConnection admin;
+    const auto reachable = [&](bool yes) {
+        if (GetParam() == 2)
+            return QFile::rename(yes ? file + ".away" : file, yes ? file : file + ".away");
+        admin.SetConnectString(DbTestDatabase::PostgreSqlText(qEnvironmentVariable("TEMBRA_TEST_PG_HOST"),
+                                                              qEnvironmentVariable("TEMBRA_TEST_PG_PORT"), "postgres",
+                                                              qEnvironmentVariable("TEMBRA_TEST_PG_USER"), ""));
+        const bool done = admin.Connect()
+                          && admin.ExecuteCommand(QString("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
+                                                      .arg(database, yes ? "true" : "false"));
+        admin.Close();
+        return done;
+    };
+    ASSERT_TRUE(reachable(false)) << admin.m_strErrorInfo.toStdString();
+
+    form->FireEvent(1025, "CLICK");
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(DbText::kConnect.trimmed() + '\n')) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains(GetParam() == 2 ? file : "not currently accepting connections"))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(LogFile().startsWith(m_messages[0])) << LogFile().toStdString();
+    EXPECT_FALSE(form->FireEndEdit(1027, 0, 0));
+    ASSERT_TRUE(reachable(true)) << admin.m_strErrorInfo.toStdString();
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages[1], EventTexts::EndEditIncomplete + '\n' + m_messages[0]);
+    EXPECT_EQ(edit->text(), "录入的内容");
+    EXPECT_EQ(form->Life(), FormLife::Open);
+    EXPECT_FALSE(form->m_actions.m_db.IsOpen());
+
+    m_messages.clear();
+    form->FireEvent(1025, "CLICK");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t_item"), "1");
+}
+
+// A connection that breaks while the event runs (its server ends it): the
+// event fails with the database's reason, nothing of it stays, and the next
+// click connects anew.
+TEST_P(FormEventTest, ConnectionBrokenDuringTheEventIsReported)
+{
+    if (GetParam() != 3)
+        GTEST_SKIP() << "an SQLite file has no connection that can break";
+    D_T1* form = Open(QString("<button id='1' pos='0,0,80,24' value='存'><ACTION><CLICK>%1"
+                              "<run_sql sql='SELECT pg_terminate_backend(pg_backend_pid())'/>%2</CLICK></ACTION></button>"
+                              "<button id='3' pos='0,0,80,24' value='再存'><ACTION><CLICK>%2</CLICK></ACTION></button>")
+                          .arg(QString(Insert).arg("before"), QString(Insert).arg("after")));
+    const QString before = Snapshot();
+    form->FireEvent(1025, "CLICK");
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(DbText::kStatement + '\n')) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("terminating connection")) << m_messages[0].toStdString();
+    EXPECT_TRUE(LogFile().startsWith(m_messages[0]));
+
+    m_messages.clear();
+    form->FireEvent(1027, "CLICK");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    EXPECT_EQ(Value("SELECT name_0 FROM t_item"), "after");
+}
+
+// A save the database refuses shows the fixed text and, under it, the
+// database's own reason, on every kind.
+TEST_P(FormEventTest, RefusedSaveShowsTheDatabasesReason)
+{
+    struct Case
+    {
+        int kind;
+        QString statement;
+        QString reason; // a part of the database's text
+    };
+    const QList<Case> cases = {
+        {2, "INSERT INTO t_item(uid_0,name_0) VALUES(1,'b')", "UNIQUE constraint failed"},
+        {3, "INSERT INTO t_item(uid_0,name_0) VALUES(1,'b')", "duplicate key"},
+        {3, QString("INSERT INTO t_item(name_0) VALUES('%1')").arg(QString(51, 'x')), "value too long"},
+    };
+    ASSERT_TRUE(m_db.ExecuteCommand("INSERT INTO t_item(uid_0,name_0) VALUES(1,'a')"));
+    for (const Case& c : cases) {
+        if (c.kind != GetParam())
+            continue;
+        SCOPED_TRACE(c.statement.toStdString());
+        m_messages.clear();
+        D_T1* form = Open(QString("<button id='1' pos='0,0,80,24' value='存'><ACTION><CLICK>"
+                                  "<run_sql sql=\"%1\"/></CLICK></ACTION></button>")
+                              .arg(c.statement));
+        form->FireEvent(1025, "CLICK");
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].startsWith(DbText::kStatement + '\n')) << m_messages[0].toStdString();
+        EXPECT_TRUE(m_messages[0].contains(c.reason)) << m_messages[0].toStdString();
+        EXPECT_FALSE(m_messages[0].contains("INSERT")) << "the statement belongs in the log only";
+        EXPECT_TRUE(LogFile().startsWith(m_messages[0]));
+        EXPECT_TRUE(LogFile().contains(c.statement));
+        delete form;
+    }
 }
 
 TEST_P(FormEventTest, RightsOfTheUsersGroup)

@@ -40,4 +40,11 @@ if "$script" start "$three" "${ports[0]}" >/dev/null 2>"$three/err"; then
   fail "a held port was taken"
 fi
 grep -q "Address already in use" "$three/err" || fail "no reason given: $(cat "$three/err")"
+
+# A server stopped starts again on its port with what it held.
+"$bin/psql" -q -h 127.0.0.1 -p "${ports[1]}" -U postgres -c "CREATE DATABASE kept" postgres || fail "create"
+"$script" stop "$two"
+"$bin/pg_isready" -q -h 127.0.0.1 -p "${ports[1]}" -U postgres && fail "still running after stop"
+"$script" start "$two" "${ports[1]}" >/dev/null || fail "start again"
+"$bin/psql" -q -h 127.0.0.1 -p "${ports[1]}" -U postgres -c "SELECT 1" kept >/dev/null || fail "not as it was"
 echo "ok: ports ${ports[*]}"
