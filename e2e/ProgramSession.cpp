@@ -289,8 +289,9 @@ std::optional<QString> ProgramSession::TakeMessage(bool yes, int timeoutMs)
     XDesktop::WaitUntil([&] { return !(box = MessageBox()).isEmpty(); }, timeoutMs);
     if (box.isEmpty())
         return std::nullopt;
-    // Message boxes offer no copy of their text here; an action's failure
-    // is in the program's log as well, which is read instead.
+    // A box's text is copied only through a selection with the mouse
+    // (TakeMessageText); an action's failure is in the program's log as
+    // well, which is read instead.
     // The box has the focus; a click could move it off its default button.
     m_desktop.Key(yes ? QStringLiteral("Return") : QStringLiteral("Escape"));
     m_desktop.WaitUntil([&] { return !m_desktop.VisibleWindows().contains(box); }, 3000);
