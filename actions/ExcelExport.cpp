@@ -131,7 +131,7 @@ bool CFormActions::ExportExcel(const CXmlNode& action, D_T1& form, const QString
         return false;
     }
     // Without a program for it the workbook still stands in the folder.
-    if (!OpenWithShell(path))
+    if (!OpenWithShell(path, ExcelTexts::NotOpened))
         ShowMessage(ExcelTexts::NoSpreadsheetProgram);
     return true;
 }

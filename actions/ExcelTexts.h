@@ -26,5 +26,8 @@ inline const QString BadSheet = QStringLiteral("导出模板“%1”的工作表
 inline const QString WriteFailed = QStringLiteral("无法生成导出文件，未导出任何内容。");
 inline const QString BadStart = QStringLiteral("导出的起始单元格“%1”无效，应为“行,列”（从 1 起）。");
 inline const QString NoSpreadsheetProgram = QStringLiteral("创建Excel服务失败!");
+// The desktop found no program for the workbook written (%1 its full path).
+inline const QString NotOpened =
+    QStringLiteral("工作簿已导出到：\n%1\n本机没有可以打开它的电子表格程序，请用其他程序打开这个文件。");
 
 } // namespace ExcelTexts

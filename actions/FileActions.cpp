@@ -159,7 +159,7 @@ bool CFormActions::Download(const CXmlNode& action, D_T1& form)
         m_db.m_strError = error;
         return false;
     }
-    if (!OpenWithShell(path))
+    if (!OpenWithShell(path, FileTexts::SavedNotOpened))
         ShowMessage(FileTexts::ShellFailed, FileTexts::Hint);
     return true;
 }
@@ -214,7 +214,7 @@ bool CFormActions::OpenFile(const CXmlNode& action, D_T1& form)
         m_db.m_strError = FileTexts::OpenFailed.arg(value).arg(2);
         return false;
     }
-    if (!OpenWithShell(value)) {
+    if (!OpenWithShell(value, FileTexts::NotOpened)) {
         m_db.m_strError = FileTexts::OpenFailed.arg(value).arg(0);
         return false;
     }

@@ -36,6 +36,9 @@ inline const QString Hint = QStringLiteral("提示");
 inline const QString DownloadFailed = QStringLiteral("下载文件失败");
 inline const QString DownloadPicFailed = QStringLiteral("下载图片失败");
 inline const QString ShellFailed = QStringLiteral("ShellExecute failed to open this link!");
+// The desktop found no program for the file written (%1 its full path).
+inline const QString SavedNotOpened =
+    QStringLiteral("附件已保存到：\n%1\n本机没有可以打开这类文件的程序，请用其他程序打开这个文件。");
 inline const QString UnknownError = QStringLiteral("未知错误");
 // A stored file name that names no file of its own ("", ".", "..", a folder).
 inline const QString BadFileName = QStringLiteral("记录中的文件名“%1”不能用作文件名。");
@@ -45,6 +48,8 @@ inline const QString WriteFailed = QStringLiteral("无法写入文件(%1)：%2")
 // open_file and show_pic.
 inline const QString EmptyFileName = QStringLiteral("文件名为空，不能打开! ");
 inline const QString OpenFailed = QStringLiteral("打开文件(%1)出错！\n文件是否存在？\n err:%2 ");
+// The desktop found no program for the file (%1 its full path).
+inline const QString NotOpened = QStringLiteral("无法打开文件：\n%1\n本机没有可以打开这类文件的程序。");
 
 // The folders under the program folder.
 inline const QString TempFolder = QStringLiteral("temp");

@@ -7,6 +7,8 @@ namespace WebTexts {
 
 // open_url: the link could not be opened (%1 the link).
 inline const QString OpenUrlFailed = QStringLiteral("打开链接(%1)出错！\n链接格式是否正确？ 网络是否正常？");
+// The desktop found no browser for the link (%1).
+inline const QString UrlNotOpened = QStringLiteral("无法打开链接：\n%1\n本机没有可以打开它的浏览器。");
 // An action that writes a result was given no control for it.
 inline const QString NoResultControl = QStringLiteral("请指定控件编号result_id！");
 

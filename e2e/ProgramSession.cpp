@@ -19,6 +19,12 @@ const QString kMenuRows = QStringLiteral("SELECT uid_0, pUid_0, name_0 FROM c_me
 // The stand-in for the desktop's opener (xdg-open): it notes the file and
 // opens nothing.
 const QByteArray kOpener = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/../opened.txt\"\n";
+// The same on a desktop without a program for the file: it gives up as
+// xdg-open does then.
+const QByteArray kFailingOpener = kOpener + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+// A point on the first line of a message box's text, from the box's top
+// left (the text starts 32 pixels in).
+constexpr int kMessageTextX = 48, kMessageTextY = 16;
 
 // The selection of the navigation tree (the style's highlight).
 bool IsHighlight(QRgb pixel)
@@ -59,16 +65,29 @@ bool ProgramSession::Prepare()
         return false;
     }
     QFile settings(Folder() + QStringLiteral("cfg.ini"));
-    QFile opener(Folder() + QStringLiteral("bin/xdg-open"));
-    QDir().mkpath(Folder() + QStringLiteral("bin"));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write(m_database->Settings()) < 0
-        || !opener.open(QIODevice::WriteOnly) || opener.write(kOpener) < 0) {
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(m_database->Settings()) < 0 || !WriteOpener(kOpener)) {
         m_strProblem = QStringLiteral("cannot write the settings into ") + Folder();
         return false;
     }
-    opener.close();
-    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return true;
+}
+
+bool ProgramSession::WriteOpener(const QByteArray& script)
+{
+    // A new file each time: the program may be running the old one.
+    const QString path = Folder() + QStringLiteral("bin/xdg-open");
+    QDir().mkpath(Folder() + QStringLiteral("bin"));
+    QFile::remove(path);
+    QFile opener(path);
+    if (!opener.open(QIODevice::WriteOnly) || opener.write(script) < 0)
+        return false;
+    opener.close();
+    return opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool ProgramSession::SetOpenerFails(bool fails)
+{
+    return WriteOpener(fails ? kFailingOpener : kOpener);
 }
 
 bool ProgramSession::Start()
@@ -271,8 +290,9 @@ std::optional<QString> ProgramSession::TakeMessage(bool yes, int timeoutMs)
     XDesktop::WaitUntil([&] { return !(box = MessageBox()).isEmpty(); }, timeoutMs);
     if (box.isEmpty())
         return std::nullopt;
-    // Message boxes offer no copy of their text here; an action's failure
-    // is in the program's log as well, which is read instead.
+    // A box's text is copied only through a selection with the mouse
+    // (TakeMessageText); an action's failure is in the program's log as
+    // well, which is read instead.
     // The box has the focus; a click could move it off its default button.
     m_desktop.Key(yes ? QStringLiteral("Return") : QStringLiteral("Escape"));
     m_desktop.WaitUntil([&] { return !m_desktop.VisibleWindows().contains(box); }, 3000);
@@ -280,6 +300,23 @@ std::optional<QString> ProgramSession::TakeMessage(bool yes, int timeoutMs)
     QString logged;
     XDesktop::WaitUntil([&] { return !(logged += NewLogText()).isEmpty(); }, 1000, 100);
     return logged;
+}
+
+std::optional<QString> ProgramSession::TakeMessageText(int timeoutMs)
+{
+    QString box;
+    XDesktop::WaitUntil([&] { return !(box = MessageBox()).isEmpty(); }, timeoutMs);
+    if (box.isEmpty())
+        return std::nullopt;
+    const QString marker = QStringLiteral("\x01e2e-nothing-copied");
+    m_desktop.SetClipboard(marker);
+    XDesktop::WaitUntil([&] { return m_desktop.Clipboard() == marker; }, 2000, 50);
+    m_desktop.Click(m_desktop.Geometry(box).topLeft() + QPoint(kMessageTextX, kMessageTextY));
+    m_desktop.Key(QStringLiteral("ctrl+a ctrl+c"));
+    const QString text = m_desktop.Clipboard();
+    m_desktop.Key(QStringLiteral("Return"));
+    m_desktop.WaitUntil([&] { return !m_desktop.VisibleWindows().contains(box); }, 3000);
+    return text == marker ? QString() : text;
 }
 
 QString ProgramSession::NewLogText()

@@ -55,6 +55,13 @@ public:
 
     // The files the desktop's opener was asked to open.
     QStringList OpenedFiles() const;
+    // From now on the desktop's opener still notes each file but finds no
+    // program for it, as xdg-open on a desktop without one; false again
+    // opens as before.
+    bool SetOpenerFails(bool fails);
+    // Waits for a message box, copies its text by selecting it with the
+    // mouse and closes it with Return; none when no box came.
+    std::optional<QString> TakeMessageText(int timeoutMs = 5000);
     QString Log() const;
     // What the program appended to its log file (log_tembra.log) since the
     // last look.
@@ -62,6 +69,7 @@ public:
 
 private:
     bool Prepare();
+    bool WriteOpener(const QByteArray& script);
     void ExpandNavigationTree();
     int TreeRow(const QString& name) const;
     QString MainWindow() const;

@@ -17,9 +17,14 @@ packages=(
   qt6-translations-l10n xdg-utils imagemagick xclip
 )
 
+# One question to dpkg for all of them: scripts/run.sh asks it at every start.
+declare -A state
+while read -r name status; do
+  state[$name]=$status
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ "${state[$p]:-}" = installed ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

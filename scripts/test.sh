@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, starts the PostgreSQL test server, runs every
-# test, then builds the unit tests and the fuzz targets again with clang under
+# Installs what is needed, builds, runs the program once in its folder and
+# checks that the build is as it was, starts the PostgreSQL test server, runs
+# every test, then builds the unit tests and the fuzz targets again with clang under
 # ASan and UBSan and runs them there: the unit tests (without the end-to-end
 # sessions and the benchmarks) and each fuzz target for a short bounded time.
 # Exits non-zero on any failure.
@@ -12,6 +13,9 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
+# The program, started through scripts/run.sh and closed, leaves the build as
+# it was.
+bash scripts/tests/run-leaves-build-test.sh
 
 pg_folder=$(mktemp -d /tmp/tembra-pg.XXXXXX)
 chmod 755 "$pg_folder"

@@ -295,6 +295,35 @@ TEST_P(ControlStateActionsTest, DemoControlStates)
     EXPECT_FALSE(Control(24)->isHidden());
     EXPECT_EQ(qobject_cast<QLabel*>(Control(24))->text(), "1");
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+
+    // The buttons the role enabled: 修改价格 takes the typed price into the
+    // selected product, refusing what is no price; 删除商品 removes it after
+    // a yes. The grid shows each change.
+    const auto price = [&] { return Value("SELECT price_0 FROM demo_goods WHERE uid_0=3"); };
+    const struct {
+        QString typed;
+        QString price;
+        bool refused;
+    } prices[] = {{"", "36.00", true}, {"3o", "36.00", true}, {"4.5'", "36.00", true}, {"39.90", "39.90", false}};
+    for (const auto& c : prices) {
+        m_messages.clear();
+        grid->SelectRow(2, true);
+        CFormActions::SetTextAndRefresh(Control(16), c.typed);
+        Fire(11);
+        EXPECT_EQ(price(), c.price) << c.typed.toStdString();
+        EXPECT_EQ(m_messages.filter("请在“新售价”中输入价格").size(), c.refused ? 1 : 0) << c.typed.toStdString();
+    }
+    EXPECT_EQ(grid->GetItemText(2, 3), "39.90");
+
+    grid->SelectRow(3, true);
+    m_answer = false;
+    Fire(12);
+    EXPECT_EQ(m_questions.last(), "删除商品“保温杯”？");
+    EXPECT_EQ(grid->GetItemCount(), 4);
+    m_answer = true;
+    Fire(12);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM demo_goods WHERE uid_0=4"), "0");
+    EXPECT_EQ(grid->GetItemCount(), 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The spreadsheet export: a grid written into a copy of a template stored in
 // the database, read back with an independent reader (Python's openpyxl).
 #include "ActionFormTest.h"
+#include "FakeOpener.h"
 #include "TempFolder.h"
 #include "XlsxNumber.h"
 #include "XlsxSheet.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -500,6 +502,24 @@ TEST(XlsxStylesTest, AddedFormatsFollowTheTemplatesOwn)
     // Nothing to add formats to.
     for (const QByteArray bad : {"<styleSheet/>", "<styleSheet><cellXfs/></styleSheet>", "<workbook/>", "<styleSheet>"})
         EXPECT_FALSE(styles.Load(bad)) << bad.constData();
+}
+
+// On a desktop without a spreadsheet program the export still succeeds, and
+// once the desktop's opener gives up a message says where the workbook is.
+TEST_P(ExcelExportTest, NoSpreadsheetProgramSaysWhereTheWorkbookIs)
+{
+    OpenExport("values='0,1'", {{"苹果", "12"}});
+    SetShellOpenerForTests({});
+    FakeOpener opener(3);
+    Fire(9);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+    ASSERT_TRUE(opener.WaitForTargets(1));
+    QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+    ASSERT_EQ(Workbooks().size(), 1);
+    const QString workbook = m_program.path() + "temp/" + Workbooks().first();
+    EXPECT_EQ(opener.Targets(), QStringList{workbook});
+    EXPECT_EQ(m_messages, QStringList{"工作簿已导出到：\n" + workbook
+                                      + "\n本机没有可以打开它的电子表格程序，请用其他程序打开这个文件。"});
 }
 
 TEMBRA_ACTION_KINDS(ExcelExportTest);

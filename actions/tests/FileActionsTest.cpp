@@ -1,6 +1,7 @@
 // Files in records: upload and download round trips, the upload log, the
 // size limits, file names from the database, opening files and pictures.
 #include "ActionFormTest.h"
+#include "FakeOpener.h"
 #include "FileChooser.h"
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -288,6 +290,36 @@ TEST_P(FileActionsTest, DownloadTellsWhenTheShellCannotOpenTheFile)
     Fire(21);
     EXPECT_EQ(m_messages, QStringList{"ShellExecute failed to open this link!"});
     EXPECT_EQ(m_program.readBytes("temp/a.txt"), "a");
+}
+
+// On a desktop whose opener finds no program for the file, both actions
+// still succeed (the file is there), and a message says where the file is
+// once the opener has given up.
+TEST_P(FileActionsTest, NoProgramForTheFileNamesItsFullPath)
+{
+    m_files.writeBytes("a.txt", "a");
+    m_chosen = m_files.file("a.txt");
+    Fire(20);
+    SetText(30, m_files.file("a.txt"));
+    SetShellOpenerForTests({});
+    const struct {
+        const char* what;
+        int button;
+        QString message;
+    } cases[] = {
+        {"download", 21, "附件已保存到：\n" + m_program.file("temp/a.txt") + "\n本机没有可以打开这类文件的程序，请用其他程序打开这个文件。"},
+        {"open_file", 22, "无法打开文件：\n" + m_files.file("a.txt") + "\n本机没有可以打开这类文件的程序。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeOpener opener(3);
+        m_messages.clear();
+        Fire(c.button);
+        EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join(u'|'));
+        ASSERT_TRUE(opener.WaitForTargets(1));
+        QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+        EXPECT_EQ(m_messages, QStringList{c.message});
+    }
 }
 
 TEMBRA_ACTION_KINDS(FileActionsTest);

@@ -1,6 +1,7 @@
 // Web, text conversion and command actions on a real form, against a local
 // HTTP server and the shell.
 #include "ActionFormTest.h"
+#include "FakeOpener.h"
 #include "Dialog_CommandBusy.h"
 #include "web/tests/HttpTestServer.h"
 #include "text/MoneyWords.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -107,6 +109,24 @@ TEST_P(WebActionsTest, OpenUrlHandsTheLinkToTheShell)
     SetShellOpenerForTests([](const QUrl&) { return false; });
     Fire(9);
     EXPECT_EQ(m_messages.last(), "打开链接(https://example.invalid/a?b=1)出错！\n链接格式是否正确？ 网络是否正常？");
+}
+
+// Without a browser the desktop's opener gives up after it started: the
+// action has succeeded by then (the list went on), and a message names the
+// link.
+TEST_P(WebActionsTest, OpenUrlWithoutABrowserNamesTheLink)
+{
+    OpenWith("<open_url><para_info url_id='1'/></open_url>");
+    SetText(1, "https://example.invalid/a?b=1");
+    SetShellOpenerForTests({});
+    FakeOpener opener(3);
+    Fire(9);
+    EXPECT_EQ(Text(4), "%72");
+    EXPECT_TRUE(m_messages.isEmpty());
+    ASSERT_TRUE(opener.WaitForTargets(1));
+    QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+    EXPECT_EQ(opener.Targets(), QStringList{"https://example.invalid/a?b=1"});
+    EXPECT_EQ(m_messages, QStringList{"无法打开链接：\nhttps://example.invalid/a?b=1\n本机没有可以打开它的浏览器。"});
 }
 
 TEST_P(WebActionsTest, PagesAreFetchedAndPostedIntoTheResult)

@@ -23,6 +23,8 @@ void ShowMessageBox(const QString& text, const QString& caption)
     QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
                     text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    // A path or link the text names can be selected and copied from the box.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 

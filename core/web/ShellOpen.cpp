@@ -1,13 +1,18 @@
 #include "web/ShellOpen.h"
 
 #include "text/AppState.h"
+#include "text/MessageSink.h"
+#include "web/ShellTexts.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
 const QString kHelpPage = QStringLiteral("http://" TEMBRA_HELP_HOST "/help/help.aspx?s=%1&appid=");
+const QString kOpener = QStringLiteral("xdg-open");
 
 ShellOpener& TestOpener()
 {
@@ -15,16 +20,47 @@ ShellOpener& TestOpener()
     return opener;
 }
 
+// Starts the desktop's opener on the target and shows the failure text when
+// it ends with a failure. The opener only ends once it has handed the target
+// over, or found nothing to hand it to, so it is watched, not waited for.
+// Belonging to the application, an opener still running when the program
+// ends is stopped then; a program it started keeps running.
+bool StartOpener(const QString& argument, const QString& failureText)
+{
+    const QString program = QStandardPaths::findExecutable(kOpener);
+    if (program.isEmpty())
+        return false;
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(program);
+    opener->setArguments({argument});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failureText](int exitCode, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             ShowMessage(failureText);
+                     });
+    opener->start();
+    if (!opener->waitForStarted()) {
+        delete opener;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool OpenWithShell(const QString& target)
+bool OpenWithShell(const QString& target, const QString& failureText)
 {
-    const QUrl url = target.contains(QLatin1String("://"))
-        ? QUrl(target, QUrl::TolerantMode)
-        : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    const bool address = target.contains(QLatin1String("://"));
+    const QString path = address ? QString() : QFileInfo(target).absoluteFilePath();
+    const QUrl url = address ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(path);
     if (TestOpener())
         return TestOpener()(url);
-    return QDesktopServices::openUrl(url);
+    const QString shown = address ? target : path;
+    const QString text = (failureText.isEmpty() ? ShellTexts::OpenFailed : failureText).arg(shown);
+    return StartOpener(address ? QString::fromUtf8(url.toEncoded()) : path, text);
 }
 
 bool OpenHelpPage(const QString& pageKey)

@@ -45,7 +45,8 @@ TEST_F(BusinessSessions, OrderEntry_NewLinesTypedSavedReopenedAndChanged)
     form->Fill(Note, QStringLiteral("端到端测试"));
 
     // 新增行 numbers the new line (rownum), so no editor opens by itself:
-    // the user clicks the line's 商品 cell and types.
+    // the user clicks the line's 商品 cell, as the line under the buttons
+    // says, and types.
     Step(QStringLiteral("新增行, then click the new line's 商品 and type goods, Tab, quantity, Tab, price, Return"));
     const QList<Line> lines = {{QStringLiteral("螺母 M8"), QStringLiteral("3"), QStringLiteral("7")},
                                {QStringLiteral("电钻 500W"), QStringLiteral("2"), QStringLiteral("250")}};

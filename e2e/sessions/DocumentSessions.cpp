@@ -37,13 +37,14 @@ protected:
 // price; the quantity computes the amount; the totals follow.
 TEST_F(DocumentSessions, DetailLookup_CodeFillsTheLineAndTotalsFollow)
 {
-    constexpr int Grid = 7, AddLine = 10, DeleteLine = 12, QuantityTotal = 32, AmountTotal = 31;
+    constexpr int Grid = 7, AddLine = 10, InsertLine = 11, DeleteLine = 12, QuantityTotal = 32, AmountTotal = 31;
     constexpr int CodeColumn = 1, NameColumn = 2, QuantityColumn = 6;
     std::optional<FormWindow> form = Open(QStringLiteral("明细录入(带出品名单价)"));
     ASSERT_TRUE(form);
 
     // The form numbers the rows it adds (rownum), so no editor opens by
-    // itself: the user clicks the 编码 cell and types.
+    // itself: the user clicks the 编码 cell, as the form's line above the
+    // grid says, and types.
     Step(QStringLiteral("type A01 and Return into the 编码 of the first row the form adds when it opens"));
     form->EditCell(Grid, 0, CodeColumn, QStringLiteral("A01"));
     Desktop().Key(QStringLiteral("Return"));
@@ -77,6 +78,15 @@ TEST_F(DocumentSessions, DetailLookup_CodeFillsTheLineAndTotalsFollow)
     EXPECT_DOUBLE_EQ(Number(form->Read(QuantityTotal)), 2.0);
     EXPECT_DOUBLE_EQ(Number(form->Read(AmountTotal)), 2 * c01);
     EXPECT_EQ(form->FilledRows(Grid, CodeColumn), 1);
+
+    Step(QStringLiteral("插入行 above the line, then type A02 and Return into the new first row's 编码"));
+    form->ClickCell(Grid, 0, 0);
+    form->Click(InsertLine);
+    form->EditCell(Grid, 0, CodeColumn, QStringLiteral("A02"));
+    Desktop().Key(QStringLiteral("Return"));
+    Desktop().Key(QStringLiteral("Escape"));
+    EXPECT_EQ(form->FilledRows(Grid, NameColumn), 2) << "the inserted row did not take the typed code";
+    EXPECT_EQ(form->FilledRows(Grid, CodeColumn), 2);
 }
 
 // 选货单: a category in the tree filters the goods; 选入所选行 copies the
@@ -174,10 +184,12 @@ TEST_F(DocumentSessions, Ledger_ColoursRecalculationAndLock)
 }
 
 // 控件状态: 应用角色 hides the cost column and enables the buttons by role;
-// a product row ticks 在售 and 促销; 读取在售勾选 copies the tick.
+// the enabled 修改价格 and 删除商品 change the chosen product, and the grid
+// shows it.
 TEST_F(DocumentSessions, ControlStates_RoleAndRowStates)
 {
     constexpr int Role = 2, Apply = 3, Grid = 7, CostColumn = 2, Note = 14;
+    constexpr int NewPrice = 16, ChangePrice = 11, DeleteGoods = 12;
     std::optional<FormWindow> form = Open(QStringLiteral("控件状态"));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->FilledRows(Grid, 0), Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods")));
@@ -187,6 +199,25 @@ TEST_F(DocumentSessions, ControlStates_RoleAndRowStates)
     form->Click(Apply);
     ExpectNoMessage();
     EXPECT_EQ(form->Read(Note), QStringLiteral("五月促销：饼干礼盒仅限华北门店。"));
+
+    Step(QStringLiteral("type a price, choose the second product, 修改价格"));
+    const QString second = QStringLiteral("SELECT price_0 FROM demo_goods WHERE code_0='A002'");
+    const QImage before = form->GridImage(Grid);
+    form->Fill(NewPrice, QStringLiteral("2.50"));
+    form->ClickCell(Grid, 1, 1);
+    form->Click(ChangePrice);
+    Program().DismissMessages(); // a note that it is done, if any
+    EXPECT_EQ(Db().Value(second), QStringLiteral("2.50"));
+    EXPECT_NE(form->GridImage(Grid), before) << "the grid does not show the new price";
+
+    Step(QStringLiteral("choose the last product, 删除商品, answer yes"));
+    const int goods = Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods"));
+    form->ClickCell(Grid, goods - 1, 1);
+    form->Click(DeleteGoods);
+    ExpectMessage(true);
+    Program().DismissMessages();
+    EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods")), goods - 1);
+    EXPECT_EQ(form->FilledRows(Grid, 0), goods - 1);
 
     Step(QStringLiteral("choose 店员, 应用角色: the cost column is hidden"));
     form->Choose(Role, QStringLiteral("店员"));

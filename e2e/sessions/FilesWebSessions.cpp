@@ -203,6 +203,51 @@ TEST_F(FilesWebSessions, Documents_UploadOpenAndPictures)
     EXPECT_TRUE(Program().OpenedFiles().last().endsWith(QStringLiteral("picture.png")));
 }
 
+// On a desktop whose opener finds no program for a file or link, each button
+// that hands one over still does its work, and a message names the full path
+// of the file written, or the link, so that the user can find it.
+TEST_F(FilesWebSessions, NoProgramOnTheDesktop_MessagesNameTheFileOrLink)
+{
+    // The program lives on to the next session: its opener is put back even
+    // when this one fails.
+    struct FailingOpener
+    {
+        ProgramSession& program;
+        explicit FailingOpener(ProgramSession& p) : program(p) { program.SetOpenerFails(true); }
+        ~FailingOpener() { program.SetOpenerFails(false); }
+    } failing(Program());
+    const struct {
+        QString entry;
+        int button;
+        int grid; // the grid whose first row is chosen first, or 0
+        QString expected; // what the message says before the path
+    } cases[] = {
+        {QStringLiteral("导出Excel"), 9, 0, QStringLiteral("工作簿已导出到：")},
+        {QStringLiteral("文档附件"), 21, 7, QStringLiteral("附件已保存到：")},
+        {QStringLiteral("网页与命令"), 22, 0, QStringLiteral("无法打开链接：")},
+    };
+    for (const auto& c : cases) {
+        std::optional<FormWindow> form = Open(c.entry);
+        ASSERT_TRUE(form);
+        Step(QStringLiteral("click the button %1, the desktop finds no program").arg(c.button));
+        const int opened = int(Program().OpenedFiles().size());
+        if (c.grid != 0)
+            form->ClickCell(c.grid, 0, 0);
+        form->Click(c.button);
+        ASSERT_TRUE(XDesktop::WaitUntil([&] { return Program().OpenedFiles().size() > opened; }, 10000))
+            << "nothing was handed to the desktop's opener";
+        const QString target = Program().OpenedFiles().last();
+        const std::optional<QString> text = Program().TakeMessageText();
+        ASSERT_TRUE(text) << "no message";
+        EXPECT_TRUE(text->startsWith(c.expected)) << qPrintable(*text);
+        EXPECT_TRUE(text->contains(u'\n' + target + u'\n')) << qPrintable(*text) << " does not name " << qPrintable(target);
+        if (!target.contains(QStringLiteral("://"))) {
+            EXPECT_TRUE(QFileInfo::exists(target)) << qPrintable(target);
+        }
+        ExpectNoMessage();
+    }
+}
+
 // 网页与命令: money words, URL coding both ways, a command on a typed folder
 // (one quoted argument) and the date.
 TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)

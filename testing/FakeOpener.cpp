@@ -1,0 +1,36 @@
+#include "FakeOpener.h"
+
+#include <QFile>
+#include <QTest>
+
+FakeOpener::FakeOpener(int exitStatus)
+    : m_oldPath(qgetenv("PATH"))
+{
+    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/targets.txt\"\n"
+                              + (exitStatus == 0 ? QByteArray()
+                                                 : "echo \"xdg-open: no method available for opening '$1'\" >&2\n")
+                              + "exit " + QByteArray::number(exitStatus) + "\n";
+    m_folder.writeBytes(QStringLiteral("xdg-open"), script);
+    QFile::setPermissions(m_folder.file(QStringLiteral("xdg-open")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", m_folder.path().toLocal8Bit() + ':' + m_oldPath);
+}
+
+FakeOpener::~FakeOpener()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+QStringList FakeOpener::Targets() const
+{
+    return QString::fromUtf8(m_folder.readBytes(QStringLiteral("targets.txt"))).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool FakeOpener::WaitForTargets(int count) const
+{
+    const bool given = QTest::qWaitFor([&] { return Targets().size() >= count; }, 10000);
+    // The script ends right after it notes the target; its end reaches the
+    // program through the event loop.
+    QTest::qWait(300);
+    return given;
+}
