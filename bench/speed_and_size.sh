@@ -34,7 +34,7 @@ run() {
 }
 
 run grid controls_grid_bench 5 --benchmark_filter=-Memory
-for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory; do
+for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory KeptTextsMemory PlainKeptTextsMemory; do
     run "memory-$memory" controls_grid_bench 1 --benchmark_filter="^BM_$memory/"
 done
 run query db_query_bench 5
