@@ -79,6 +79,21 @@ char16_t* AllocateBlock(size_t columns, size_t capacity)
     return units;
 }
 
+// Copies a short text eight bytes at a time: an inlined string instruction,
+// which the compiler chooses for a copy it knows to be short, starts up more
+// slowly than such a text takes to copy.
+void CopyShort(char16_t* to, const char16_t* from, size_t units)
+{
+    size_t at = 0;
+    for (; at + 4 <= units; at += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    }
+    for (; at < units; ++at)
+        to[at] = from[at];
+}
+
 size_t UnitsOf(QStringView text)
 {
     return size_t(text.size()) > kShortMost ? kLongUnits : size_t(text.size());
@@ -257,7 +272,7 @@ void CGridRowTexts::SetText(size_t column, size_t columns, QStringView text)
     if (column >= columns)
         return;
     const Place place = PlaceOf(column, columns);
-    char16_t* units = BlockAt(place.block);
+    char16_t* units = IsTable() ? BlockAt(place.block) : reinterpret_cast<char16_t*>(m_bits);
     if (units) {
         // The ends and texts are read and written below: a block of short
         // texts spans about three cache lines, and asking for them at once
@@ -319,8 +334,8 @@ void CGridRowTexts::SetText(size_t column, size_t columns, QStringView text)
     ownEnd = char16_t(isLong ? ownEnd | kLongBit : ownEnd & ~kLongBit);
     if (isLong)
         std::memcpy(block.Characters() + start, &held, sizeof held);
-    else if (newUnits > 0)
-        std::memcpy(block.Characters() + start, text.utf16(), newUnits * sizeof(char16_t));
+    else
+        CopyShort(block.Characters() + start, text.utf16(), newUnits);
     // Only now: the new text may be a part of the old.
     if (released)
         Release(released);
