@@ -64,21 +64,6 @@ struct Block
     }
 };
 
-void FreeBlock(char16_t* units)
-{
-    if (units)
-        Block{units}.Free();
-}
-
-char16_t* AllocateBlock(size_t columns, size_t capacity)
-{
-    auto* units = static_cast<char16_t*>(std::malloc((2 + columns + capacity) * sizeof(char16_t)));
-    Q_CHECK_PTR(units);
-    units[0] = char16_t(capacity);
-    units[1] = char16_t(columns);
-    return units;
-}
-
 // Copies a short text eight bytes at a time: an inlined string instruction,
 // which the compiler chooses for a copy it knows to be short, starts up more
 // slowly than such a text takes to copy.
@@ -92,6 +77,21 @@ void CopyShort(char16_t* to, const char16_t* from, size_t units)
     }
     for (; at < units; ++at)
         to[at] = from[at];
+}
+
+void FreeBlock(char16_t* units)
+{
+    if (units)
+        Block{units}.Free();
+}
+
+char16_t* AllocateBlock(size_t columns, size_t capacity)
+{
+    auto* units = static_cast<char16_t*>(std::malloc((2 + columns + capacity) * sizeof(char16_t)));
+    Q_CHECK_PTR(units);
+    units[0] = char16_t(capacity);
+    units[1] = char16_t(columns);
+    return units;
 }
 
 size_t UnitsOf(QStringView text)
@@ -143,8 +143,7 @@ char16_t* MakeBlock(size_t columns, CellAt cellOf)
             std::memcpy(block.Characters() + at, &text, sizeof text);
             block.Ends()[column] = char16_t(at + size) | kLongBit;
         } else {
-            if (size > 0)
-                std::memcpy(block.Characters() + at, cell.text.utf16(), size * sizeof(char16_t));
+            CopyShort(block.Characters() + at, cell.text.utf16(), size);
             block.Ends()[column] = char16_t(at + size);
         }
         at += size;
@@ -241,7 +240,7 @@ CGridRowTexts::Cell CGridRowTexts::CellOf(size_t column, size_t columns) const
     if (!m_bits || column >= columns)
         return {};
     const Place place = PlaceOf(column, columns);
-    char16_t* units = BlockAt(place.block);
+    char16_t* units = IsTable() ? BlockAt(place.block) : reinterpret_cast<char16_t*>(m_bits);
     if (!units)
         return {};
     const Block block{units};
