@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -24,74 +25,91 @@ bool LooksEscaped(QStringView text, qsizetype i)
         && IsHexDigit(text[i + 4].unicode()) && IsHexDigit(text[i + 5].unicode());
 }
 
-void AppendUtf8(QByteArray& out, char32_t c)
+char* WriteUtf8(char* to, char32_t c)
 {
     if (c < 0x80) {
-        out.append(char(c));
+        *to++ = char(c);
     } else if (c < 0x800) {
-        const char bytes[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-        out.append(bytes, 2);
+        *to++ = char(0xC0 | (c >> 6));
+        *to++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        const char bytes[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-        out.append(bytes, 3);
+        *to++ = char(0xE0 | (c >> 12));
+        *to++ = char(0x80 | ((c >> 6) & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
     } else {
-        const char bytes[] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-                              char(0x80 | (c & 0x3F))};
-        out.append(bytes, 4);
+        *to++ = char(0xF0 | (c >> 18));
+        *to++ = char(0x80 | ((c >> 12) & 0x3F));
+        *to++ = char(0x80 | ((c >> 6) & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
     }
+    return to;
+}
+
+template <size_t N>
+char* WriteAscii(char* to, const char (&text)[N])
+{
+    std::memcpy(to, text, N - 1);
+    return to + N - 1;
 }
 
 // The workbook escape of one UTF-16 unit: _xHHHH_.
-void AppendWorkbookEscape(QByteArray& out, char16_t c)
+char* WriteWorkbookEscape(char* to, char16_t c)
 {
     static const char hex[] = "0123456789ABCDEF";
     const char bytes[] = {'_', 'x', hex[c >> 12], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF], hex[c & 0xF], '_'};
-    out.append(bytes, sizeof bytes);
+    std::memcpy(to, bytes, sizeof bytes);
+    return to + sizeof bytes;
 }
 
-// The text as XML character data in UTF-8, markup characters as entities.
-// Characters XML 1.0 cannot hold are left out, or with cellEscapes written
-// as workbook escapes, which then also stand for a carriage return and keep
-// a literal escape text as it is.
-void AppendXmlText(QByteArray& out, QStringView text, bool cellEscapes)
+// The most bytes a text takes as XML: seven for a unit written as an
+// escape, the most of any.
+constexpr qsizetype kXmlBytesPerUnit = 7;
+
+// The text as XML character data in UTF-8, markup characters as entities,
+// from to on (which has room for kXmlBytesPerUnit bytes a unit); the end
+// of what was written. Characters XML 1.0 cannot hold are left out, or
+// with cellEscapes written as workbook escapes, which then also stand for
+// a carriage return and keep a literal escape text as it is.
+char* WriteXmlText(char* to, QStringView text, bool cellEscapes)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"'
             && (c != u'_' || !cellEscapes || !LooksEscaped(text, i))) {
-            out.append(char(c));
+            *to++ = char(c);
             continue;
         }
         const bool xmlChar = (c >= 0x20 && !QChar::isSurrogate(c) && c < 0xFFFE) || c == u'\t' || c == u'\n' || c == u'\r';
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            AppendUtf8(out, QChar::surrogateToUcs4(c, text[++i].unicode()));
+            to = WriteUtf8(to, QChar::surrogateToUcs4(c, text[++i].unicode()));
         } else if (c == u'&') {
-            out.append("&amp;");
+            to = WriteAscii(to, "&amp;");
         } else if (c == u'<') {
-            out.append("&lt;");
+            to = WriteAscii(to, "&lt;");
         } else if (c == u'>') {
-            out.append("&gt;");
+            to = WriteAscii(to, "&gt;");
         } else if (c == u'"') {
-            out.append("&quot;");
+            to = WriteAscii(to, "&quot;");
         } else if (!cellEscapes) {
             if (xmlChar)
-                AppendUtf8(out, c);
+                to = WriteUtf8(to, c);
         } else if (c == u'_') {
             // A literal escape text.
-            AppendWorkbookEscape(out, u'_');
+            to = WriteWorkbookEscape(to, u'_');
         } else if (xmlChar && c != u'\r') {
-            AppendUtf8(out, c);
+            to = WriteUtf8(to, c);
         } else {
-            AppendWorkbookEscape(out, c);
+            to = WriteWorkbookEscape(to, c);
         }
     }
+    return to;
 }
 
 QString XmlText(const QString& text, bool cellEscapes)
 {
-    QByteArray xml;
-    AppendXmlText(xml, text, cellEscapes);
-    return QString::fromUtf8(xml);
+    QByteArray xml(text.size() * kXmlBytesPerUnit, Qt::Uninitialized);
+    const char* end = WriteXmlText(xml.data(), text, cellEscapes);
+    return QString::fromUtf8(xml.constData(), end - xml.constData());
 }
 
 QString XmlSafe(const QString& text)
@@ -130,13 +148,14 @@ qsizetype WriteCellName(char* name, int row, int column)
 
 } // namespace
 
-// The sheet as it is written: UTF-8 straight into one buffer, the tags with
-// the worksheet's prefix made once, and the cell format of each pair of
-// style and number shape asked of the styles once.
+// The sheet as it is written: UTF-8 straight into one buffer through a
+// pointer, each cell's room made once, the tags with the worksheet's prefix
+// made once, and the cell format of each pair of style and number shape
+// asked of the styles once.
 class CXlsxSheet::Writer
 {
 public:
-    Writer(const QString& prefix, CXlsxStyles* styles) : m_styles(styles)
+    Writer(const QString& prefix, CXlsxStyles* styles, qsizetype expected) : m_styles(styles)
     {
         const QByteArray p = prefix.isEmpty() ? QByteArray() : prefix.toUtf8() + ':';
         m_cOpen = '<' + p + "c r=\"";
@@ -147,39 +166,42 @@ public:
         m_inlineClose = "</" + p + "t></" + p + "is>";
         m_rowOpen = '<' + p + "row";
         m_rowClose = "</" + p + "row>";
+        m_tagBytes = m_cOpen.size() + m_cClose.size() + m_vOpen.size() + m_vClose.size() + m_inlineOpen.size()
+            + m_inlineClose.size() + m_rowOpen.size() + m_rowClose.size();
+        m_out.resize(expected);
     }
 
-    QByteArray out;
+    QByteArray Take()
+    {
+        m_out.truncate(m_size);
+        return std::move(m_out);
+    }
 
-    void Append(QStringView text) { out += text.toUtf8(); }
+    // A piece of the template, or markup made of it.
+    void Append(QStringView text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        Done(Copy(Room(bytes.size()), bytes));
+    }
 
     // A new row: its number only.
     void RowStart(int number)
     {
-        char digits[12];
-        out += m_rowOpen;
-        out += " r=\"";
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-        out += "\">";
+        char* to = Copy(Room(m_tagBytes + 16), m_rowOpen);
+        to = WriteAscii(to, " r=\"");
+        to = std::to_chars(to, to + 11, number).ptr;
+        Done(WriteAscii(to, "\">"));
     }
 
     // A row of the template: its attributes as they are written.
     void RowStart(const QString& attributes)
     {
-        out += m_rowOpen;
+        Done(Copy(Room(m_tagBytes), m_rowOpen));
         Append(attributes);
-        out += '>';
+        Done(WriteAscii(Room(1), ">"));
     }
 
-    void RowEnd() { out += m_rowClose; }
-
-    void CellStart(int row, int column)
-    {
-        char name[16];
-        out += m_cOpen;
-        out.append(name, WriteCellName(name, row, column));
-        out += '"';
-    }
+    void RowEnd() { Done(Copy(Room(m_tagBytes), m_rowClose)); }
 
     // A number cell of the text, when styles can show it as it stands.
     bool NumberCell(int row, int column, QStringView text, const QString& style)
@@ -189,39 +211,65 @@ public:
         const std::optional<XlsxNumber::Shape> shape = XlsxNumber::ShapeOf(text);
         if (!shape)
             return false;
-        CellStart(row, column);
-        out += " s=\"";
-        out += NumberStyle(style, *shape);
-        out += "\">";
-        out += m_vOpen;
+        const QByteArray& index = NumberStyle(style, *shape);
+        char* to = CellStart(Room(m_tagBytes + 32 + index.size() + text.size()), row, column);
+        to = WriteAscii(to, " s=\"");
+        to = Copy(to, index);
+        to = WriteAscii(to, "\">");
+        to = Copy(to, m_vOpen);
+        // A number text is ASCII.
         for (const QChar c : text) {
             if (c != u',')
-                out += char(c.unicode());
+                *to++ = char(c.unicode());
         }
-        out += m_vClose;
-        out += m_cClose;
+        to = Copy(to, m_vClose);
+        Done(Copy(to, m_cClose));
         return true;
     }
 
     void TextCell(int row, int column, QStringView text, const QString& style)
     {
-        CellStart(row, column);
+        char* to = CellStart(Room(m_tagBytes + 32 + (style.size() + text.size()) * kXmlBytesPerUnit), row, column);
         if (!style.isEmpty()) {
-            out += " s=\"";
-            AppendXmlText(out, style, false);
-            out += '"';
+            to = WriteAscii(to, " s=\"");
+            to = WriteXmlText(to, style, false);
+            *to++ = '"';
         }
         if (text.isEmpty()) {
-            out += "/>";
+            Done(WriteAscii(to, "/>"));
             return;
         }
-        out += m_inlineOpen;
-        AppendXmlText(out, text, true);
-        out += m_inlineClose;
-        out += m_cClose;
+        to = Copy(to, m_inlineOpen);
+        to = WriteXmlText(to, text, true);
+        to = Copy(to, m_inlineClose);
+        Done(Copy(to, m_cClose));
     }
 
 private:
+    // Room for bytes more at the end of what is written.
+    char* Room(qsizetype bytes)
+    {
+        if (m_size + bytes > m_out.size())
+            m_out.resize(std::max(m_out.size() * 2, m_size + bytes));
+        return m_out.data() + m_size;
+    }
+
+    void Done(const char* end) { m_size = end - m_out.constData(); }
+
+    static char* Copy(char* to, const QByteArray& bytes)
+    {
+        std::memcpy(to, bytes.constData(), size_t(bytes.size()));
+        return to + bytes.size();
+    }
+
+    char* CellStart(char* to, int row, int column) const
+    {
+        to = Copy(to, m_cOpen);
+        to += WriteCellName(to, row, column);
+        *to++ = '"';
+        return to;
+    }
+
     const QByteArray& NumberStyle(const QString& style, XlsxNumber::Shape shape)
     {
         if (m_last < m_made.size() && m_made[m_last].shape == shape && m_made[m_last].style == style)
@@ -244,7 +292,10 @@ private:
     CXlsxStyles* m_styles;
     std::vector<MadeStyle> m_made;
     size_t m_last = 0;
+    QByteArray m_out;
+    qsizetype m_size = 0;
     QByteArray m_cOpen, m_cClose, m_vOpen, m_vClose, m_inlineOpen, m_inlineClose, m_rowOpen, m_rowClose;
+    qsizetype m_tagBytes = 0; // all of them: room enough for any one
 };
 
 QString CXlsxSheet::CellName(int row, int column)
@@ -400,7 +451,7 @@ void CXlsxSheet::SetCell(int row, int column, QStringView text)
     m_writtenTexts += text;
 }
 
-std::vector<CXlsxSheet::Written> CXlsxSheet::WrittenInOrder() const
+const std::vector<CXlsxSheet::Written>& CXlsxSheet::WrittenInOrder(std::vector<Written>& ordered) const
 {
     const auto before = [](const Written& a, const Written& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
@@ -411,18 +462,17 @@ std::vector<CXlsxSheet::Written> CXlsxSheet::WrittenInOrder() const
                            [&](const Written& a, const Written& b) { return !before(a, b); })
         == m_written.end())
         return m_written;
-    std::vector<Written> ordered = m_written;
+    ordered = m_written;
     std::stable_sort(ordered.begin(), ordered.end(), before);
     // Of the texts given for one cell, the last counts.
-    std::vector<Written> once;
-    once.reserve(ordered.size());
-    for (const Written& cell : ordered) {
-        if (!once.empty() && once.back().row == cell.row && once.back().column == cell.column)
-            once.back() = cell;
-        else
-            once.push_back(cell);
+    auto kept = ordered.begin();
+    for (auto cell = ordered.begin(); cell != ordered.end(); ++cell) {
+        const auto next = std::next(cell);
+        if (next == ordered.end() || before(*cell, *next))
+            *kept++ = *cell;
     }
-    return once;
+    ordered.erase(kept, ordered.end());
+    return ordered;
 }
 
 void CXlsxSheet::WriteCell(Writer& writer, int row, int column, QStringView text, const QString& style) const
@@ -497,9 +547,9 @@ QString CXlsxSheet::Dimension(const std::vector<Written>& written) const
 
 QByteArray CXlsxSheet::Save(CXlsxStyles* styles) const
 {
-    const std::vector<Written> written = WrittenInOrder();
-    Writer writer(m_strPrefix, styles);
-    writer.out.reserve(m_text.size() + qsizetype(written.size()) * 48 + m_writtenTexts.size() * 3);
+    std::vector<Written> ordered;
+    const std::vector<Written>& written = WrittenInOrder(ordered);
+    Writer writer(m_strPrefix, styles, m_text.size() + qsizetype(written.size()) * 48 + m_writtenTexts.size() * 3);
     const QString tagPrefix = m_strPrefix.isEmpty() ? QString() : m_strPrefix + u':';
     qsizetype from = 0;
     if (m_bHasDimension) {
@@ -534,5 +584,5 @@ QByteArray CXlsxSheet::Save(CXlsxStyles* styles) const
     }
     writer.Append(QStringLiteral("</") + tagPrefix + QStringLiteral("sheetData>"));
     writer.Append(QStringView(m_text).sliced(m_sheetData.end));
-    return writer.out;
+    return writer.Take();
 }

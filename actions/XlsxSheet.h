@@ -76,9 +76,9 @@ private:
 
     bool ReadSheetData(class QXmlStreamReader& reader);
     bool Fail(const QString& what);
-    // The cells written, in row and column order, each once: the last text
-    // given for it.
-    std::vector<Written> WrittenInOrder() const;
+    // The cells written, in row and column order, each once with the last
+    // text given for it: as they were given, or put in order in ordered.
+    const std::vector<Written>& WrittenInOrder(std::vector<Written>& ordered) const;
     void WriteRow(Writer& writer, int number, const Row* row, const Written* cells, const Written* cellsEnd) const;
     void WriteCell(Writer& writer, int row, int column, QStringView text, const QString& style) const;
     QString Dimension(const std::vector<Written>& written) const;
