@@ -6,6 +6,7 @@
 #include "ExcelTexts.h"
 #include "StoredFile.h"
 #include "XlsxTemplate.h"
+#include "grid/GridModel.h"
 #include "grid/ListCtrlEx.h"
 #include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
@@ -113,9 +114,11 @@ bool CFormActions::ExportExcel(const CXmlNode& action, D_T1& form, const QString
         m_db.m_strError = ExcelTexts::TemplateFileUnreadable.arg(templatePath, e.Reason());
         return false;
     }
+    // The texts are read where they stand: the workbook copies them.
+    const CGridModel& cells = *grid->GetModel();
     for (int row = 0; row < grid->GetItemCount(); ++row) {
         for (int i = 0; i < columns.size(); ++i)
-            workbook.SetCell(startRow + row, startColumn + i, grid->GetItemText(row, columns[i]));
+            workbook.SetCell(startRow + row, startColumn + i, cells.TextView(row, columns[i]));
     }
     QByteArray bytes;
     if (!workbook.Save(bytes)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -15,5 +16,18 @@ struct XlsxNumber
     QString value;  // the cell value: the text without its grouping commas
     QString format; // a number format that shows the value as the text stood
 
+    // How a number text is written: what its format depends on.
+    struct Shape
+    {
+        bool grouped = false;
+        int decimals = 0;
+
+        bool operator==(const Shape&) const = default;
+    };
+
     static std::optional<XlsxNumber> FromText(const QString& text);
+    // The shape of a number text, read in one pass; nothing for a text that
+    // is no such number.
+    static std::optional<Shape> ShapeOf(QStringView text);
+    static QString Format(Shape shape);
 };

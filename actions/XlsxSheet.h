@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
+#include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringView>
+
+#include <vector>
 
 class CXlsxStyles;
 
@@ -22,7 +25,7 @@ public:
     // False, with Error(), for a part that is no well-formed worksheet.
     bool Load(const QByteArray& xml);
     // row and column from 1; the last text given for a cell counts.
-    void SetCell(int row, int column, const QString& text);
+    void SetCell(int row, int column, QStringView text);
     // styles gets the number formats of the number cells; without it every
     // text stays a text.
     QByteArray Save(CXlsxStyles* styles = nullptr) const;
@@ -50,22 +53,35 @@ private:
     };
     struct Cell
     {
+        int column = 0;
         Span span;
         QString style; // its "s" attribute
     };
     struct Row
     {
+        int number = 0;
         Span span;
         QList<QPair<QString, QString>> attributes; // qualified name, value
-        QMap<int, Cell> cells;
+        std::vector<Cell> cells;                   // in column order
     };
+    // A cell written, its text in m_writtenTexts.
+    struct Written
+    {
+        int row = 0;
+        int column = 0;
+        qsizetype begin = 0;
+        qsizetype size = 0;
+    };
+    class Writer;
 
     bool ReadSheetData(class QXmlStreamReader& reader);
     bool Fail(const QString& what);
-    QString Tag(const QString& localName) const;
-    QString WrittenCell(int row, int column, const QString& text, const QString& style, CXlsxStyles* styles) const;
-    QString WrittenRow(int number, const Row* row, const QMap<int, QString>& cells, CXlsxStyles* styles) const;
-    QString Dimension() const;
+    // The cells written, in row and column order, each once with the last
+    // text given for it: as they were given, or put in order in ordered.
+    const std::vector<Written>& WrittenInOrder(std::vector<Written>& ordered) const;
+    void WriteRow(Writer& writer, int number, const Row* row, const Written* cells, const Written* cellsEnd) const;
+    void WriteCell(Writer& writer, int row, int column, QStringView text, const QString& style) const;
+    QString Dimension(const std::vector<Written>& written) const;
 
     QString m_text;
     QString m_strPrefix;       // the prefix of the worksheet's elements, "" for none
@@ -74,7 +90,8 @@ private:
     bool m_bHasDimension = false;
     Span m_dimension;
     QList<QPair<QString, QString>> m_dimensionAttributes;
-    QMap<int, Row> m_rows;
-    QMap<int, QMap<int, QString>> m_written; // row -> column -> text
+    std::vector<Row> m_rows;   // in row order
+    std::vector<Written> m_written; // in the order they were given
+    QString m_writtenTexts;
     QString m_strError;
 };

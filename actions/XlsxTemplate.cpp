@@ -130,7 +130,7 @@ bool CXlsxTemplate::Open(const QByteArray& bytes)
     return true;
 }
 
-void CXlsxTemplate::SetCell(int row, int column, const QString& text)
+void CXlsxTemplate::SetCell(int row, int column, QStringView text)
 {
     m_sheet.SetCell(row, column, text);
 }

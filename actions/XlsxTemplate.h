@@ -26,7 +26,7 @@ public:
 
     bool Open(const QByteArray& bytes);
     // row and column from 1.
-    void SetCell(int row, int column, const QString& text);
+    void SetCell(int row, int column, QStringView text);
     bool Save(QByteArray& workbook);
 
     // The extension of the workbook: ".xlsm" for a template with macros.

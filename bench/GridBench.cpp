@@ -9,7 +9,8 @@
 //   made into a plain list;
 // - the memory it holds for its rows (filled from the query, and built from
 //   the business texts), beside the bytes of their texts and beside a plain
-//   list of the same texts.
+//   list of the same texts; and what the texts of one column hold, kept
+//   after the grid or the list is gone.
 #include "BenchDatabase.h"
 #include "BusinessTexts.h"
 
@@ -415,6 +416,41 @@ void BM_BusinessListMemory(benchmark::State& state)
     }
 }
 
+// What the texts of column 0, kept once the grid or list they came from is
+// gone, still hold.
+void BM_KeptTextsMemory(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        const HeldMemory held;
+        QStringList kept;
+        kept.reserve(rows);
+        {
+            const std::unique_ptr<CListCtrlEx> grid = MakeGrid();
+            BuildBusinessGrid(*grid, rows);
+            for (int row = 0; row < rows; ++row)
+                kept.append(grid->GetItemText(row, 0));
+        }
+        held.Report(state, ListTextBytes(kept));
+    }
+}
+
+void BM_PlainKeptTextsMemory(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        const HeldMemory held;
+        QStringList kept;
+        kept.reserve(rows);
+        {
+            const QStringList values = BusinessList(rows);
+            for (int row = 0; row < rows; ++row)
+                kept.append(values[row * kBusinessColumns]);
+        }
+        held.Report(state, ListTextBytes(kept));
+    }
+}
+
 // The time of the same builds; emptying the grid counts, as the list is
 // freed in its time.
 void BM_BuildBusinessGrid(benchmark::State& state)
@@ -449,4 +485,6 @@ BENCHMARK(BM_GridMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisec
 BENCHMARK(BM_PlainListMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusinessGridMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusinessListMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeptTextsMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainKeptTextsMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -34,10 +34,12 @@ run() {
 }
 
 run grid controls_grid_bench 5 --benchmark_filter=-Memory
-for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory; do
+for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory KeptTextsMemory PlainKeptTextsMemory; do
     run "memory-$memory" controls_grid_bench 1 --benchmark_filter="^BM_$memory/"
 done
 run query db_query_bench 5
 run charts charts_draw_bench 5
 run forms forms_builder_bench 5
+run export actions_excel_export_bench 5
+run script app_service_script_bench 5
 run start app_start_to_login_bench 40

@@ -411,6 +411,32 @@ TEST(XlsxSheetTest, CellNamesAndNumbers)
         EXPECT_FALSE(CXlsxSheet::ParseCellName(QString(bad), row, column)) << bad;
 }
 
+// Cells may be given in any order and more than once: the sheet comes out
+// as if each had been given once, in order, with its last text.
+TEST(XlsxSheetTest, CellsGivenInAnyOrderTheLastTextOfEachCounts)
+{
+    const QByteArray part = R"(<worksheet><sheetData><row r="2"><c r="B2" s="1"/></row></sheetData></worksheet>)";
+    const struct {
+        int row;
+        int column;
+        QString text;
+    } cells[] = {{1, 1, "a"}, {1, 3, "c"}, {2, 1, ""}, {2, 2, "b"}, {3, 1, "x"}, {3, 28, "y"}};
+    CXlsxSheet inOrder;
+    ASSERT_TRUE(inOrder.Load(part));
+    for (const auto& cell : cells)
+        inOrder.SetCell(cell.row, cell.column, cell.text);
+    CXlsxSheet anyOrder;
+    ASSERT_TRUE(anyOrder.Load(part));
+    for (const auto& cell : cells)
+        anyOrder.SetCell(cell.row, cell.column, QStringLiteral("old"));
+    for (auto cell = std::rbegin(cells); cell != std::rend(cells); ++cell)
+        anyOrder.SetCell(cell->row, cell->column, cell->text);
+    const QByteArray saved = anyOrder.Save();
+    EXPECT_EQ(saved, inOrder.Save());
+    EXPECT_FALSE(saved.contains("old"));
+    EXPECT_TRUE(saved.contains(R"(<c r="B2" s="1" t="inlineStr"><is><t xml:space="preserve">b</t></is></c>)"));
+}
+
 TEST(XlsxSheetTest, CellTextsInXml)
 {
     const struct {

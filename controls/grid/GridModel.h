@@ -11,7 +11,7 @@
 #include <vector>
 
 // The rows, columns and records of one grid, shown by its table view. The
-// texts of a row sit together in one buffer (GridRowTexts.h); each row has
+// texts of a row sit packed in blocks (GridRowTexts.h); each row has
 // one ItemData record (made when first needed, GridRowRecord.h), each cell
 // with colours one CellInfo inside it.
 //

@@ -1,38 +1,177 @@
 #include "grid/GridRowTexts.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace
 {
-// Units of the ends: one a column when narrow, two otherwise.
-size_t EndUnits(bool narrow, size_t columns)
+using Buffer = QTypedArrayData<char16_t>;
+
+constexpr size_t kBlockColumns = 16;
+// Longer texts stand in their block as a reference to a string of their
+// own, so that a block stays small enough to move in one step.
+constexpr size_t kShortMost = 64;
+// Set in the end of a cell that holds a long text's reference; ends stay
+// below it, as a block holds at most 16 short texts or references.
+constexpr char16_t kLongBit = 0x8000;
+
+// A long text's string as it stands among the characters of its block.
+struct LongText
 {
-    return narrow ? columns : 2 * columns;
+    Buffer* header;
+    char16_t* characters;
+    qsizetype size;
+};
+constexpr size_t kLongUnits = sizeof(LongText) / sizeof(char16_t);
+static_assert(kLongUnits <= kShortMost, "a reference takes no more room than the text it stands for");
+
+void Release(Buffer* header)
+{
+    if (!header->deref())
+        Buffer::deallocate(header);
 }
 
-void WriteEnd(char16_t* units, bool narrow, size_t column, size_t end)
+// One block in UTF-16 units: the capacity for characters, the column
+// count, the end of each column's characters (kLongBit marking a long
+// text's reference), then the characters.
+struct Block
 {
-    if (narrow) {
-        units[column] = char16_t(end);
-    } else {
-        const std::uint32_t wide = std::uint32_t(end);
-        std::memcpy(units + 2 * column, &wide, sizeof wide);
+    char16_t* units;
+
+    size_t Capacity() const { return units[0]; }
+    size_t Columns() const { return units[1]; }
+    char16_t* Ends() const { return units + 2; }
+    char16_t* Characters() const { return units + 2 + Columns(); }
+    bool IsLong(size_t column) const { return Ends()[column] & kLongBit; }
+    size_t End(size_t column) const { return size_t(Ends()[column] & ~kLongBit); }
+    size_t Start(size_t column) const { return column == 0 ? 0 : End(column - 1); }
+    size_t Used() const { return End(Columns() - 1); }
+    const char16_t* BufferEnd() const { return Characters() + Capacity(); }
+    LongText Long(size_t column) const
+    {
+        LongText text;
+        std::memcpy(&text, Characters() + Start(column), sizeof text);
+        return text;
     }
+    void Free() const
+    {
+        for (size_t column = 0; column < Columns(); ++column) {
+            if (IsLong(column))
+                Release(Long(column).header);
+        }
+        std::free(units);
+    }
+};
+
+// Copies a short text eight bytes at a time: an inlined string instruction,
+// which the compiler chooses for a copy it knows to be short, starts up more
+// slowly than such a text takes to copy.
+void CopyShort(char16_t* to, const char16_t* from, size_t units)
+{
+    size_t at = 0;
+    for (; at + 4 <= units; at += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, from + at, sizeof word);
+        std::memcpy(to + at, &word, sizeof word);
+    }
+    for (; at < units; ++at)
+        to[at] = from[at];
 }
 
-// Adds moved to the ends of the columns from `first` on, in their width;
-// the sum wraps as unsigned does, so a text made shorter subtracts.
-template <typename End>
-void ShiftEnds(char16_t* units, size_t first, size_t columns, size_t moved)
+void FreeBlock(char16_t* units)
 {
-    constexpr size_t width = sizeof(End) / sizeof(char16_t);
-    for (size_t column = first; column < columns; ++column) {
-        End end;
-        std::memcpy(&end, units + width * column, sizeof end);
-        end = End(end + moved);
-        std::memcpy(units + width * column, &end, sizeof end);
+    if (units)
+        Block{units}.Free();
+}
+
+char16_t* AllocateBlock(size_t columns, size_t capacity)
+{
+    auto* units = static_cast<char16_t*>(std::malloc((2 + columns + capacity) * sizeof(char16_t)));
+    Q_CHECK_PTR(units);
+    units[0] = char16_t(capacity);
+    units[1] = char16_t(columns);
+    return units;
+}
+
+size_t UnitsOf(QStringView text)
+{
+    return size_t(text.size()) > kShortMost ? kLongUnits : size_t(text.size());
+}
+} // namespace
+
+// A cell's text, and the string it stands in when that is a long text's own
+// (to share rather than copy).
+struct CGridRowTexts::Cell
+{
+    QStringView text;
+    Buffer* shared = nullptr;
+};
+
+namespace
+{
+// A hold on a long text's string: the one it stands in, or a copy.
+LongText Hold(QStringView text, Buffer* shared)
+{
+    if (shared) {
+        shared->ref();
+        return {shared, const_cast<char16_t*>(text.utf16()), text.size()};
     }
+    QString copy = text.toString();
+    QString::DataPointer& data = copy.data_ptr();
+    data.d_ptr()->ref();
+    return {data.d_ptr(), data.data(), data.size};
+}
+
+// A block of the cells cellOf(0..columns-1), null when all are empty.
+template <typename CellAt>
+char16_t* MakeBlock(size_t columns, CellAt cellOf)
+{
+    size_t used = 0;
+    for (size_t column = 0; column < columns; ++column)
+        used += UnitsOf(cellOf(column).text);
+    if (used == 0)
+        return nullptr;
+    char16_t* units = AllocateBlock(columns, used);
+    const Block block{units};
+    size_t at = 0;
+    for (size_t column = 0; column < columns; ++column) {
+        const auto cell = cellOf(column);
+        const size_t size = UnitsOf(cell.text);
+        if (size_t(cell.text.size()) > kShortMost) {
+            const LongText text = Hold(cell.text, cell.shared);
+            std::memcpy(block.Characters() + at, &text, sizeof text);
+            block.Ends()[column] = char16_t(at + size) | kLongBit;
+        } else {
+            CopyShort(block.Characters() + at, cell.text.utf16(), size);
+            block.Ends()[column] = char16_t(at + size);
+        }
+        at += size;
+    }
+    return units;
+}
+
+// Where a column stands: its block, its place in it and the block's
+// column count.
+struct Place
+{
+    size_t block;
+    size_t column;
+    size_t columns;
+};
+
+Place PlaceOf(size_t column, size_t columns)
+{
+    if (columns <= kBlockColumns)
+        return {0, column, columns};
+    const size_t block = column / kBlockColumns;
+    return {block, column % kBlockColumns, std::min(kBlockColumns, columns - block * kBlockColumns)};
+}
+
+// A table: its block count, then its blocks.
+std::uintptr_t* Table(std::uintptr_t bits)
+{
+    return reinterpret_cast<std::uintptr_t*>(bits & ~std::uintptr_t(1));
 }
 } // namespace
 
@@ -41,112 +180,180 @@ CGridRowTexts::~CGridRowTexts()
     Replace(0);
 }
 
-template <typename TextOf>
-std::uintptr_t CGridRowTexts::Make(size_t columns, size_t total, TextOf textOf)
+char16_t* CGridRowTexts::BlockAt(size_t block) const
 {
-    if (total == 0)
-        return 0;
-    // A row of more than 2 G characters (4 GB) is refused as memory that
-    // cannot be had, as a string of that length is.
-    const size_t limit = size_t(std::numeric_limits<qsizetype>::max() / 4);
-    if (total > limit || columns > limit)
-        qBadAlloc();
-    const bool narrow = total + columns <= kNarrowMost;
-    const size_t units = EndUnits(narrow, columns) + total + columns;
-    auto [header, start] = Buffer::allocate(qsizetype(units));
-    Q_CHECK_PTR(header);
-    char16_t* characters = start + EndUnits(narrow, columns);
-    size_t at = 0;
-    for (size_t column = 0; column < columns; ++column) {
-        const QStringView text = textOf(column);
-        if (!text.isEmpty())
-            std::memcpy(characters + at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        at += size_t(text.size());
-        characters[at] = u'\0';
-        WriteEnd(start, narrow, column, at);
-        ++at;
+    if (!IsTable())
+        return block == 0 ? reinterpret_cast<char16_t*>(m_bits) : nullptr;
+    const std::uintptr_t* table = Table(m_bits);
+    return block < table[0] ? reinterpret_cast<char16_t*>(table[1 + block]) : nullptr;
+}
+
+// Only for a block the row has: a row of up to 16 columns has one, a wider
+// row has its table once it holds a text.
+void CGridRowTexts::SetBlockAt(size_t block, char16_t* units)
+{
+    if (IsTable())
+        Table(m_bits)[1 + block] = reinterpret_cast<std::uintptr_t>(units);
+    else
+        m_bits = reinterpret_cast<std::uintptr_t>(units);
+}
+
+template <typename CellAt>
+std::uintptr_t CGridRowTexts::Make(size_t columns, CellAt cellOf)
+{
+    if (columns <= kBlockColumns)
+        return reinterpret_cast<std::uintptr_t>(MakeBlock(columns, cellOf));
+    const size_t blocks = (columns + kBlockColumns - 1) / kBlockColumns;
+    auto* table = static_cast<std::uintptr_t*>(std::calloc(1 + blocks, sizeof(std::uintptr_t)));
+    Q_CHECK_PTR(table);
+    table[0] = blocks;
+    bool any = false;
+    for (size_t block = 0; block < blocks; ++block) {
+        const size_t first = block * kBlockColumns;
+        char16_t* units = MakeBlock(std::min(kBlockColumns, columns - first),
+                                    [&](size_t column) { return cellOf(first + column); });
+        table[1 + block] = reinterpret_cast<std::uintptr_t>(units);
+        any = any || units;
     }
-    return reinterpret_cast<std::uintptr_t>(header) | (narrow ? 1 : 0);
+    if (!any) {
+        std::free(table);
+        return 0;
+    }
+    return reinterpret_cast<std::uintptr_t>(table) | 1;
 }
 
 void CGridRowTexts::Replace(std::uintptr_t bits)
 {
-    Buffer* header = Header();
-    if (header && !header->deref())
-        Buffer::deallocate(header);
+    if (IsTable()) {
+        std::uintptr_t* table = Table(m_bits);
+        for (size_t block = 0; block < table[0]; ++block)
+            FreeBlock(reinterpret_cast<char16_t*>(table[1 + block]));
+        std::free(table);
+    } else {
+        FreeBlock(reinterpret_cast<char16_t*>(m_bits));
+    }
     m_bits = bits;
+}
+
+CGridRowTexts::Cell CGridRowTexts::CellOf(size_t column, size_t columns) const
+{
+    if (!m_bits || column >= columns)
+        return {};
+    const Place place = PlaceOf(column, columns);
+    char16_t* units = IsTable() ? BlockAt(place.block) : reinterpret_cast<char16_t*>(m_bits);
+    if (!units)
+        return {};
+    const Block block{units};
+    if (block.IsLong(place.column)) {
+        const LongText text = block.Long(place.column);
+        return {QStringView(text.characters, text.size), text.header};
+    }
+    const size_t start = block.Start(place.column);
+    return {QStringView(block.Characters() + start, qsizetype(block.End(place.column) - start))};
+}
+
+QString CGridRowTexts::Text(size_t column, size_t columns) const
+{
+    const Cell cell = CellOf(column, columns);
+    if (!cell.shared)
+        return cell.text.toString();
+    cell.shared->ref();
+    return QString(QString::DataPointer(cell.shared, const_cast<char16_t*>(cell.text.utf16()), cell.text.size()));
+}
+
+QStringView CGridRowTexts::View(size_t column, size_t columns) const
+{
+    return CellOf(column, columns).text;
 }
 
 void CGridRowTexts::SetText(size_t column, size_t columns, QStringView text)
 {
     if (column >= columns)
         return;
-    if (m_bits) {
-        // The ends and the texts after this one are read and moved below:
-        // a short row's buffer spans about three cache lines, and asking
-        // for them at once lets their loads from memory overlap.
-        const char* buffer = reinterpret_cast<const char*>(Header());
-        __builtin_prefetch(buffer + 64, 1);
-        __builtin_prefetch(buffer + 128, 1);
-    }
-    const size_t length = size_t(text.size());
-    const size_t start = m_bits ? Start(column) : 0;
-    const size_t end = m_bits ? End(column) : 0;
-    // Units of the characters and their terminators.
-    const size_t used = m_bits ? End(columns - 1) + 1 : columns;
-    const size_t newTotal = used - columns - (end - start) + length;
-    // A new buffer when there is none yet, none is needed, another holder
-    // shares it, or the ends change their width; the texts are copied
-    // before the old buffer is let go.
-    if (!m_bits || newTotal == 0 || Header()->isShared() || Narrow() != (newTotal + columns <= kNarrowMost)) {
-        Replace(Make(columns, newTotal, [&](size_t c) { return c == column ? text : View(c, columns); }));
-        return;
-    }
-    char16_t* characters = Characters(columns);
-    const char16_t* from = text.utf16();
-    if (length > 0 && from >= characters && from < characters + used) {
-        // A text of this very row would move under the copy.
-        SetText(column, columns, QStringView(text.toString()));
-        return;
-    }
-    if (length != end - start) {
-        // The buffer grows only when the texts need more than it holds; it
-        // keeps what a shorter text leaves, for the next longer one.
-        const size_t needed = EndUnits(Narrow(), columns) + used - (end - start) + length;
-        if (needed > size_t(Header()->alloc)) {
-            Buffer* header = Buffer::reallocateUnaligned(Header(), Units(), qsizetype(needed), QArrayData::KeepSize).first;
-            Q_CHECK_PTR(header);
-            m_bits = reinterpret_cast<std::uintptr_t>(header) | (m_bits & 1);
-            characters = Characters(columns);
-        }
-        // This text's terminator and the texts after it move, and so do
-        // their ends.
-        std::memmove(characters + start + length, characters + end, (used - end) * sizeof(char16_t));
-        const size_t moved = length - (end - start);
-        if (Narrow())
-            ShiftEnds<std::uint16_t>(Units(), column, columns, moved);
+    const Place place = PlaceOf(column, columns);
+    char16_t* units = IsTable() ? BlockAt(place.block) : reinterpret_cast<char16_t*>(m_bits);
+    if (units) {
+        // The ends and texts are read and written below: a block of short
+        // texts spans about three cache lines, and asking for them at once
+        // lets their loads from memory overlap.
+        __builtin_prefetch(units + 32, 1);
+        __builtin_prefetch(units + 64, 1);
+    } else {
+        if (text.isEmpty())
+            return;
+        if (!m_bits)
+            m_bits = Make(columns, [&](size_t c) { return c == column ? Cell{text} : Cell{}; });
         else
-            ShiftEnds<std::uint32_t>(Units(), column, columns, moved);
+            SetBlockAt(place.block, MakeBlock(place.columns, [&](size_t c) { return c == place.column ? Cell{text} : Cell{}; }));
+        return;
     }
-    if (length > 0)
-        std::memcpy(characters + start, from, length * sizeof(char16_t));
+    Block block{units};
+    const bool isLong = size_t(text.size()) > kShortMost;
+    // A short text out of this very block would move under the copy; a long
+    // one is copied into a string of its own below, before anything moves.
+    QString copy;
+    if (!isLong && !text.isEmpty() && text.utf16() >= units && text.utf16() < block.BufferEnd()) {
+        copy = text.toString();
+        text = copy;
+    }
+    const size_t start = block.Start(place.column);
+    const size_t end = block.End(place.column);
+    Buffer* const released = block.IsLong(place.column) ? block.Long(place.column).header : nullptr;
+    const size_t newUnits = UnitsOf(text);
+    const size_t used = block.Used();
+    const size_t newUsed = used - (end - start) + newUnits;
+    if (newUsed == 0) {
+        block.Free();
+        SetBlockAt(place.block, nullptr);
+        if (IsTable() && std::all_of(Table(m_bits) + 1, Table(m_bits) + 1 + Table(m_bits)[0], [](std::uintptr_t b) { return b == 0; }))
+            Replace(0);
+        return;
+    }
+    const LongText held = isLong ? Hold(text, nullptr) : LongText{};
+    if (newUnits != end - start) {
+        // The block grows only when its texts need more than it holds, and
+        // then with room to spare; it keeps what a shorter text leaves.
+        if (newUsed > block.Capacity()) {
+            const size_t capacity = newUsed + newUsed / 4;
+            units = static_cast<char16_t*>(std::realloc(units, (2 + place.columns + capacity) * sizeof(char16_t)));
+            Q_CHECK_PTR(units);
+            units[0] = char16_t(capacity);
+            SetBlockAt(place.block, units);
+            block = Block{units};
+        }
+        // This cell's end and those after it move, and so do the texts
+        // after it, all within the block.
+        char16_t* characters = block.Characters();
+        std::memmove(characters + start + newUnits, characters + end, (used - end) * sizeof(char16_t));
+        const char16_t moved = char16_t(newUnits - (end - start));
+        for (size_t c = place.column; c < place.columns; ++c)
+            block.Ends()[c] = char16_t(block.Ends()[c] + moved);
+    }
+    char16_t& ownEnd = block.Ends()[place.column];
+    ownEnd = char16_t(isLong ? ownEnd | kLongBit : ownEnd & ~kLongBit);
+    if (isLong)
+        std::memcpy(block.Characters() + start, &held, sizeof held);
+    else
+        CopyShort(block.Characters() + start, text.utf16(), newUnits);
+    // Only now: the new text may be a part of the old.
+    if (released)
+        Release(released);
 }
 
 void CGridRowTexts::SetTexts(const std::vector<QString>& texts)
 {
-    size_t total = 0;
-    for (const QString& text : texts)
-        total += size_t(text.size());
-    Replace(Make(texts.size(), total, [&](size_t column) { return QStringView(texts[column]); }));
+    Replace(Make(texts.size(), [&](size_t column) {
+        const QString& text = texts[column];
+        return Cell{text, const_cast<QString&>(text).data_ptr().d_ptr()};
+    }));
 }
 
 void CGridRowTexts::InsertColumn(size_t column, size_t columns)
 {
     if (!m_bits)
         return;
-    const size_t total = End(columns - 1) + 1 - columns;
-    Replace(Make(columns + 1, total, [&](size_t c) {
-        return c < column ? View(c, columns) : c == column ? QStringView() : View(c - 1, columns);
+    Replace(Make(columns + 1, [&](size_t c) {
+        return c < column ? CellOf(c, columns) : c == column ? Cell{} : CellOf(c - 1, columns);
     }));
 }
 
@@ -154,6 +361,5 @@ void CGridRowTexts::RemoveColumn(size_t column, size_t columns)
 {
     if (!m_bits || column >= columns)
         return;
-    const size_t total = End(columns - 1) + 1 - columns - size_t(View(column, columns).size());
-    Replace(Make(columns - 1, total, [&](size_t c) { return View(c < column ? c : c + 1, columns); }));
+    Replace(Make(columns - 1, [&](size_t c) { return CellOf(c < column ? c : c + 1, columns); }));
 }

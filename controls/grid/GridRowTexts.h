@@ -5,24 +5,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
-// The texts of one grid row in one buffer of Qt's own string storage:
-// first the end of each column's text, then the texts one after the other,
-// each followed by a terminating zero. The ends take one UTF-16 unit each
-// while the row holds at most 65,535 characters (nearly every row), two
-// beyond. A row whose texts are all empty holds no buffer.
+// The texts of one grid row, packed in blocks of up to 16 columns: each
+// block is one allocation holding the end of each of its texts and then
+// the texts one after the other. A text of more than 64 characters stands
+// in its block as a reference to a string of its own. A row whose texts are
+// all empty holds nothing; neither does a block of such texts.
 //
-// A cell's text handed out (Text) is a QString that shares the buffer, as
-// a string shares its data with its copies: no characters are copied. The
-// row writes into its buffer only while nobody else holds it, and into a
-// fresh copy otherwise; the last holder frees it.
+// A row thus costs its characters, two bytes a column and one allocation
+// for every 16 columns, where a string object per cell costs its own
+// allocation and header besides: several times the characters of a short
+// text. Setting a text moves no more than the short texts of its own block:
+// never the rest of a wide row, nor a long text.
 //
-// A row thus costs its characters, four bytes a column and one allocation,
-// where a string object per cell costs its own allocation and header
-// besides: several times the characters of a short text.
+// A text handed out (Text) is a copy of a short text, or shares a long
+// text's own string. Nothing handed out holds a block: the row changes its
+// blocks in place whoever keeps its texts, and a text kept after its row is
+// gone keeps no other text of the row alive.
 //
 // The row does not know the grid's column count; every call is given it
 // (for InsertColumn and RemoveColumn, the count before the change).
@@ -40,28 +41,10 @@ public:
     CGridRowTexts& operator=(const CGridRowTexts&) = delete;
     ~CGridRowTexts();
 
-    QString Text(size_t column, size_t columns) const
-    {
-        const QStringView text = View(column, columns);
-        if (text.isEmpty())
-            return QString();
-        Header()->ref();
-        return QString(QString::DataPointer(Header(), const_cast<char16_t*>(text.utf16()), text.size()));
-    }
-    // The text without a hold on the buffer: valid until the row's texts or
-    // columns next change.
-    QStringView View(size_t column, size_t columns) const
-    {
-        if (!m_bits || column >= columns)
-            return {};
-        const char16_t* units = Units();
-        if (Narrow()) {
-            const size_t start = column == 0 ? 0 : units[column - 1] + 1u;
-            return QStringView(units + columns + start, qsizetype(units[column] - start));
-        }
-        const size_t start = Start(column);
-        return QStringView(units + 2 * columns + start, qsizetype(End(column) - start));
-    }
+    QString Text(size_t column, size_t columns) const;
+    // The text without a copy: valid until the row's texts or columns next
+    // change.
+    QStringView View(size_t column, size_t columns) const;
     void SetText(size_t column, size_t columns, QStringView text);
     // Every text at once, one a column.
     void SetTexts(const std::vector<QString>& texts);
@@ -70,28 +53,18 @@ public:
     void RemoveColumn(size_t column, size_t columns);
 
 private:
-    using Buffer = QTypedArrayData<char16_t>;
+    struct Cell;
 
-    // The buffer's header; its lowest bit (free, as headers are aligned) is
-    // set when the ends take one unit each.
+    // A row of up to 16 columns: its block. A wider row: a table of its
+    // blocks, marked by the lowest bit (free, as both are aligned).
     std::uintptr_t m_bits = 0;
 
-    static constexpr size_t kNarrowMost = 0xFFFF;
-    bool Narrow() const { return m_bits & 1; }
-    Buffer* Header() const { return reinterpret_cast<Buffer*>(m_bits & ~std::uintptr_t(1)); }
-    char16_t* Units() const { return Buffer::dataStart(Header(), alignof(Buffer::AlignmentDummy)); }
-    size_t End(size_t column) const
-    {
-        if (Narrow())
-            return Units()[column];
-        std::uint32_t wide = 0;
-        std::memcpy(&wide, Units() + 2 * column, sizeof wide);
-        return wide;
-    }
-    size_t Start(size_t column) const { return column == 0 ? 0 : End(column - 1) + 1; }
-    char16_t* Characters(size_t columns) const { return Units() + (Narrow() ? columns : 2 * columns); }
-    // A new buffer of the texts textOf(0..columns-1), total characters in all.
-    template <typename TextOf>
-    static std::uintptr_t Make(size_t columns, size_t total, TextOf textOf);
+    bool IsTable() const { return m_bits & 1; }
+    char16_t* BlockAt(size_t block) const;
+    void SetBlockAt(size_t block, char16_t* units);
+    Cell CellOf(size_t column, size_t columns) const;
+    // A new row of the cells cellOf(0..columns-1).
+    template <typename CellAt>
+    static std::uintptr_t Make(size_t columns, CellAt cellOf);
     void Replace(std::uintptr_t bits);
 };

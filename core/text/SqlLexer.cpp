@@ -264,22 +264,23 @@ private:
     // SQLite at a line feed only. What SQL Server does with a lone carriage
     // return could not be settled, and a comment that one reader ends where
     // the other goes on would let the text after it be read two ways: on
-    // SQL Server a line comment holding one is refused.
+    // SQL Server a line comment holding one is refused. The search stops at
+    // the comment's end whatever the line ends are, so that a script of many
+    // comments is read in time linear in its length.
     qsizetype LineCommentEnd(qsizetype i) const
     {
-        const qsizetype lineFeed = m_sql.indexOf(u'\n', i);
-        const qsizetype end = lineFeed < 0 ? m_sql.size() : lineFeed;
-        const qsizetype carriageReturn = m_sql.sliced(i, end - i).indexOf(u'\r');
-        const bool loneReturn = carriageReturn >= 0 && i + carriageReturn + 1 < end;
-        switch (m_dialect) {
-        case SqlDialect::PostgreSql:
-            return carriageReturn >= 0 ? i + carriageReturn : end;
-        case SqlDialect::SqlServer:
-            return loneReturn ? AmbiguousEnd : end;
-        case SqlDialect::Access:
-            break;
+        const bool postgres = m_dialect == SqlDialect::PostgreSql;
+        qsizetype carriageReturn = -1;
+        qsizetype end = i;
+        for (; end < m_sql.size() && m_sql[end] != u'\n'; ++end) {
+            if (m_sql[end] != u'\r' || carriageReturn >= 0)
+                continue;
+            if (postgres)
+                return end;
+            carriageReturn = end;
         }
-        return end;
+        const bool loneReturn = carriageReturn >= 0 && carriageReturn + 1 < end;
+        return m_dialect == SqlDialect::SqlServer && loneReturn ? AmbiguousEnd : end;
     }
 
     // The closing quote is doubled to stand for itself; with backslashes on,

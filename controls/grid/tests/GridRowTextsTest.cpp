@@ -30,21 +30,34 @@ QString RandomText(QRandomGenerator& random)
     return text;
 }
 
+// A long text now and then: around the length where a text leaves its
+// block for a string of its own, and far beyond.
+QString RandomWideRowText(QRandomGenerator& random)
+{
+    const int kind = random.bounded(8);
+    if (kind == 0)
+        return QString(random.bounded(60, 70), QChar(u'宽' + random.bounded(50)));
+    if (kind == 1)
+        return QString(random.bounded(100, 400), QChar(u'a' + random.bounded(26)));
+    return RandomText(random);
+}
+
 // Every way the texts of a row change, in random order against a plain list
 // of strings: texts grow, shrink, keep their length and become empty, in the
-// first, middle and last column, and columns come and go, down to none.
-// Texts handed out meanwhile keep what they held, stay terminated, and
-// change nothing in the row when their holder changes them.
-TEST(GridRowTextsTest, FollowsAPlainListOfStringsThroughEveryChange)
+// first, middle and last column, are taken from the row's own columns (a
+// part of one or all of it), and columns come and go, down to none. Texts
+// handed out meanwhile keep what they held, stay terminated, and change
+// nothing in the row when their holder changes them.
+void FollowAPlainListOfStrings(int fewestColumns, int mostColumns, QString (*randomText)(QRandomGenerator&))
 {
     QRandomGenerator random(20261211);
     for (int run = 0; run < 50; ++run) {
         auto row = std::make_unique<CGridRowTexts>();
-        Texts expected(size_t(random.bounded(1, 6)));
+        Texts expected(size_t(random.bounded(fewestColumns, mostColumns + 1)));
         std::vector<std::pair<QString, QString>> handedOut; // the text, a deep copy of it
         for (int step = 0; step < 200; ++step) {
             const size_t columns = expected.size();
-            const int action = random.bounded(12);
+            const int action = random.bounded(13);
             const size_t column = size_t(random.bounded(int(columns) + 1));
             if (action == 0) {
                 row->InsertColumn(column, columns);
@@ -58,8 +71,15 @@ TEST(GridRowTextsTest, FollowsAPlainListOfStringsThroughEveryChange)
             } else if (action == 3 && !handedOut.empty()) {
                 handedOut.back().first.append(u'+');
                 handedOut.back().second.append(u'+');
+            } else if (action == 4 && column < columns) {
+                const size_t from = size_t(random.bounded(int(columns)));
+                const QStringView own = row->View(from, columns);
+                const qsizetype first = own.isEmpty() ? 0 : random.bounded(int(own.size()));
+                const QStringView part = random.bounded(2) == 0 ? own : own.sliced(first);
+                expected[column] = part.toString();
+                row->SetText(column, columns, part);
             } else if (column < columns) {
-                const QString text = action == 4 ? QString() : RandomText(random);
+                const QString text = action == 5 ? QString() : randomText(random);
                 row->SetText(column, columns, text);
                 expected[column] = text;
             }
@@ -78,9 +98,89 @@ TEST(GridRowTextsTest, FollowsAPlainListOfStringsThroughEveryChange)
     }
 }
 
-// Past 65,535 characters the row's offsets take four bytes each, and two
-// again below.
-TEST(GridRowTextsTest, KeepsEveryTextAcrossTheWidthOfItsOffsets)
+TEST(GridRowTextsTest, FollowsAPlainListOfStringsThroughEveryChange)
+{
+    FollowAPlainListOfStrings(1, 5, RandomText);
+}
+
+// Rows across the width of one block of columns, with long texts.
+TEST(GridRowTextsTest, FollowsAPlainListOfStringsInWideRowsWithLongTexts)
+{
+    FollowAPlainListOfStrings(12, 40, RandomWideRowText);
+}
+
+// The rows and cells of the cases below: a row of `columns` short texts
+// "c<n>", the one at longColumn (if any) 100,000 characters long.
+struct RowCase
+{
+    const char* name;
+    size_t columns;
+    int longColumn;
+    size_t set;     // the cell set
+    size_t watched; // a cell whose characters must stay where they are
+    bool sameLengthOnly = false; // the watched cell is near: set a text of the same length only
+};
+
+CGridRowTexts MakeRow(const RowCase& c)
+{
+    CGridRowTexts row;
+    for (size_t column = 0; column < c.columns; ++column)
+        row.SetText(column, c.columns, int(column) == c.longColumn ? QString(100000, u'长') : u"c%1"_qs.arg(column));
+    return row;
+}
+
+// Setting a cell touches no more than the short texts near it: the rest of
+// a wide row and a long text stay where they are, however many texts of
+// the row are kept meanwhile (as an editor keeps the text it shows). Near
+// texts move only for a text of another length.
+TEST(GridRowTextsTest, SetsACellWithoutMovingTheRestOfTheRow)
+{
+    const RowCase cases[] = {
+        {"the last of 200 columns", 200, -1, 0, 199},
+        {"a long last cell", 8, 7, 0, 7},
+        {"a long cell before the one set", 8, 2, 5, 2},
+        {"a short cell of a row of 200, its own text kept", 200, -1, 100, 199},
+        {"a near cell, a text of the same length", 8, -1, 1, 7, true},
+    };
+    for (const RowCase& c : cases) {
+        CGridRowTexts row = MakeRow(c);
+        const QString keptOther = row.Text(c.watched, c.columns);
+        const QString keptOwn = row.Text(c.set, c.columns);
+        const QChar* before = row.View(c.watched, c.columns).data();
+        row.SetText(c.set, c.columns, QString(keptOwn.size(), u'x'));
+        EXPECT_EQ(row.View(c.watched, c.columns).data(), before) << c.name;
+        if (!c.sameLengthOnly) {
+            row.SetText(c.set, c.columns, keptOwn + u"longer"_qs);
+            EXPECT_EQ(row.View(c.watched, c.columns).data(), before) << c.name;
+            EXPECT_EQ(row.View(c.set, c.columns), keptOwn + u"longer"_qs) << c.name;
+        }
+        EXPECT_EQ(row.View(c.watched, c.columns), keptOther) << c.name;
+    }
+}
+
+// A text kept after its row is gone holds its own characters only, not the
+// other texts of its row.
+TEST(GridRowTextsTest, AKeptTextHoldsItsOwnCharactersOnly)
+{
+    const RowCase cases[] = {
+        {"the first of 8 short texts", 8, -1, 0, 0},
+        {"a short text before a long one", 8, 7, 0, 0},
+        {"the long text", 8, 7, 0, 7},
+        {"the first of 200 columns", 200, -1, 0, 0},
+    };
+    for (const RowCase& c : cases) {
+        QString kept;
+        {
+            const CGridRowTexts row = MakeRow(c);
+            kept = row.Text(c.watched, c.columns);
+        }
+        EXPECT_LE(kept.capacity(), kept.size() + 8) << c.name;
+        EXPECT_EQ(kept, int(c.watched) == c.longColumn ? QString(100000, u'长') : u"c%1"_qs.arg(c.watched)) << c.name;
+    }
+}
+
+// Texts beyond 65,535 characters, and back below.
+TEST(GridRowTextsTest, KeepsEveryTextWhateverItsLength)
 {
     const QString longText(70000, u'长');
     const QString almost(65535 - 3, u'x');

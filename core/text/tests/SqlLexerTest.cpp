@@ -86,6 +86,10 @@ TEST(SqlLexer, SplitsEachKindOfPieceAsItsDialectReadsIt)
         {"line comment ends at a lone carriage return on PostgreSQL", pg, u"a --x\r'b'", u"c:a |m:--x|c:\r|l:'b'"},
         {"line comment goes on over a carriage return on SQLite", access, u"a --x\r'b'", u"c:a |m:--x\r'b'"},
         {"a carriage return before the line feed on SQL Server", ms, u"--x\r\n'b'", u"m:--x\r|c:\n|l:'b'"},
+        {"a carriage return ending the text on SQL Server", ms, u"a --x\r", u"c:a |m:--x\r"},
+        {"line comment ends at the carriage return of CR LF on PostgreSQL", pg, u"--x\r\n'b'", u"m:--x|c:\r\n|l:'b'"},
+        {"comments on lines ended by carriage returns on PostgreSQL", pg, u"--a\r--b\r'c'--d",
+         u"m:--a|c:\r|m:--b|c:\r|l:'c'|m:--d"},
     };
     for (const LexCase& c : cases) {
         const QString sql = QString::fromUtf16(c.sql);
@@ -119,6 +123,10 @@ TEST(SqlLexer, RefusesWhatItNeverCloses)
         // way or the other, the text after it would be guessed.
         {"lone carriage return in a line comment on SQL Server", SqlDialect::SqlServer, u"a --x\ry\n",
          SqlTexts::LoneReturnInComment.arg(3)},
+        {"two carriage returns before the line feed on SQL Server", SqlDialect::SqlServer, u"--x\r\r\n",
+         SqlTexts::LoneReturnInComment.arg(1)},
+        {"lone carriage return in a comment running to the end on SQL Server", SqlDialect::SqlServer, u"--x\ry",
+         SqlTexts::LoneReturnInComment.arg(1)},
     };
     for (const UnterminatedCase& c : cases) {
         QList<SqlPiece> pieces;

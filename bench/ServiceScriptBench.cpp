@@ -1,0 +1,65 @@
+// The split of an update service script into statements, each after a "--"
+// comment, with its lines ended by LF, CR LF or CR alone (PostgreSQL, which
+// ends a comment at either), at 1,000 and 10,000 statements; beside it the
+// same script cut at every ";" with QString::split, which reads nothing else.
+#include "ServiceScript.h"
+
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char16_t* const kLineEnds[] = {u"\n", u"\r\n", u"\r"};
+
+QString Script(int statements, const char16_t* lineEnd)
+{
+    QString script;
+    for (int n = 0; n < statements; ++n) {
+        script += QStringLiteral("-- 第%1条: 客户资料").arg(n);
+        script += QStringView(lineEnd);
+        script += QStringLiteral("INSERT INTO c_menu_dh (uid_0, name_0) VALUES (%1, '菜单%1');").arg(n);
+        script += QStringView(lineEnd);
+    }
+    return script;
+}
+
+void BM_SplitServiceScript(benchmark::State& state)
+{
+    const int statements = int(state.range(1));
+    const QString script = Script(statements, kLineEnds[state.range(0)]);
+    for (auto _ : state) {
+        QStringList split;
+        QString error;
+        if (!SplitServiceScript(script, SqlDialect::PostgreSql, split, error) || split.size() != statements) {
+            state.SkipWithError("the script was not split into its statements");
+            return;
+        }
+        benchmark::DoNotOptimize(split.data());
+    }
+    state.SetItemsProcessed(state.iterations() * statements);
+}
+
+void BM_PlainSplitAtSemicolons(benchmark::State& state)
+{
+    const int statements = int(state.range(1));
+    const QString script = Script(statements, kLineEnds[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(script.split(u';').data());
+    state.SetItemsProcessed(state.iterations() * statements);
+}
+
+// Line ends: 0 LF, 1 CR LF, 2 CR.
+void LineEndsAndSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"line_ends", "statements"});
+    for (const int statements : {1000, 10000})
+        for (int lineEnds = 0; lineEnds < 3; ++lineEnds)
+            benchmark->Args({lineEnds, statements});
+}
+
+} // namespace
+
+BENCHMARK(BM_SplitServiceScript)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSplitAtSemicolons)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
