@@ -24,6 +24,32 @@ void RegisterChartActions(CActionDispatcher& dispatcher);
 // The element children of a node, comments and texts left out.
 QList<CXmlNode> ElementChildren(const CXmlNode& node);
 
+// How the filling of an SQL template ended. A template that cannot be
+// filled (a value that does not fit where it stands, a value holding "{{",
+// a template that cannot be read) is Refused and never run: the handler
+// goes on as after a query of its own that failed, the reason in the error
+// text. A control reference that names nothing (or no row to fill from)
+// Stopped the handler, with the resolver's text.
+enum class Filling { Done, Stopped, Refused };
+
+// FillParamPlaceholders and FillWhereFragments, telling the two failures apart.
+Filling FillParams(CFormActions& actions, const CXmlNode& paraInfo, D_T1& form, QString& sql,
+                   const CListCtrlEx* deletedFrom = nullptr, int* rowLimit = nullptr);
+Filling FillWhere(CFormActions& actions, const CXmlNode& holder, D_T1& form, QString& sql,
+                  CFormActions::WhereControls controls = CFormActions::WhereControls::References,
+                  int* rowLimit = nullptr);
+
+// "{{id?uid}}" from the key of the first selected row of the grid gridRef
+// names (nothing to do without a reference); Stopped when the reference
+// fails or no row is selected (no text of its own).
+Filling PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString& gridRef, QString& sql);
+
+// A query into targets (QueryIntoTargets) that could not be filled ends as
+// one that found nothing: the targets are emptied and the query, as the
+// form wrote it, becomes the error text (without targets: no text); the
+// reason goes to the detail text.
+void RefusedIntoTargets(CFormActions& actions, const QString& targets, const QString& sql, D_T1& form);
+
 // A check query lets the guarded work go on only when it ran and found no
 // row: a row refuses with its first value as the database's error text, a
 // query that could not run refuses with the database's own text.

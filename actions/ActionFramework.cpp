@@ -6,6 +6,7 @@
 #include "D_T1.h"
 #include "FormActions.h"
 #include "grid/ListCtrlEx.h"
+#include "grid/ListHelpers.h"
 #include "text/MessageSink.h"
 #include "text/AppState.h"
 #include "text/SqlFill.h"
@@ -13,11 +14,34 @@
 #include "text/TextSplit.h"
 #include "xml/XmlNode.h"
 
+#include <optional>
+
 namespace {
 
 QString ParamToken(int number)
 {
     return QStringLiteral("{{p%1}}").arg(number);
+}
+
+QStringList TargetRefs(const QString& targets)
+{
+    QStringList refs;
+    SplitString(targets, QStringLiteral(";"), refs);
+    return refs;
+}
+
+// The end of a query into targets that found nothing: every target is
+// emptied (a reference that names nothing stops there), and the SQL
+// becomes the error text.
+void EmptyTargets(CFormActions& actions, const QStringList& refs, const QString& sql, D_T1& form)
+{
+    for (const QString& ref : refs) {
+        QWidget* control = nullptr;
+        if (!actions.GetControlByRef(form, ref, control))
+            return;
+        CFormActions::SetTextAndRefresh(control, QString());
+    }
+    actions.m_db.m_strError = sql;
 }
 
 } // namespace
@@ -88,56 +112,81 @@ bool CFormActions::ExpandFormPlaceholders(const D_T1& form, const QString& fille
     return true;
 }
 
-bool CFormActions::FillParamPlaceholders(const CXmlNode& paraInfo, D_T1& form, QString& sql,
-                                         const CListCtrlEx* deletedFrom, int* rowLimit)
+Filling FillParams(CFormActions& actions, const CXmlNode& paraInfo, D_T1& form, QString& sql,
+                   const CListCtrlEx* deletedFrom, int* rowLimit)
 {
     if (rowLimit)
         *rowLimit = 0;
     if (sql.isEmpty())
-        return true;
+        return Filling::Done;
     QString filled = sql;
+    // Every reference is looked at, also after a value that cannot go in.
+    bool refused = false;
     const QList<CXmlNode> children = ElementChildren(paraInfo);
     for (int i = 0; i < children.size(); ++i) {
         QString ref = children[i].GetAttribute(QStringLiteral("value"));
         if (ref.isEmpty())
             ref = children[i].GetAttribute(QStringLiteral("wnd"));
         QWidget* control = nullptr;
-        if (!GetControlByRef(form, ref, control) || !PutValue(filled, ParamToken(i + 1), GetControlText(control)))
-            return false;
+        if (!actions.GetControlByRef(form, ref, control))
+            return Filling::Stopped;
+        refused = refused || !actions.PutValue(filled, ParamToken(i + 1), GetControlText(control));
     }
     // Keys are numbers and go in as a list; a key that is no number goes in
     // only escaped inside a literal.
-    if (!PutValue(filled, QStringLiteral("{{deleted_uid_0}}"), m_deletedUids.Joined(deletedFrom).split(u',')))
-        return false;
-    return ExpandFormPlaceholders(form, filled, sql, rowLimit);
+    if (refused
+        || !actions.PutValue(filled, QStringLiteral("{{deleted_uid_0}}"),
+                             actions.m_deletedUids.Joined(deletedFrom).split(u','))
+        || !actions.ExpandFormPlaceholders(form, filled, sql, rowLimit))
+        return Filling::Refused;
+    return Filling::Done;
+}
+
+Filling FillWhere(CFormActions& actions, const CXmlNode& holder, D_T1& form, QString& sql,
+                  CFormActions::WhereControls controls, int* rowLimit)
+{
+    QString filled = sql;
+    // Every reference is looked at, also after a value that cannot go in;
+    // the reason of that value is what the error text keeps.
+    std::optional<QString> refusal;
+    const QList<CXmlNode> children = ElementChildren(holder.GetChild(QStringLiteral("para_info_where")));
+    for (int i = 0; i < children.size(); ++i) {
+        QString value;
+        if (controls == CFormActions::WhereControls::FormIds) {
+            const int id = children[i].GetAttributeInt(QStringLiteral("value"), 0);
+            value = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
+        } else {
+            QWidget* control = nullptr;
+            if (actions.GetControlByRef(form, children[i].GetAttribute(QStringLiteral("value")), control))
+                value = CFormActions::GetWindowValue(control);
+            else if (controls == CFormActions::WhereControls::References)
+                return Filling::Stopped;
+        }
+        QString fragment;
+        if (!value.isEmpty() && !refusal) {
+            fragment = children[i].GetAttribute(QStringLiteral("where"));
+            if (!actions.PutValue(fragment, QStringLiteral("{{self}}"), value))
+                refusal = actions.m_db.m_strError;
+        }
+        filled.replace(ParamToken(i + 1), fragment);
+    }
+    if (refusal) {
+        actions.m_db.m_strError = *refusal;
+        return Filling::Refused;
+    }
+    return actions.ExpandFormPlaceholders(form, filled, sql, rowLimit) ? Filling::Done : Filling::Refused;
+}
+
+bool CFormActions::FillParamPlaceholders(const CXmlNode& paraInfo, D_T1& form, QString& sql,
+                                         const CListCtrlEx* deletedFrom, int* rowLimit)
+{
+    return FillParams(*this, paraInfo, form, sql, deletedFrom, rowLimit) == Filling::Done;
 }
 
 bool CFormActions::FillWhereFragments(const CXmlNode& holder, D_T1& form, QString& sql, WhereControls controls,
                                       int* rowLimit)
 {
-    QString filled = sql;
-    const QList<CXmlNode> children = ElementChildren(holder.GetChild(QStringLiteral("para_info_where")));
-    for (int i = 0; i < children.size(); ++i) {
-        QString value;
-        if (controls == WhereControls::FormIds) {
-            const int id = children[i].GetAttributeInt(QStringLiteral("value"), 0);
-            value = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
-        } else {
-            QWidget* control = nullptr;
-            if (GetControlByRef(form, children[i].GetAttribute(QStringLiteral("value")), control))
-                value = GetWindowValue(control);
-            else if (controls == WhereControls::References)
-                return false;
-        }
-        QString fragment;
-        if (!value.isEmpty()) {
-            fragment = children[i].GetAttribute(QStringLiteral("where"));
-            if (!PutValue(fragment, QStringLiteral("{{self}}"), value))
-                return false;
-        }
-        filled.replace(ParamToken(i + 1), fragment);
-    }
-    return ExpandFormPlaceholders(form, filled, sql, rowLimit);
+    return FillWhere(*this, holder, form, sql, controls, rowLimit) == Filling::Done;
 }
 
 bool CFormActions::BuildRowFilter(const CXmlNode& holder, QString& sql, D_T1& form, CListCtrlEx* grid, int row)
@@ -169,6 +218,18 @@ bool CFormActions::BuildRowFilter(const CXmlNode& holder, QString& sql, D_T1& fo
     return ExpandFormPlaceholders(form, filled, sql);
 }
 
+Filling PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString& gridRef, QString& sql)
+{
+    if (gridRef.isEmpty())
+        return Filling::Done;
+    CListCtrlEx* grid = nullptr;
+    int row = -1;
+    if (!actions.GetGridByRef(form, gridRef, grid) || !GetSelectedListItem(grid, row))
+        return Filling::Stopped;
+    return actions.PutValue(sql, QStringLiteral("{{id?uid}}"), grid->GetRowKey(row)->strKey) ? Filling::Done
+                                                                                          : Filling::Refused;
+}
+
 bool CFormActions::FillRowTokens(QString& sql, CListCtrlEx* grid, int row, int firstNumber)
 {
     const ItemData* record = grid ? grid->GetRowKey(row) : nullptr;
@@ -189,8 +250,7 @@ bool CFormActions::QueryIntoTargets(const QString& targets, const QString& sql, 
 {
     if (targets.isEmpty())
         return false;
-    QStringList refs;
-    SplitString(targets, QStringLiteral(";"), refs);
+    const QStringList refs = TargetRefs(targets);
     QStringList values;
     if (m_db.QueryAllToList(sql, values) > 0) {
         if (values.size() != refs.size()) {
@@ -205,14 +265,18 @@ bool CFormActions::QueryIntoTargets(const QString& targets, const QString& sql, 
         }
         return true;
     }
-    for (const QString& ref : std::as_const(refs)) {
-        QWidget* control = nullptr;
-        if (!GetControlByRef(form, ref, control))
-            return false;
-        SetTextAndRefresh(control, QString());
-    }
-    m_db.m_strError = sql;
+    EmptyTargets(*this, refs, sql, form);
     return false;
+}
+
+void RefusedIntoTargets(CFormActions& actions, const QString& targets, const QString& sql, D_T1& form)
+{
+    actions.m_db.m_strErrorInfo = actions.m_db.m_strError;
+    // Without targets the query fails before it would run, without a text.
+    if (targets.isEmpty())
+        actions.m_db.m_strError.clear();
+    else
+        EmptyTargets(actions, TargetRefs(targets), sql, form);
 }
 
 bool CFormActions::CheckQueryAllows(const QString& sql)

@@ -163,14 +163,22 @@ bool FillReport(CFormActions& actions, const CXmlNode& action, D_T1& form, const
 }
 
 // Runs a query that may come back empty. False only when it failed; the
-// database object then holds the texts.
+// database object then holds the texts. A query that ran leaves them as
+// they were: what an earlier step left (a parameter naming no control, a
+// query that could not be filled) stays for a later failure of the event.
 bool QueryMayBeEmpty(CDbConnection& db, const QString& sql, QStringList& names, QStringList& values)
 {
+    const QString earlierError = db.m_strError;
+    const QString earlierDetail = db.m_strErrorInfo;
     db.m_strError.clear();
     db.m_strErrorInfo.clear();
     names.clear();
     values.clear();
-    return db.QueryAllWithNames(sql, names, values) || db.m_strError.isEmpty();
+    if (!db.QueryAllWithNames(sql, names, values) && !db.m_strError.isEmpty())
+        return false;
+    db.m_strError = earlierError;
+    db.m_strErrorInfo = earlierDetail;
+    return true;
 }
 
 // The "{{p%d}}" of a board step: control i's text put into the fragment's
@@ -210,15 +218,14 @@ bool RunBoardPass(CFormActions& actions, D_T1& form, QvChart* board, const CXmlN
     const QStringList keys =
         actions.m_strNodeKeys.isEmpty() ? QStringList() : actions.m_strNodeKeys.split(u',');
     const QString nodeKeys = QStringLiteral("{{selected_uids_now}}");
-    if (!actions.PutValue(select, nodeKeys, keys) || !actions.PutValue(colours, nodeKeys, keys)
-        || !FillStepParams(actions, where, form, select, colours))
-        return false;
-    QString error;
-    if (!form.ExpandSqlPlaceholders(select, select, error) || !form.ExpandSqlPlaceholders(colours, colours, error)) {
-        actions.m_db.m_strError = error;
-        return false;
-    }
+    const bool filled = actions.PutValue(select, nodeKeys, keys) && actions.PutValue(colours, nodeKeys, keys)
+        && FillStepParams(actions, where, form, select, colours) && actions.ExpandFormPlaceholders(form, select, select)
+        && actions.ExpandFormPlaceholders(form, colours, colours);
     actions.m_strNodeKeys.clear();
+    // A step whose queries could not be filled runs neither and adds nothing,
+    // as a failed query would; the reason stays in the error text.
+    if (!filled)
+        return true;
 
     QStringList names, colourValues, values;
     if (!colours.isEmpty() && !QueryMayBeEmpty(actions.m_db, colours, names, colourValues))
@@ -333,16 +340,16 @@ bool CFormActions::QueryToTreeHead(const CXmlNode& action, D_T1& form)
     if (depth.isEmpty())
         return false;
     QvChart* board = ControlOfKind<QvChart>(*this, form, ref);
-    // A parameter whose control is not there is left out, as an empty one.
-    if (!board || !FillWhereFragments(action, form, sql, WhereControls::ReferencesOrEmpty))
+    if (!board)
         return false;
-    // The text a missing parameter left stays for a later failure of the
-    // event; the query's own check starts from an empty one.
-    const QString earlierError = m_db.m_strError;
+    // A parameter whose control is not there is left out, as an empty one.
+    // A query that could not be filled is not run and changes no text, as a
+    // failed one; the reason stays in the error text.
+    if (!FillWhereFragments(action, form, sql, WhereControls::ReferencesOrEmpty))
+        return true;
     QStringList names, texts;
     if (!QueryMayBeEmpty(m_db, sql, names, texts))
         return false;
-    m_db.m_strError = earlierError;
     qsizetype position = 0;
     QvTree::SetLevelTexts(TextToInt(depth), &board->Header(), texts, position);
     return true;

@@ -38,6 +38,7 @@ bool CFormActions::QueryToList(const CXmlNode& action, D_T1& form)
         params = action.GetChild(QStringLiteral("para_info_where"));
     // Each parameter is its control's value, or its "where" fragment with
     // the value in it; an empty value goes in like any other.
+    bool filled = true;
     const CXmlNodes children = params.GetChildren();
     for (int i = 0; i < children.GetCount(); ++i) {
         const CXmlNode child = children[i];
@@ -48,18 +49,17 @@ bool CFormActions::QueryToList(const CXmlNode& action, D_T1& form)
         const QString token = QStringLiteral("{{p%1}}").arg(i + 1);
         QString fragment = child.GetAttribute(QStringLiteral("where"));
         if (fragment.isEmpty()) {
-            if (!PutValue(sql, token, value))
-                return false;
+            filled = filled && PutValue(sql, token, value);
         } else {
-            if (!PutValue(fragment, SelfToken, value))
-                return false;
+            filled = filled && PutValue(fragment, SelfToken, value);
             sql.replace(token, fragment);
         }
     }
-    if (!ExpandFormPlaceholders(form, sql, sql))
-        return false;
+    // A query that could not be filled is not run and leaves the list as a
+    // failed one does, the reason in the error text.
     QStringList values;
-    if (m_db.QueryAllToList(sql, values) < 0 || target.isEmpty())
+    if (!filled || !ExpandFormPlaceholders(form, sql, sql) || m_db.QueryAllToList(sql, values) < 0
+        || target.isEmpty())
         return true;
     QWidget* control = nullptr;
     if (!GetControlByRef(form, target, control))
@@ -80,25 +80,26 @@ bool CFormActions::QueryToWnd(const CXmlNode& action, D_T1& form)
     const QString table = action.GetAttribute(QStringLiteral("table_id"));
     const QString target = action.GetAttribute(QStringLiteral("target_ids"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
+    bool filled = true;
     if (!table.isEmpty()) {
         CListCtrlEx* grid = nullptr;
         int row = -1;
         if (!GetGridByRef(form, table, grid) || !GetSelectedListItem(grid, row))
             return false;
-        if (!FillRowTokens(sql, grid, row, 0))
-            return false;
+        filled = FillRowTokens(sql, grid, row, 0);
     }
     // A stored form whose filter names a control no longer there still
     // shows its value: that filter is left out, the error text keeps the
     // reference for a later failure of the event.
-    if (!FillWhereFragments(action, form, sql, WhereControls::ReferencesOrEmpty))
-        return false;
+    filled = filled && FillWhereFragments(action, form, sql, WhereControls::ReferencesOrEmpty);
     if (target.isEmpty()) {
         m_db.m_strError = RunSqlTexts::NoTarget;
         return false;
     }
+    // A query that could not be filled is not run and empties the target
+    // as a failed one does, the reason in the error text.
     QStringList values;
-    const bool found = m_db.QueryAllToList(sql, values) > 0;
+    const bool found = filled && m_db.QueryAllToList(sql, values) > 0;
     QWidget* control = nullptr;
     if (!GetControlByRef(form, target, control))
         return false;
@@ -111,14 +112,14 @@ bool CFormActions::QueryToWnds(const CXmlNode& action, D_T1& form)
     const QString table = action.GetAttribute(QStringLiteral("table_id"));
     const QString target = action.GetAttribute(QStringLiteral("target_ids"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
+    bool filled = true;
     if (!table.isEmpty()) {
         CListCtrlEx* grid = nullptr;
         int row = -1;
         if (!GetGridByRef(form, table, grid)
             || !ChooseRow(grid, action.GetAttributeInt(QStringLiteral("num"), 0), row))
             return false;
-        if (!FillRowTokens(sql, grid, row, 1))
-            return false;
+        filled = FillRowTokens(sql, grid, row, 1);
     }
 
     // The targets: the list of target_ids, or else the "out" of each
@@ -139,11 +140,14 @@ bool CFormActions::QueryToWnds(const CXmlNode& action, D_T1& form)
         }
         sql.replace(QStringLiteral("{{para_in}}"), ins.join(u','));
     }
-    if (!FillWhereFragments(action, form, sql))
+    const Filling filling = FillWhere(*this, action, form, sql);
+    if (filling == Filling::Stopped)
         return false;
 
+    // A query that could not be filled is not run and empties the targets
+    // as a failed one does, the reason in the error text.
     QStringList values;
-    const bool found = m_db.QueryAllToList(sql, values) > 0;
+    const bool found = filled && filling == Filling::Done && m_db.QueryAllToList(sql, values) > 0;
     if (found && values.size() != refs.size()) {
         ShowMessage(ActionTexts::CountMismatch);
         return false;

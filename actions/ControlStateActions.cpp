@@ -43,6 +43,7 @@ bool QueryStateValues(CFormActions& actions, const CXmlNode& action, D_T1& form,
     const QString targets = action.GetAttribute(QStringLiteral("target_ids"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
 
+    bool keyFilled = true;
     if (use == GridUse::Columns || !tableRef.isEmpty()) {
         if (tableRef.isEmpty())
             return false;
@@ -53,23 +54,24 @@ bool QueryStateValues(CFormActions& actions, const CXmlNode& action, D_T1& form,
             if (!GetSelectedListItem(out.grid, row))
                 return false;
             const ItemData* record = out.grid->GetRowKey(row);
-            if (!actions.PutValue(sql, QStringLiteral("{{id?uid}}"), record ? record->strKey : QString()))
-                return false;
+            keyFilled = actions.PutValue(sql, QStringLiteral("{{id?uid}}"), record ? record->strKey : QString());
         }
     }
 
     // Control values go in escaped, from either list of parameters.
     const CXmlNode where = action.GetChild(QStringLiteral("para_info_where"));
-    const bool filled = where.IsNull()
-                            ? actions.FillParamPlaceholders(action.GetChild(QStringLiteral("para_info")), form, sql)
-                            : actions.FillWhereFragments(action, form, sql);
-    if (!filled || targets.isEmpty())
+    const Filling filling = where.IsNull()
+                                ? FillParams(actions, action.GetChild(QStringLiteral("para_info")), form, sql)
+                                : FillWhere(actions, action, form, sql);
+    if (filling == Filling::Stopped || targets.isEmpty())
         return false;
     SplitString(targets, QStringLiteral(";"), out.targets);
 
-    // No row leaves every control as it is; a query that fails is a failure.
+    // A query that could not be filled is not run and, like one that finds
+    // no row, leaves every control as it is; the reason stays in the error
+    // text. A query that fails is a failure.
     actions.m_db.m_nResult = 0;
-    if (actions.m_db.QueryAllToList(sql, out.values) <= 0) {
+    if (!keyFilled || filling == Filling::Refused || actions.m_db.QueryAllToList(sql, out.values) <= 0) {
         out.targets.clear();
         out.values.clear();
         return actions.m_db.m_nResult >= 0;

@@ -44,10 +44,10 @@ bool CFormActions::FetchExcelTemplate(const CXmlNode& action, D_T1& form, QStrin
     const QString table = para.GetAttribute(QStringLiteral("select_table"));
     const QString nameField = para.GetAttribute(QStringLiteral("file_field_name"));
     const QString blobField = para.GetAttribute(QStringLiteral("img_field_name"));
+    // Each query is filled at its turn: one that could not be filled is not
+    // run and fails as it would, the reason in the error or the detail text.
     QString nameSql = ExcelTexts::SelectName.arg(nameField, table);
-    QString fileSql = ExcelTexts::SelectFile.arg(blobField, table);
-    if (!PutValue(nameSql, QStringLiteral("{{uid}}"), uid) || !PutValue(fileSql, QStringLiteral("{{uid}}"), uid)
-        || !FillValues(nameSql) || !FillValues(fileSql))
+    if (!PutValue(nameSql, QStringLiteral("{{uid}}"), uid) || !FillValues(nameSql))
         return false;
     QStringList names;
     if (!m_db.QueryToList(nameSql, {nameField}, names) || names.isEmpty()) {
@@ -56,9 +56,13 @@ bool CFormActions::FetchExcelTemplate(const CXmlNode& action, D_T1& form, QStrin
             m_db.m_strError = ExcelTexts::TemplateMissing.arg(uid);
         return false;
     }
+    QString fileSql = ExcelTexts::SelectFile.arg(blobField, table);
+    const bool filled = PutValue(fileSql, QStringLiteral("{{uid}}"), uid) && FillValues(fileSql);
+    if (!filled)
+        m_db.m_strErrorInfo = m_db.m_strError;
     QList<QByteArray> buffers;
     QList<int> sizes;
-    if (!m_db.ReadBlobs(fileSql, {blobField}, buffers, sizes) || buffers.isEmpty()) {
+    if (!filled || !m_db.ReadBlobs(fileSql, {blobField}, buffers, sizes) || buffers.isEmpty()) {
         m_db.m_strError = ExcelTexts::TemplateUnreadable;
         return false;
     }

@@ -51,20 +51,45 @@ bool SelectedRecordUid(CDbConnection& db, const D_T1& form, const QString& table
 // The query of upload_pic and download_pic: "values" with the key of the
 // selected row of the "table_id" grid (when one is named) and the
 // "para_info_where" fragments.
-bool FillPictureQuery(CFormActions& actions, const CXmlNode& action, D_T1& form, QString& sql)
+Filling FillPictureQuery(CFormActions& actions, const CXmlNode& action, D_T1& form, QString& sql)
 {
     sql = action.GetAttribute(QStringLiteral("values"));
-    const QString tableId = action.GetAttribute(QStringLiteral("table_id"));
-    if (!tableId.isEmpty()) {
-        CListCtrlEx* grid = nullptr;
-        int row = -1;
-        if (!actions.GetGridByRef(form, tableId, grid) || !GetSelectedListItem(grid, row))
-            return false;
-        const ItemData* record = grid->GetRowKey(row);
-        if (!actions.PutValue(sql, QStringLiteral("{{id?uid}}"), record ? record->strKey : QString()))
-            return false;
+    const Filling key = PutSelectedRowKey(actions, form, action.GetAttribute(QStringLiteral("table_id")), sql);
+    if (key == Filling::Stopped)
+        return key;
+    const Filling filters = FillWhere(actions, action, form, sql);
+    return filters == Filling::Done ? key : filters;
+}
+
+// The file to be stored, at most maxMiB MiB; false with the reason added to
+// the error text.
+bool ReadFileToStore(CDbConnection& db, const QString& path, int maxMiB, QByteArray& bytes)
+{
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const FileException& e) {
+        db.m_strError += FileTexts::ReadFailed.arg(path, e.Reason());
+        return false;
     }
-    return actions.FillWhereFragments(action, form, sql);
+    if (bytes.size() > maxMiB * kMiB) {
+        db.m_strError += maxMiB == 2 ? FileTexts::TooLarge2M : FileTexts::TooLarge.arg(maxMiB);
+        return false;
+    }
+    return true;
+}
+
+// A store whose record query could not be filled writes nothing: the file is
+// looked at as for a store, which then fails as a failed write does, with
+// the filling's reason (now the error text, which held earlierError before)
+// where the database's detail would stand.
+bool RefuseStore(CDbConnection& db, const QString& path, int maxMiB, const QString& earlierError)
+{
+    const QString reason = db.m_strError;
+    db.m_strError = earlierError;
+    QByteArray bytes;
+    if (ReadFileToStore(db, path, maxMiB, bytes))
+        db.m_strError += FileTexts::UploadFailed + reason;
+    return false;
 }
 
 } // namespace
@@ -73,16 +98,8 @@ bool CFormActions::StoreFileInRecordMax(const QString& path, const QString& sql,
                                         int maxMiB)
 {
     QByteArray bytes;
-    try {
-        bytes = ReadWholeFile(path);
-    } catch (const FileException& e) {
-        m_db.m_strError += FileTexts::ReadFailed.arg(path, e.Reason());
+    if (!ReadFileToStore(m_db, path, maxMiB, bytes))
         return false;
-    }
-    if (bytes.size() > maxMiB * kMiB) {
-        m_db.m_strError += maxMiB == 2 ? FileTexts::TooLarge2M : FileTexts::TooLarge.arg(maxMiB);
-        return false;
-    }
     if (!m_db.WriteBlobs(sql, {blobField}, {bytes}, {int(bytes.size())})) {
         m_db.m_strError += FileTexts::UploadFailed + m_db.m_strErrorInfo;
         return false;
@@ -94,8 +111,10 @@ bool CFormActions::StoreFileInRecord(const QString& path, const QString& fileNam
                                      const QString& nameField, const QString& blobField, const QString& uid)
 {
     QString sql = FileTexts::SelectRecord.arg(table);
-    if (!PutValue(sql, QStringLiteral("{{uid}}"), uid) || !FillValues(sql)
-        || !StoreFileInRecordMax(path, sql, blobField, 2))
+    const QString earlierError = m_db.m_strError;
+    if (!PutValue(sql, QStringLiteral("{{uid}}"), uid) || !FillValues(sql))
+        return RefuseStore(m_db, path, 2, earlierError);
+    if (!StoreFileInRecordMax(path, sql, blobField, 2))
         return false;
     const QString& kind = theApp().m_strDbType;
     const QString log = kind == u"1" ? FileTexts::UploadLogSqlServer
@@ -139,17 +158,18 @@ bool CFormActions::Download(const CXmlNode& action, D_T1& form)
     QString uid;
     if (!SelectedRecordUid(m_db, form, tableId, uid))
         return false;
+    // Each query is filled at its turn: one that could not be filled is not
+    // run and fails as it would, the reason in the error text.
     QString nameSql = FileTexts::SelectName.arg(nameField, table);
-    QString fileSql = FileTexts::SelectFile.arg(blobField, table);
-    if (!PutValue(nameSql, QStringLiteral("{{uid}}"), uid) || !PutValue(fileSql, QStringLiteral("{{uid}}"), uid)
-        || !FillValues(nameSql) || !FillValues(fileSql))
-        return false;
     QStringList names;
-    if (!m_db.QueryToList(nameSql, {nameField}, names) || names.isEmpty())
+    if (!PutValue(nameSql, QStringLiteral("{{uid}}"), uid) || !FillValues(nameSql)
+        || !m_db.QueryToList(nameSql, {nameField}, names) || names.isEmpty())
         return false;
+    QString fileSql = FileTexts::SelectFile.arg(blobField, table);
     QList<QByteArray> buffers;
     QList<int> sizes;
-    if (!m_db.ReadBlobs(fileSql, {blobField}, buffers, sizes))
+    if (!PutValue(fileSql, QStringLiteral("{{uid}}"), uid) || !FillValues(fileSql)
+        || !m_db.ReadBlobs(fileSql, {blobField}, buffers, sizes))
         ShowMessage(FileTexts::DownloadFailed, FileTexts::Hint);
     if (buffers.isEmpty())
         return false;
@@ -245,14 +265,19 @@ bool CFormActions::ShowPic(const CXmlNode& action, D_T1& form)
 bool CFormActions::UploadPic(const CXmlNode& action, D_T1& form)
 {
     QString sql;
-    if (!FillPictureQuery(*this, action, form, sql))
+    const QString earlierError = m_db.m_strError;
+    const Filling filling = FillPictureQuery(*this, action, form, sql);
+    if (filling == Filling::Stopped)
         return false;
     const CXmlNode where = action.GetChild(QStringLiteral("para_info_where"));
     QWidget* source = nullptr;
     if (!GetControlByRef(form, where.GetAttribute(QStringLiteral("source_id")), source))
         return false;
-    if (!StoreFileInRecordMax(GetControlText(source), sql, where.GetAttribute(QStringLiteral("img_field_name")),
-                              where.GetAttributeInt(QStringLiteral("max"), 2)))
+    const QString path = GetControlText(source);
+    const int maxMiB = where.GetAttributeInt(QStringLiteral("max"), 2);
+    if (filling == Filling::Refused)
+        return RefuseStore(m_db, path, maxMiB, earlierError);
+    if (!StoreFileInRecordMax(path, sql, where.GetAttribute(QStringLiteral("img_field_name")), maxMiB))
         return false;
     m_strResult = FileTexts::Uploaded;
     return true;
@@ -261,7 +286,7 @@ bool CFormActions::UploadPic(const CXmlNode& action, D_T1& form)
 bool CFormActions::DownloadPic(const CXmlNode& action, D_T1& form)
 {
     QString sql;
-    if (!FillPictureQuery(*this, action, form, sql))
+    if (FillPictureQuery(*this, action, form, sql) != Filling::Done)
         return false;
     const CXmlNode where = action.GetChild(QStringLiteral("para_info_where"));
     QList<QByteArray> buffers;

@@ -71,18 +71,6 @@ void AppendRows(CListCtrlEx* grid, int valuesPerRow, const QStringList& values, 
     listedUids.chop(listedUids.endsWith(u',') ? 1 : 0);
 }
 
-// Puts the key of the grid's first selected row into "{{id?uid}}"; false
-// without a selected row (no text) or when the grid reference fails.
-bool PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString& gridRef, QString& sql)
-{
-    CListCtrlEx* grid = nullptr;
-    int row = -1;
-    if (!actions.GetGridByRef(form, gridRef, grid) || !GetSelectedListItem(grid, row))
-        return false;
-    const ItemData* record = grid->GetRowKey(row);
-    return actions.PutValue(sql, QueryTexts::RowUidToken, record ? record->strKey : QString());
-}
-
 // The targets of query_to_head and query_to_main: the "target_ids" list or,
 // without one, the "out" numbers of "para_in_out", whose "in" texts (the
 // form's own) are joined into "{{para_in}}".
@@ -213,14 +201,17 @@ bool CFormActions::SelectInfoTable(const CXmlNode& action, D_T1& form)
     const bool paged = counts >= 1;
     int selectLimit = 0;
     int whereLimit = 0;
-    if (withWhere) {
-        if (!FillWhereFragments(action, form, select, WhereControls::FormIds, paged ? &selectLimit : nullptr)
-            || !FillWhereFragments(action, form, where, WhereControls::FormIds, paged ? &whereLimit : nullptr))
-            return false;
-    } else if (!FillParamPlaceholders(para, form, select, nullptr, paged ? &selectLimit : nullptr)
-               || !FillParamPlaceholders(para, form, where, nullptr, paged ? &whereLimit : nullptr)) {
-        return false;
-    }
+    const auto fill = [&](QString& sql, int* limit) {
+        return withWhere ? FillWhere(*this, action, form, sql, WhereControls::FormIds, paged ? limit : nullptr)
+                         : FillParams(*this, para, form, sql, nullptr, paged ? limit : nullptr);
+    };
+    Filling filling = fill(select, &selectLimit);
+    if (filling == Filling::Done)
+        filling = fill(where, &whereLimit);
+    // A query that could not be filled is not run and leaves the grid empty
+    // as a failed one does, the reason in the error text.
+    if (filling != Filling::Done)
+        return filling == Filling::Refused;
 
     QStringList names;
     QStringList values;
@@ -374,16 +365,19 @@ bool CFormActions::QueryToHead(const CXmlNode& action, D_T1& form)
 
 bool CFormActions::QueryToMain(const CXmlNode& action, D_T1& form)
 {
-    const QString tableId = action.GetAttribute(QStringLiteral("table_id"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
-    if (!tableId.isEmpty() && !PutSelectedRowKey(*this, form, tableId, sql))
+    const Filling key = PutSelectedRowKey(*this, form, action.GetAttribute(QStringLiteral("table_id")), sql);
+    if (key == Filling::Stopped)
         return false;
     const QStringList targets = TargetsOf(action, sql);
-    if (!FillWhereFragments(action, form, sql))
+    const Filling filters = FillWhere(*this, action, form, sql);
+    if (filters == Filling::Stopped)
         return false;
+    // A query that could not be filled is not run and empties the slots as
+    // a failed one does, the reason in the error text.
     QStringList values;
     bool ran = false;
-    if (!QueryForTargets(*this, sql, targets, values, ran))
+    if (key == Filling::Done && filters == Filling::Done && !QueryForTargets(*this, sql, targets, values, ran))
         return false;
     // Targets from para_in_out only answer the count check when the query
     // found its row; only a failed query empties their slots.
@@ -403,22 +397,22 @@ bool CFormActions::QueryToTable(const CXmlNode& action, D_T1& form)
 {
     const CXmlNode para = action.GetChild(QStringLiteral("para_info"));
     QString sql = para.GetAttribute(QStringLiteral("select"));
+    bool filled = true;
     const QList<CXmlNode> inputs = Elements(para.GetChild(QStringLiteral("para_in")));
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
+    for (qsizetype i = 0; i < inputs.size() && filled; ++i) {
         const int id = inputs[i].GetAttributeInt(QStringLiteral("value"), 0);
         const QString text = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
-        if (!PutValue(sql, QStringLiteral("{{p%1}}").arg(i + 1), text))
-            return false;
+        filled = PutValue(sql, QStringLiteral("{{p%1}}").arg(i + 1), text);
     }
     const QString tableId = para.GetAttribute(QStringLiteral("to_table_id"));
     CListCtrlEx* grid = nullptr;
     if (!GetGridByRef(form, tableId, grid))
         return false;
     const QList<CXmlNode> outputs = Elements(para.GetChild(QStringLiteral("para_out")));
-    if (!ExpandFormPlaceholders(form, sql, sql))
-        return false;
+    // A query that could not be filled is not run and adds no row, as a
+    // failed one does; the reason stays in the error text.
     QStringList values;
-    if (m_db.QueryAllToList(sql, values) <= 0)
+    if (!filled || !ExpandFormPlaceholders(form, sql, sql) || m_db.QueryAllToList(sql, values) <= 0)
         return true;
 
     // Without para_out the row is appended empty and keeps the state a new
@@ -452,14 +446,17 @@ bool CFormActions::QueryToTable(const CXmlNode& action, D_T1& form)
 bool CFormActions::QueryToPrint(const CXmlNode& action, D_T1& form)
 {
     form.m_printValues.clear();
-    const QString tableId = action.GetAttribute(QStringLiteral("table_id"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
-    if (!tableId.isEmpty() && !PutSelectedRowKey(*this, form, tableId, sql))
+    const Filling key = PutSelectedRowKey(*this, form, action.GetAttribute(QStringLiteral("table_id")), sql);
+    if (key == Filling::Stopped)
         return false;
-    if (!FillWhereFragments(action, form, sql))
+    const Filling filters = FillWhere(*this, action, form, sql);
+    if (filters == Filling::Stopped)
         return false;
+    // A query that could not be filled is not run and leaves the list empty
+    // as a failed one does, the reason in the error text.
     QStringList values;
-    if (m_db.QueryAllToList(sql, values) > 0)
+    if (key == Filling::Done && filters == Filling::Done && m_db.QueryAllToList(sql, values) > 0)
         form.m_printValues = values;
     return true;
 }

@@ -19,7 +19,6 @@ inline const QString NoTableId = QStringLiteral("未指定表格id");
 inline const QString GlobalOutOfRange = QStringLiteral("超出可设置全局变量范围！");
 
 // Tokens of the templates and results.
-inline const QString RowUidToken = QStringLiteral("{{id?uid}}");
 inline const QString ParaInToken = QStringLiteral("{{para_in}}");
 inline const QString RowNumberValue = QStringLiteral("{{row_num}}");
 // In a text-mode "page_buttons" list, a ";" to remove from the data.

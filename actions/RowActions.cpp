@@ -336,30 +336,32 @@ bool CFormActions::SelectInto(const CXmlNode& paraInfo, D_T1& form)
         return false;
     }
     QString sql = paraInfo.GetAttribute(QStringLiteral("select"));
+    bool filled = true;
     const CXmlNodes inputs = CXmlNode(paraInfo.GetChild(QStringLiteral("para_in"))).GetChildren();
-    for (int i = 0; i < inputs.GetCount(); ++i) {
+    for (int i = 0; i < inputs.GetCount() && filled; ++i) {
         const int id = CXmlNode(inputs[i]).GetAttributeInt(QStringLiteral("value"), 0);
-        if (!PutValue(sql, ParamToken(i + 1), GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase))))
-            return false;
+        filled = PutValue(sql, ParamToken(i + 1), GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase)));
     }
     CListCtrlEx* target = nullptr;
     if (!GetGridByRef(form, paraInfo.GetAttribute(QStringLiteral("to_table_id")), target))
         return false;
 
-    // Every query runs before a row is added: one that fails adds none.
+    // Every query runs before a row is added: one that fails adds none. A
+    // row whose query could not be filled adds no row and the others go on,
+    // the reason in the error text.
     QList<QStringList> results;
     for (const int row : rows) {
         QString rowSql = sql;
-        for (int i = 0; i < inputs.GetCount(); ++i) {
+        bool rowFilled = filled;
+        for (int i = 0; i < inputs.GetCount() && rowFilled; ++i) {
             const int column = CXmlNode(inputs[i]).GetAttributeInt(QStringLiteral("value"), 0);
             const ItemData* item = source->GetRowKey(row);
             const QString value = column == 0 ? (item ? item->strKey : QString()) : source->GetItemText(row, column - 1);
-            if (!PutValue(rowSql, CellToken(i + 1), value))
-                return false;
+            rowFilled = PutValue(rowSql, CellToken(i + 1), value);
         }
         QString expanded;
-        if (!form.ExpandSqlPlaceholders(rowSql, expanded, m_db.m_strError))
-            return false;
+        if (!rowFilled || !form.ExpandSqlPlaceholders(rowSql, expanded, m_db.m_strError))
+            continue;
         QStringList values;
         m_db.m_nResult = 0;
         if (m_db.QueryAllToList(expanded, values) < 0 && m_db.m_nResult < 0)

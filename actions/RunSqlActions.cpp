@@ -13,6 +13,8 @@
 #include <QAbstractItemModel>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 const QString UidToken = QStringLiteral("{{id?uid}}");
@@ -27,6 +29,41 @@ bool IsWholeNumber(const QString& text)
     static const QRegularExpression number(QStringLiteral("^[+-]?\\d+$"));
     return number.match(text).hasMatch();
 }
+
+// A template filled ahead of its turn. A value that could not go in waits
+// there with its reason: the template is never run, and its turn goes as
+// a failure of its query or statement would.
+struct PendingSql
+{
+    explicit PendingSql(const QString& text)
+        : written(text)
+        , sql(text)
+    {
+    }
+
+    // One more step of the filling, unless an earlier one refused.
+    template <class Step>
+    void Fill(const CDbConnection& db, Step step)
+    {
+        if (!refusal && !step(sql))
+            refusal = db.m_strError;
+    }
+    // At its turn: true, with the reason back in the error text, for a
+    // template that could not be filled.
+    bool Refused(CDbConnection& db) const
+    {
+        if (refusal)
+            db.m_strError = *refusal;
+        return refusal.has_value();
+    }
+    // The template as a failure names it: filled, or as the form wrote it
+    // when it could not be.
+    const QString& Shown() const { return refusal ? written : sql; }
+
+    QString written;
+    QString sql;
+    std::optional<QString> refusal;
+};
 
 // The settings of run_sql, all read from one parameter element.
 struct RunSqlSettings
@@ -112,14 +149,9 @@ public:
 
     Outcome Once()
     {
-        QString check = m_settings.check;
-        QString statement = m_settings.statement;
-        // A template whose control reference failed is never run half filled.
-        if (!Fill(check) || !Fill(statement))
-            return Outcome::Failed;
-        if (!m_actions.CheckQueryAllows(check))
-            return Outcome::Stopped;
-        return Execute(statement);
+        PendingSql check{m_settings.check};
+        PendingSql statement{m_settings.statement};
+        return CheckAndExecute(check, statement);
     }
 
     Outcome AllRows(CListCtrlEx* grid)
@@ -220,33 +252,53 @@ private:
 
     // Stage 1 (check, statement, first query) runs while jump is below 2,
     // stage 2 (second query, second statement) while it is below 3, stage 3
-    // (third query) always.
+    // (third query) always. The row's cells go into every template when the
+    // pass begins.
     Outcome Pass(CListCtrlEx* grid, int row, int jump)
     {
-        QString check = m_settings.check;
-        QString statement = m_settings.statement;
-        QString statement2 = m_settings.statement2;
-        QString queries[3] = {m_settings.queries[0], m_settings.queries[1], m_settings.queries[2]};
-        for (QString* sql : {&check, &statement, &statement2, &queries[0], &queries[1], &queries[2]}) {
-            if (!m_actions.FillRowTokens(*sql, grid, row, 1))
-                return Outcome::Failed;
-        }
+        PendingSql check{m_settings.check};
+        PendingSql statement{m_settings.statement};
+        PendingSql statement2{m_settings.statement2};
+        PendingSql queries[3] = {PendingSql(m_settings.queries[0]), PendingSql(m_settings.queries[1]),
+                                 PendingSql(m_settings.queries[2])};
+        for (PendingSql* sql : {&check, &statement, &statement2, &queries[0], &queries[1], &queries[2]})
+            sql->Fill(m_db, [&](QString& text) { return m_actions.FillRowTokens(text, grid, row, 1); });
         if (jump < 2) {
-            if (!Fill(check) || !Fill(statement))
-                return Outcome::Failed;
-            if (!m_actions.CheckQueryAllows(check))
-                return Outcome::Stopped;
-            if (Execute(statement) != Outcome::Done || !QueryInto(0, queries[0]))
+            if (const Outcome outcome = CheckAndExecute(check, statement); outcome != Outcome::Done)
+                return outcome;
+            if (!QueryInto(0, queries[0]))
                 return Outcome::Failed;
         }
         if (jump < 3) {
-            if (!QueryInto(1, queries[1]) || !Fill(statement2) || Execute(statement2) != Outcome::Done)
+            if (!QueryInto(1, queries[1]) || !Filled(statement2) || Execute(statement2.sql) != Outcome::Done)
                 return Outcome::Failed;
         }
         return QueryInto(2, queries[2]) ? Outcome::Done : Outcome::Failed;
     }
 
-    bool Fill(QString& sql) { return m_actions.FillParamPlaceholders(m_settings.params, m_form, sql); }
+    // The parameters, "{{deleted_uid_0}}" and the form-wide placeholders.
+    Filling Fill(PendingSql& sql)
+    {
+        if (sql.Refused(m_db))
+            return Filling::Refused;
+        const Filling filling = FillParams(m_actions, m_settings.params, m_form, sql.sql);
+        if (filling == Filling::Refused)
+            sql.refusal = m_db.m_strError;
+        return filling;
+    }
+
+    bool Filled(PendingSql& sql) { return Fill(sql) == Filling::Done; }
+
+    // The check, then the statement. A template whose control reference
+    // failed, or that could not be filled, is never run.
+    Outcome CheckAndExecute(PendingSql& check, PendingSql& statement)
+    {
+        if (!Filled(check))
+            return Outcome::Failed;
+        if (!m_actions.CheckQueryAllows(check.sql))
+            return Outcome::Stopped;
+        return Filled(statement) ? Execute(statement.sql) : Outcome::Failed;
+    }
 
     // An empty statement is nothing to do.
     Outcome Execute(const QString& statement)
@@ -254,11 +306,21 @@ private:
         return statement.isEmpty() || m_db.Execute(statement) ? Outcome::Done : Outcome::Failed;
     }
 
-    bool QueryInto(int stage, QString& query)
+    // A query that could not be filled ends as one that found nothing.
+    bool QueryInto(int stage, PendingSql& query)
     {
-        if (query.isEmpty())
+        if (query.sql.isEmpty())
             return true;
-        return Fill(query) && m_actions.QueryIntoTargets(m_settings.targets[stage], query, m_form);
+        switch (Fill(query)) {
+        case Filling::Done:
+            return m_actions.QueryIntoTargets(m_settings.targets[stage], query.sql, m_form);
+        case Filling::Refused:
+            RefusedIntoTargets(m_actions, m_settings.targets[stage], query.Shown(), m_form);
+            return false;
+        case Filling::Stopped:
+            break;
+        }
+        return false;
     }
 
     // The jump control's number; no control, or one that names nothing, is 0.
@@ -286,10 +348,13 @@ bool ConfirmedUpdate(CFormActions& actions, const CXmlNode& action, D_T1& form, 
     const CXmlNode info = action.GetChild(QStringLiteral("para_info"));
     const QString table = info.GetAttribute(QStringLiteral("table_id"));
     const QString keyControl = info.GetAttribute(QStringLiteral("uid_wnd_id"));
-    QString question = info.GetAttribute(QStringLiteral("check_sql"));
-    QString check = info.GetAttribute(QStringLiteral("can_update_sql"));
-    QString update = info.GetAttribute(QStringLiteral("update_sql"));
-    QString statement = info.GetAttribute(QStringLiteral("run_sql"));
+    PendingSql question{info.GetAttribute(QStringLiteral("check_sql"))};
+    PendingSql check{info.GetAttribute(QStringLiteral("can_update_sql"))};
+    PendingSql update{info.GetAttribute(QStringLiteral("update_sql"))};
+    PendingSql statement{info.GetAttribute(QStringLiteral("run_sql"))};
+    const auto putKey = [&](PendingSql& sql, const QString& key) {
+        sql.Fill(db, [&](QString& text) { return actions.PutValue(text, UidToken, key); });
+    };
 
     // The record: the selected grid row (its cells from column 0, not in the
     // question), or the key a control shows.
@@ -302,12 +367,9 @@ bool ConfirmedUpdate(CFormActions& actions, const CXmlNode& action, D_T1& form, 
             db.m_strError = ActionTexts::SelectRecord;
             return false;
         }
-        for (QString* sql : {&check, &update, &statement}) {
-            if (!actions.FillRowTokens(*sql, grid, row, 0))
-                return false;
-        }
-        if (!actions.PutValue(question, UidToken, grid->GetRowKey(row)->strKey))
-            return false;
+        for (PendingSql* sql : {&check, &update, &statement})
+            sql->Fill(db, [&](QString& text) { return actions.FillRowTokens(text, grid, row, 0); });
+        putKey(question, grid->GetRowKey(row)->strKey);
     } else if (keyControl.isEmpty()) {
         db.m_strError = RunSqlTexts::NoRecordSource;
         return false;
@@ -316,24 +378,23 @@ bool ConfirmedUpdate(CFormActions& actions, const CXmlNode& action, D_T1& form, 
         if (!actions.GetControlByRef(form, keyControl, control))
             return false;
         const QString key = GetControlText(control);
-        for (QString* sql : {&question, &check, &update, &statement}) {
-            if (!actions.PutValue(*sql, UidToken, key))
-                return false;
-        }
+        for (PendingSql* sql : {&question, &check, &update, &statement})
+            putKey(*sql, key);
     }
 
-    for (QString* sql : {&question, &check, &update, &statement}) {
-        if (!actions.ExpandFormPlaceholders(form, *sql, *sql))
-            return false;
-    }
+    for (PendingSql* sql : {&question, &check, &update, &statement})
+        sql->Fill(db, [&](QString& text) { return actions.ExpandFormPlaceholders(form, text, text); });
 
-    // A question query without a row asks nothing; one that fails refuses.
+    // A question query without a row asks nothing; one that fails, or
+    // could not be filled, refuses.
     bool yes = true;
-    if (question.isEmpty()) {
+    if (question.sql.isEmpty()) {
         yes = AskYesNo(RunSqlTexts::Confirm, RunSqlTexts::ConfirmCaption);
+    } else if (question.Refused(db)) {
+        return false;
     } else {
         QString text;
-        if (db.QueryValue(question, text))
+        if (db.QueryValue(question.sql, text))
             yes = AskYesNo(text, RunSqlTexts::ConfirmCaption);
         else if (db.m_nResult < 0)
             return false;
@@ -341,13 +402,15 @@ bool ConfirmedUpdate(CFormActions& actions, const CXmlNode& action, D_T1& form, 
     if (!yes)
         return noResult;
 
-    if (!actions.CheckQueryAllows(check))
+    if (check.Refused(db) || !actions.CheckQueryAllows(check.sql))
         return false;
-    for (const QString* sql : {&update, &statement}) {
-        if (sql->isEmpty())
+    // A statement that could not be filled fails as one that ran and failed,
+    // with the reason in place of the database's text.
+    for (const PendingSql* sql : {&update, &statement}) {
+        if (sql->sql.isEmpty())
             continue;
-        if (!db.Execute(*sql)) {
-            db.m_strError += RunSqlTexts::StatementFailed + *sql;
+        if (sql->Refused(db) || !db.Execute(sql->sql)) {
+            db.m_strError += RunSqlTexts::StatementFailed + sql->Shown();
             return false;
         }
     }

@@ -87,9 +87,14 @@ bool CollectRowFields(CFormActions& actions, D_T1& form, const CXmlNode& para, C
         QString lookup = column.GetAttribute(QStringLiteral("parent_sql"));
         if (!lookup.isEmpty()) {
             value.clear();
+            // A lookup that could not be filled finds nothing, as a failed
+            // one; its reason is the detail text under the row's.
+            const bool filled =
+                actions.PutValue(lookup, SaveTexts::Self, text) && ExpandSql(form, actions.m_db, lookup);
+            if (!filled)
+                actions.m_db.m_strErrorInfo = actions.m_db.m_strError;
             QStringList found;
-            if (actions.PutValue(lookup, SaveTexts::Self, text) && ExpandSql(form, actions.m_db, lookup)
-                && actions.m_db.QueryAllToList(lookup, found) > 0 && !found.isEmpty())
+            if (filled && actions.m_db.QueryAllToList(lookup, found) > 0 && !found.isEmpty())
                 value = found.first();
             if (value.isEmpty()) {
                 grid->SelectRow(row, true);
@@ -195,6 +200,36 @@ bool PutHeadFields(CFormActions& actions, const QList<HeadField>& fields, QStrin
     return true;
 }
 
+// The follow-up statement of a header save, run_sql: "{{p%d}}" from the
+// fields' controls (update only), then from the parameters of
+// head_para_info, "{{id?uid}}" the record's key, the form-wide
+// placeholders. One that could not be filled is not run and fails as one
+// that ran and failed, the reason as the detail text. False with the
+// failure text (empty when a reference failed: the resolver's text stands).
+bool RunHeadStatement(CFormActions& actions, D_T1& form, const CXmlNode& info, const QList<HeadField>& fields,
+                      const QString& key, QString& failure)
+{
+    const QString written = info.GetAttribute(QStringLiteral("run_sql"));
+    if (written.isEmpty())
+        return true;
+    QString run = written;
+    const bool fieldsFilled = PutHeadFields(actions, fields, run);
+    const Filling filling = FillParams(actions, info, form, run);
+    if (filling == Filling::Stopped)
+        return false;
+    if (!fieldsFilled || filling == Filling::Refused || !actions.PutValue(run, SaveTexts::RowUid, key)
+        || !ExpandSql(form, actions.m_db, run)) {
+        actions.m_db.m_strErrorInfo = actions.m_db.m_strError;
+        failure = SaveTexts::StatementFailed + written;
+        return false;
+    }
+    if (!actions.m_db.Execute(run)) {
+        failure = SaveTexts::StatementFailed + run;
+        return false;
+    }
+    return true;
+}
+
 void FieldLists(const QList<HeadField>& fields, QStringList& names, QStringList& values)
 {
     for (const HeadField& field : fields) {
@@ -247,16 +282,9 @@ bool CFormActions::InsertHeadRecord(const CXmlNode& action, D_T1& form, QString&
         return false;
     }
 
-    QString run = info.GetAttribute(QStringLiteral("run_sql"));
-    if (!run.isEmpty()) {
-        if (!FillParamPlaceholders(info, form, run) || !PutValue(run, SaveTexts::RowUid, newId)
-            || !ExpandSql(form, m_db, run))
-            return false;
-        if (!m_db.Execute(run)) {
-            failure = SaveTexts::StatementFailed + run;
-            return false;
-        }
-    }
+    // The insert's statement takes its "{{p%d}}" from head_para_info only.
+    if (!RunHeadStatement(*this, form, info, {}, newId, failure))
+        return false;
     if (!uidRef.isEmpty()) {
         if (!uidControl)
             return GetControlByRef(form, uidRef, uidControl);
@@ -270,7 +298,6 @@ bool CFormActions::UpdateHeadRecord(const CXmlNode& action, D_T1& form, QString&
     const CXmlNode info = action.GetChild(SaveTexts::HeadParaInfo);
     QString check = info.GetAttribute(QStringLiteral("can_update_sql"));
     QString update = info.GetAttribute(QStringLiteral("update_sql"));
-    QString run = info.GetAttribute(QStringLiteral("run_sql"));
 
     QWidget* uidControl = nullptr;
     if (!GetControlByRef(form, info.GetAttribute(QStringLiteral("uid_wnd_id")), uidControl))
@@ -280,12 +307,12 @@ bool CFormActions::UpdateHeadRecord(const CXmlNode& action, D_T1& form, QString&
     QList<HeadField> fields;
     if (!ReadHeadFields(*this, form, info, false, fields, failure))
         return false;
-    if (!PutHeadFields(*this, fields, check) || !PutHeadFields(*this, fields, update)
-        || !PutHeadFields(*this, fields, run))
-        return false;
 
+    // Each template is filled at its turn: one that could not be filled is
+    // not run and fails as it would.
     if (!check.isEmpty()) {
-        if (!PutValue(check, SaveTexts::RowUid, key) || !ExpandSql(form, m_db, check))
+        if (!PutHeadFields(*this, fields, check) || !PutValue(check, SaveTexts::RowUid, key)
+            || !ExpandSql(form, m_db, check))
             return false;
         if (CheckRefuses(m_db, check, failure))
             return false;
@@ -294,23 +321,14 @@ bool CFormActions::UpdateHeadRecord(const CXmlNode& action, D_T1& form, QString&
     QStringList names;
     QStringList values;
     FieldLists(fields, names, values);
-    if (!PutValue(update, SaveTexts::RowUid, key) || !ExpandSql(form, m_db, update))
+    if (!PutHeadFields(*this, fields, update) || !PutValue(update, SaveTexts::RowUid, key)
+        || !ExpandSql(form, m_db, update))
         return false;
     if (!m_db.UpdateRecord(update, names, values)) {
         failure = WriteFailure(m_db, SaveTexts::NoRecordToUpdate);
         return false;
     }
-
-    if (!run.isEmpty()) {
-        if (!FillParamPlaceholders(info, form, run) || !PutValue(run, SaveTexts::RowUid, key)
-            || !ExpandSql(form, m_db, run))
-            return false;
-        if (!m_db.Execute(run)) {
-            failure = SaveTexts::StatementFailed + run;
-            return false;
-        }
-    }
-    return true;
+    return RunHeadStatement(*this, form, info, fields, key, failure);
 }
 
 bool CFormActions::InsertDetail(const CXmlNode& action, D_T1& form)
@@ -409,20 +427,20 @@ bool CFormActions::InsertDetailRows(const CXmlNode& action, D_T1& form, CListCtr
         values.append(GetControlText(parent));
     }
 
+    // A query that could not be filled writes nothing and fails as a failed
+    // write does, with the reason for the database's text.
     QString insert = settings.GetAttribute(QStringLiteral("insert_sql"));
-    if (!ExpandSql(form, m_db, insert)) {
-        failure = m_db.m_strError;
-        return false;
-    }
-    m_db.m_strError.clear();
+    const bool filled = ExpandSql(form, m_db, insert);
+    if (filled)
+        m_db.m_strError.clear();
     if (info.GetAttribute(QStringLiteral("auto_index_field")).isEmpty()) {
-        if (m_db.AddRecord(insert, fields, values))
+        if (filled && m_db.AddRecord(insert, fields, values))
             return true;
         failure = WriteFailure(m_db, SaveTexts::InsertFoundRow);
         return false;
     }
     QString newId;
-    if (m_db.InsertRecord(newId, insert, fields, values) <= 0) {
+    if (!filled || m_db.InsertRecord(newId, insert, fields, values) <= 0) {
         failure = SaveTexts::InsertFailed + WriteFailure(m_db, SaveTexts::InsertFoundRow);
         return false;
     }
@@ -454,14 +472,14 @@ bool CFormActions::UpdateDetailRows(const CXmlNode& action, D_T1& form, CListCtr
     const bool edited = record && record->nState > kRowMarked;
     const QString key = record ? record->strKey : QString();
 
+    // A check that could not be filled refuses as one that could not run.
     QString check = settings.GetAttribute(QStringLiteral("can_update_sql"));
     if (edited && !check.isEmpty()) {
-        if (!FillRowTokens(check, grid, row, 0) || !BuildRowFilter(action, check, form, grid, row)) {
-            failure = m_db.m_strError;
-            return false;
-        }
         QString refusal;
-        if (CheckRefuses(m_db, check, refusal)) {
+        const bool filled = FillRowTokens(check, grid, row, 0) && BuildRowFilter(action, check, form, grid, row);
+        if (!filled)
+            refusal = m_db.m_strError;
+        if (!filled || CheckRefuses(m_db, check, refusal)) {
             grid->SelectRow(row, true);
             failure = SaveTexts::RefusedRow.arg(refusal);
             return false;
@@ -473,13 +491,13 @@ bool CFormActions::UpdateDetailRows(const CXmlNode& action, D_T1& form, CListCtr
     if (!CollectRowFields(*this, form, para, grid, row, fields, values, failure))
         return false;
 
+    // A query that could not be filled writes nothing and fails as a failed
+    // write does, with the reason for the database's text.
     QString update = settings.GetAttribute(QStringLiteral("update_sql"));
-    if (!PutValue(update, SaveTexts::RowUid, key) || !ExpandSql(form, m_db, update)) {
-        failure = m_db.m_strError;
-        return false;
-    }
-    m_db.m_strError.clear();
-    if (!m_db.UpdateRecord(update, fields, values)) {
+    const bool filled = PutValue(update, SaveTexts::RowUid, key) && ExpandSql(form, m_db, update);
+    if (filled)
+        m_db.m_strError.clear();
+    if (!filled || !m_db.UpdateRecord(update, fields, values)) {
         failure = SaveTexts::RowStatementFailed.arg(row + 1).arg(WriteFailure(m_db, SaveTexts::NoRecordToUpdate));
         return false;
     }

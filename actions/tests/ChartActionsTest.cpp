@@ -1,6 +1,7 @@
 // Report charts of a grid in a picture control, and the rows and header
 // texts of a tree-list board from queries, on real form windows.
 #include "ActionFormTest.h"
+#include "text/SqlTexts.h"
 #include "ActionTexts.h"
 #include "ChartActionTexts.h"
 #include "DemoDatabase.h"
@@ -467,11 +468,13 @@ TEST_P(ChartActionsTest, StepParametersAreFormControlsPutInSafely)
     ASSERT_TRUE(run(""));
     EXPECT_EQ(Tree(), "1() 2() 3()");
     // Without a fragment the text itself stands in; outside a literal it
-    // must be a number.
+    // must be a number: a step that cannot be filled is not run and adds
+    // nothing, as a failed query, and the reason stays in the error text.
     SetText(10, "Smith");
     SetText(11, " AND key_0=3");
-    ASSERT_FALSE(run(""));
-    EXPECT_TRUE(Actions().m_db.m_strError.contains("AND key_0=3"));
+    ASSERT_TRUE(run(""));
+    EXPECT_EQ(Tree(), "");
+    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::NotANumber.arg(" AND key_0=3", "{{p2}}"));
     SetText(11, "3");
     ASSERT_TRUE(run(" where=' AND key_0={{self}}'"));
     EXPECT_EQ(Tree(), "3()");
@@ -503,6 +506,19 @@ TEST_P(ChartActionsTest, ShowTableFailuresAreReported)
     EXPECT_FALSE(Actions().m_db.m_strError.isEmpty());
     EXPECT_TRUE(Actions().m_db.m_strErrorInfo.contains("no_such_table"));
     EXPECT_EQ(Tree(), "1()");
+    // A step that cannot be filled runs neither of its queries and adds
+    // nothing; the steps after it go on, and the reason stays in the error
+    // text.
+    SetText(10, "O'Brien");
+    const CXmlNode unfillable = Element(
+        "<show_table table_id='5'><a><para_info_where select=\"SELECT '','1','一'\"/></a>"
+        "<b><para_info_where select=\"SELECT '','2','二' FROM node_t WHERE {{p1}}\""
+        " select_color=\"SELECT '1,2,3,4' WHERE {{p1}}\"><p value='10'/></para_info_where></b>"
+        "<c><para_info_where select=\"SELECT '','3','三'\"/></c></show_table>");
+    Actions().m_db.m_strError.clear();
+    EXPECT_TRUE(Actions().ShowTable(unfillable, *form));
+    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::NotANumber.arg("O'Brien", "{{p1}}"));
+    EXPECT_EQ(Tree(), "1() 3()");
 }
 
 TEST_P(ChartActionsTest, RebuildingTheBoardLeavesNoStaleSelection)
@@ -588,6 +604,14 @@ TEST_P(ChartActionsTest, QueryToTreeHeadNamesTheHeaderNodesOfOneDepth)
     EXPECT_FALSE(Actions().QueryToTreeHead(
         Element("<query_to_tree_head table_id='6' target_ids='1' values='SELECT x FROM no_such_table'/>"), *form));
     EXPECT_FALSE(Actions().m_db.m_strError.isEmpty());
+    EXPECT_EQ(header(), "O'Brien 早班 中班 组二 夜班");
+    // A query that cannot be filled is not run and changes no text, as a
+    // failed query, but goes on; the reason stays in the error text.
+    EXPECT_TRUE(Actions().QueryToTreeHead(
+        Element("<query_to_tree_head table_id='6' target_ids='1' values='SELECT title_0 FROM head_t WHERE n=1{{p1}}'>"
+                "<para_info_where><p value='10' where=' OR n={{self}}'/></para_info_where></query_to_tree_head>"),
+        *form));
+    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::NotANumber.arg("O'Brien", "{{self}}"));
     EXPECT_EQ(header(), "O'Brien 早班 中班 组二 夜班");
     // No rows: nothing to rename, no failure.
     EXPECT_TRUE(Actions().QueryToTreeHead(

@@ -90,26 +90,32 @@ TEST_P(ControlQueryActionsTest, ListCases)
         QString entries;  // list 5 afterwards
         bool goesOn;      // the action after it runs
         QString shown;
+        QString error;    // the error text afterwards
     } cases[] = {
         // The value is escaped inside its literal: an apostrophe finds its row.
         {"apostrophe", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE prov_0='{{p1}}'">
-             <para_info><p value='1'/></para_info></query_to_list>)~", "O'Hara", "O'Hara@0", true, "<none>"},
+             <para_info><p value='1'/></para_info></query_to_list>)~", "O'Hara", "O'Hara@0", true, "<none>", ""},
         // A fragment gets the value at {{self}}, an empty value included.
         {"fragment", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE 1=1 {{p1}} ORDER BY uid_0">
              <para_info_where><p value='1' where="AND prov_0&lt;&gt;'{{self}}'"/></para_info_where></query_to_list>)~",
-         "", "石家庄|唐山|济南|O'Hara@0", true, "<none>"},
+         "", "石家庄|唐山|济南|O'Hara@0", true, "<none>", ""},
         // No row, or a query that fails, leaves the list as it was.
         {"no row", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE uid_0=99"/>)~", "",
-         "旧@0", true, "<none>"},
-        {"no target", R"~(<query_to_list values="SELECT name_0 FROM city"/>)~", "", "旧@0", true, "<none>"},
-        // A bare token takes only numbers.
+         "旧@0", true, "<none>", ""},
+        {"no target", R"~(<query_to_list values="SELECT name_0 FROM city"/>)~", "", "旧@0", true, "<none>", ""},
+        // A bare token takes only numbers: a query that cannot be filled is
+        // not run and goes as a failed one, the reason kept unseen.
         {"bare text", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE uid_0={{p1}}">
-             <para_info><p value='1'/></para_info></query_to_list>)~", "0 OR 1=1", "旧@0", false,
+             <para_info><p value='1'/></para_info></query_to_list>)~", "0 OR 1=1", "旧@0", true, "<none>",
          SqlTexts::NotANumber.arg("0 OR 1=1", "{{p1}}")},
+        {"value holding a token", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE 1=1 {{p1}}">
+             <para_info_where><p value='1' where="AND prov_0='{{self}}'"/></para_info_where></query_to_list>)~",
+         "{{p1}}", "旧@0", true, "<none>", SqlTexts::TokenInValue.arg("{{p1}}")},
         {"parameter names nothing", R"~(<query_to_list target_ids='5' values="SELECT '{{p1}}'">
-             <para_info><p value='70'/></para_info></query_to_list>)~", "", "旧@0", false, "控件指向出错:\n70"},
+             <para_info><p value='70'/></para_info></query_to_list>)~", "", "旧@0", false, "控件指向出错:\n70",
+         "控件指向出错:\n70"},
         {"target not a list", R"~(<query_to_list target_ids='1' values="SELECT name_0 FROM city"/>)~", "", "旧@0",
-         false, "控件指向出错:\n1"},
+         false, "控件指向出错:\n1", "控件指向出错:\n1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +127,7 @@ TEST_P(ControlQueryActionsTest, ListCases)
         EXPECT_EQ(Entries(List(5)), c.entries);
         EXPECT_EQ(Edit(3)->text(), c.goesOn ? "after" : "old");
         EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(m_form->m_actions.m_db.m_strError, c.error);
     }
 }
 
@@ -165,6 +172,14 @@ TEST_P(ControlQueryActionsTest, WndJoinsEveryValueWithCommas)
         {"filter names nothing", R"~(<query_to_wnd target_ids='3' values="SELECT name_0 FROM city WHERE 1=1{{p1}}{{p2}} ORDER BY uid_0">
              <para_info_where><w value='70' where=" AND uid_0=1"/><w value='2' where=" AND uid_0&lt;&gt;{{self}}"/>
              </para_info_where></query_to_wnd>)~", {}, "石家庄,济南,O'Hara", "<none>"},
+        // A query that cannot be filled is not run: the target is emptied
+        // as by a failed one, without a word; a missing target still tells.
+        {"unfillable row", R"~(<query_to_wnd table_id='7' target_ids='3' values="SELECT code_0 FROM city WHERE uid_0={{id?1}}"/>)~",
+         {1}, "", "<none>"},
+        {"unfillable filter", R"~(<query_to_wnd target_ids='3' values="SELECT code_0 FROM city WHERE uid_0=2{{p1}}">
+             <para_info_where><w value='2' where=" -- {{self}}"/></para_info_where></query_to_wnd>)~", {}, "", "<none>"},
+        {"unfillable, no target", R"~(<query_to_wnd table_id='7' values="SELECT code_0 FROM city WHERE uid_0={{id?1}}"/>)~",
+         {1}, "old", RunSqlTexts::NoTarget},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +300,7 @@ TEST_P(ControlQueryActionsTest, WndsCountsAndFailures)
         QString text1;
         QString text3;
         QString shown;
+        QString before3 = "old"; // box 3 before
     } cases[] = {
         // Three values for two targets: the message, nothing written.
         {"too many", R"~(<query_to_wnds target_ids='1;3' values="SELECT 'a','b','c'"/>)~", "", "old",
@@ -293,6 +309,14 @@ TEST_P(ControlQueryActionsTest, WndsCountsAndFailures)
         {"trailing", R"~(<query_to_wnds target_ids='1;3;' values="SELECT 'a','b','窗口'"/>)~", "a", "b", "<none>"},
         {"failed query empties", R"~(<query_to_wnds target_ids='1;3' values="SELECT x FROM no_such_table"/>)~", "", "",
          "<none>"},
+        // A query that cannot be filled is not run and empties them too; a
+        // filter after the value that cannot go in still has to name a
+        // control.
+        {"unfillable empties", R"~(<query_to_wnds target_ids='1;3' values="SELECT 'a','b' FROM city WHERE uid_0={{p1}}">
+             <para_info_where><w value='3' where='{{self}}'/></para_info_where></query_to_wnds>)~", "", "", "<none>"},
+        {"unfillable, filter names nothing", R"~(<query_to_wnds target_ids='1;3' values="SELECT 'a','b' FROM city WHERE 1=1{{p1}}{{p2}}">
+             <para_info_where><w value='3' where=" AND name_0='{{self}}'"/><w value='70' where=' AND 1=1'/></para_info_where></query_to_wnds>)~",
+         "", "{{p1}}", "控件指向出错:\n70", "{{p1}}"},
         {"target names nothing", R"~(<query_to_wnds target_ids='3;70' values="SELECT 'a','b'"/>)~", "", "a",
          "控件指向出错:\n70"},
         // The token stays when the targets are listed.
@@ -302,6 +326,7 @@ TEST_P(ControlQueryActionsTest, WndsCountsAndFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenWith(c.action);
+        Edit(3)->setText(c.before3);
         m_messages.clear();
         Fire(9);
         EXPECT_EQ(Edit(1)->text(), c.text1);

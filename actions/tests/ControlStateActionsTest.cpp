@@ -99,6 +99,20 @@ TEST_P(ControlStateActionsTest, ValuesAppliedByKeyword)
         // No row: nothing changes, the list goes on.
         {"<show target_ids='1' values='SELECT a FROM flags WHERE k=99'/>",
          [this] { return !Control(1)->isHidden(); }},
+        // Nor does a query that cannot be filled, which is not run; the
+        // reason stays in the error text.
+        {"<able target_ids='2' values=\"SELECT 0 FROM flags WHERE name='x' -- {{p1}}\">"
+         "<para_info_where><w value='2' where='{{self}}'/></para_info_where></able>",
+         [this] {
+             return Edit(2)->isEnabled()
+                    && m_form->m_actions.m_db.m_strError == SqlTexts::TokenInComment.arg("{{self}}");
+         }},
+        {"<lock_col table_id='7' target_ids='2' values='SELECT 1 FROM flags WHERE k={{p1}}'>"
+         "<para_info><p value='2'/></para_info></lock_col>",
+         [this] {
+             return Grid()->GetLockedColumns().isEmpty()
+                    && m_form->m_actions.m_db.m_strError == SqlTexts::NotANumber.arg("edit", "{{p1}}");
+         }},
     };
     for (const Case& c : cases) {
         OpenWith(c.action);
@@ -160,26 +174,29 @@ TEST_P(ControlStateActionsTest, ParametersGoInEscaped)
         QString action;
         bool shown;
         QString message;
+        QString error; // the error text afterwards
     } cases[] = {
         // A where fragment only while its control holds a value; an
         // apostrophe stands doubled.
         {"O'Brien",
          "<show target_ids='5' values=\"" + one
              + "{{p1}}\"><para_info_where><w value='1' where=\" AND name='{{self}}'\"/></para_info_where></show>",
-         true, ""},
+         true, "", ""},
         {"",
          "<show target_ids='5' values=\"" + one
              + "{{p1}}\"><para_info_where><w value='1' where=\" AND name='{{self}}'\"/></para_info_where></show>",
-         false, ""},
-        // para_info values are escaped too, and must be numbers outside quotes.
+         false, "", ""},
+        // para_info values are escaped too, and must be numbers outside
+        // quotes: a query that cannot be filled is not run and, like one
+        // without a row, changes nothing; the reason stays unseen.
         {"O'Brien", "<show target_ids='5' values=\"" + one + " AND name='{{p1}}'\"><para_info><p value='1'/></para_info></show>",
-         true, ""},
+         true, "", ""},
         {"1", "<show target_ids='5' values=\"" + one + " AND k={{p1}}\"><para_info><p value='1'/></para_info></show>",
-         true, ""},
+         true, "", ""},
         {"1 OR 1=1", "<show target_ids='5' values=\"" + one + " AND k={{p1}}\"><para_info><p value='1'/></para_info></show>",
-         true, SqlTexts::NotANumber.arg("1 OR 1=1", "{{p1}}")},
+         true, "", SqlTexts::NotANumber.arg("1 OR 1=1", "{{p1}}")},
         {"1", "<show target_ids='5' values=\"" + one + " AND k={{p1}}\"><para_info><p value='77'/></para_info></show>",
-         true, "控件指向出错:\n77"},
+         true, "控件指向出错:\n77", "控件指向出错:\n77"},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -188,6 +205,7 @@ TEST_P(ControlStateActionsTest, ParametersGoInEscaped)
         Fire(9);
         EXPECT_EQ(!Control(5)->isHidden(), c.shown) << c.action.toStdString();
         EXPECT_EQ(m_messages, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.action.toStdString();
+        EXPECT_EQ(m_form->m_actions.m_db.m_strError, c.error) << c.action.toStdString();
     }
 }
 
@@ -207,10 +225,16 @@ TEST_P(ControlStateActionsTest, SelectedRowKey)
     Fire(9);
     EXPECT_EQ(Box(4)->checkState(), Qt::Unchecked);
 
-    // A key that is no number never reaches the SQL.
+    // A key that is no number never reaches the SQL: the query is not run,
+    // nothing changes and the list goes on; the reason stays unseen.
     grid->SetRowData(2, nullptr, "2 OR 1=1", 0);
+    Box(4)->setCheckState(Qt::Checked);
+    Box(3)->setChecked(false);
     Fire(9);
-    EXPECT_EQ(m_messages, QStringList{SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}")});
+    EXPECT_EQ(Box(4)->checkState(), Qt::Checked);
+    EXPECT_TRUE(ListWentOn());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    EXPECT_EQ(m_form->m_actions.m_db.m_strError, SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}"));
 }
 
 TEST_P(ControlStateActionsTest, LockedColumns)

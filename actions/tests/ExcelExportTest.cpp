@@ -1,6 +1,7 @@
 // The spreadsheet export: a grid written into a copy of a template stored in
 // the database, read back with an independent reader (Python's openpyxl).
 #include "ActionFormTest.h"
+#include "ExcelTexts.h"
 #include "FakeOpener.h"
 #include "TempFolder.h"
 #include "XlsxNumber.h"
@@ -9,6 +10,7 @@
 #include "ZipArchive.h"
 #include "grid/ListCtrlEx.h"
 #include "text/ModuleFolder.h"
+#include "text/SqlTexts.h"
 #include "web/ShellOpen.h"
 
 #include <QDir>
@@ -158,14 +160,15 @@ protected:
 
     // A grid of three columns with the rows given, a box 5 holding the
     // template's uid, and button 9 exporting with the attributes given.
-    void OpenExport(const QString& attributes, const QList<QStringList>& rows)
+    void OpenExport(const QString& attributes, const QList<QStringList>& rows, const QString& fileField = "file_0")
     {
         Open("<table id='7' pos='0,0,400,200'><PARA><col_info><col id='1' name='名称' width='80'/>"
              "<col id='2' name='数量' width='60'/><col id='3' name='备注' width='60'/></col_info></PARA></table>"
              "<textbox id='5' pos='0,210,100,230' value='1'/>"
              "<button id='9' pos='0,240,60,260' value='导出'><ACTION><CLICK><export_excel table_id='7' "
              + attributes
-             + "><para_info target_id='5' select_table='tpl' file_field_name='file_name_0' img_field_name='file_0'/>"
+             + "><para_info target_id='5' select_table='tpl' file_field_name='file_name_0' img_field_name='" + fileField
+             + "'/>"
                "</export_excel></CLICK></ACTION></button>");
         auto* grid = qobject_cast<CListCtrlEx*>(Control(7));
         for (int r = 0; r < rows.size(); ++r) {
@@ -386,8 +389,15 @@ TEST_P(ExcelExportTest, BadTemplatesWriteNothing)
     Fire(9);
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].contains("不是数字"));
-    // A start cell that is no cell.
+    // A template query that cannot be filled is not run and fails as one
+    // that read nothing; the filling's reason is the detail text.
     StoreTemplate("t.xltx", MakeTemplate());
+    OpenExport("values='0'", {{"a"}}, "file_0 --");
+    Fire(9);
+    EXPECT_EQ(m_messages, QStringList{ExcelTexts::TemplateUnreadable});
+    EXPECT_EQ(m_form->m_actions.m_db.m_strErrorInfo, SqlTexts::TokenInComment.arg("{{uid}}"));
+    EXPECT_TRUE(m_opened.isEmpty());
+    // A start cell that is no cell.
     OpenExport("values='0' target_ids='0,1'", {{"a"}});
     Fire(9);
     EXPECT_EQ(m_messages, QStringList{"导出的起始单元格“0,1”无效，应为“行,列”（从 1 起）。"});

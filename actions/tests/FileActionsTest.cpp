@@ -3,10 +3,12 @@
 #include "ActionFormTest.h"
 #include "FakeOpener.h"
 #include "FileChooser.h"
+#include "FileTexts.h"
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "TempFolder.h"
 #include "text/ModuleFolder.h"
+#include "text/SqlTexts.h"
 #include "web/ShellOpen.h"
 
 #include <QBuffer>
@@ -278,6 +280,57 @@ TEST_P(FileActionsTest, PicturesShowFromFilesAndRecords)
     m_messages.clear();
     Fire(26);
     EXPECT_FALSE(isRed());
+}
+
+// A record query that cannot be filled is not run and fails as it would:
+// a store as a failed write ("上传失败", the reason in place of the
+// database's detail, after the file's own checks), the file query of a
+// download with its message box; references are still looked at first.
+TEST_P(FileActionsTest, RecordQueriesThatCannotBeFilledFailAsTheirQueryWould)
+{
+    Open(QString(DocumentForm)
+         + "<button id='27' pos='0,300,60,320' value='传图'><ACTION><CLICK>"
+           "<upload_pic values='SELECT * FROM doc WHERE uid_0={{p1}}'><para_info_where source_id='30' "
+           "img_field_name='file_0'><p value='31' where='{{self}}'/></para_info_where></upload_pic>"
+           "</CLICK></ACTION></button>"
+           "<button id='28' pos='70,300,130,320' value='传图'><ACTION><CLICK>"
+           "<upload_pic values='SELECT * FROM doc WHERE uid_0={{p1}}'><para_info_where source_id='99' "
+           "img_field_name='file_0'><p value='31' where='{{self}}'/></para_info_where></upload_pic>"
+           "</CLICK></ACTION></button>"
+           "<button id='29' pos='140,300,200,320' value='下载'><ACTION><CLICK><download><para_info table_id='7' "
+           "select_table='doc' file_field_name='file_name_0' img_field_name='file_0 --'/></download>"
+           "</CLICK></ACTION></button>");
+    m_files.writeBytes("a.txt", "a");
+    m_files.writeBytes("big.bin", QByteArray(2 * 1024 * 1024 + 1, 'b'));
+    const QString keyNoNumber = SqlTexts::NotANumber.arg("1 OR 1=1", "{{uid}}");
+    struct Case {
+        const char* name;
+        int button;
+        QString key;  // of the selected row
+        QString file; // chosen, and the text of box 30
+        QStringList shown;
+    } cases[] = {
+        {"upload", 20, "1 OR 1=1", "a.txt", {FileTexts::UploadFailed + keyNoNumber}},
+        {"upload of a file too big", 20, "1 OR 1=1", "big.bin", {FileTexts::TooLarge2M}},
+        {"upload_pic", 27, "1", "a.txt", {FileTexts::UploadFailed + SqlTexts::NotANumber.arg("y", "{{self}}")}},
+        {"upload_pic without its source", 28, "1", "a.txt", {"控件指向出错:\n99"}},
+        {"download's file query", 29, "1", "a.txt",
+         {FileTexts::DownloadFailed, SqlTexts::TokenInComment.arg("{{uid}}")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectRecord(1);
+        Grid()->GetRowKey(0)->strKey = c.key;
+        m_chosen = m_files.file(c.file);
+        SetText(30, m_chosen);
+        SetText(31, "y");
+        m_messages.clear();
+        m_opened.clear();
+        Fire(c.button);
+        EXPECT_EQ(m_messages, c.shown);
+        EXPECT_TRUE(m_opened.isEmpty());
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM doc WHERE file_0 IS NOT NULL"), "0");
+    }
 }
 
 TEST_P(FileActionsTest, DownloadTellsWhenTheShellCannotOpenTheFile)

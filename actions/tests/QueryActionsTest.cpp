@@ -500,9 +500,13 @@ TEST_P(QueryActionsTest, QueryToMainWritesGlobalSlots)
     Grid()->SelectRow(row, true);
     Fire(16);
     EXPECT_EQ(globals("{{A1}}"), "item5");
+    // A key that cannot go in: the query is not run and the slot is
+    // emptied as by a failed one, without a word.
     Grid()->SetRowData(row, nullptr, "5 OR 1=1", kRowUnchanged);
     Fire(16);
-    EXPECT_TRUE(m_messages.value(2).contains("5 OR 1=1"));
+    EXPECT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(globals("{{A1}}"), "");
+    EXPECT_EQ(Error(), SqlTexts::NotANumber.arg("5 OR 1=1", "{{id?uid}}"));
 }
 
 TEST_P(QueryActionsTest, QueryToTableKeepsTheKeyInAnyOrder)
@@ -694,28 +698,71 @@ TEST_P(QueryActionsTest, FillFiltersNameTheFormsOwnControls)
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
-// Outside a literal only numbers may be put; a text stops the action.
+// Outside a literal only numbers may be put. A query that cannot be filled
+// is not run and ends as a failed one: grids refill empty, no row is added,
+// slots and the print list empty and the list goes on without a word, the
+// reason kept in the error text; grid titles stop the list with it.
 TEST_P(QueryActionsTest, TextsOutsideLiteralsAreRefused)
 {
     MakeItems(3);
-    Open(R"(<textbox id='1' pos='0,0,100,20' value=''/>
+    const QString form = R"(<textbox id='1' pos='0,0,100,20' value=''/><textbox id='2' pos='0,30,100,50' value=''/>
         <table id='7' pos='0,60,400,300'><PARA><col_info><col id='1' title='名称' width='80'/>
         <col id='2' title='编码' width='60'/></col_info></PARA></table>
-        <button id='10' pos='410,0,480,20'><ACTION><CLICK><select_info_table><para_info table_id='7'
-        select='SELECT name_0,code_0 FROM items WHERE uid_0={{p1}}'><i value='1'/></para_info>
-        </select_info_table></CLICK></ACTION></button>
-        <button id='11' pos='410,0,480,20'><ACTION><CLICK><query_to_table><para_info
-        select="SELECT name_0 FROM items WHERE uid_0={{p1}}" to_table_id='7'><para_in><i value='1'/></para_in>
-        <para_out><o value='1'/></para_out></para_info></query_to_table></CLICK></ACTION></button>)");
+        <button id='10' pos='410,0,480,20'><ACTION><CLICK>%1
+        <query_to_wnd target_ids='2' values="SELECT 'after'"/></CLICK></ACTION></button>)";
+    const QString plain = R"(<select_info_table><para_info table_id='7'
+        select='SELECT name_0,code_0 FROM items WHERE uid_0={{p1}}'><i value='1'/></para_info></select_info_table>)";
+    const QString filter = "<w value='1' where='{{self}}'/>";
+    const QString bare = SqlTexts::NotANumber.arg("2 OR 1=1", "{{p1}}");
+    const QString bareFilter = SqlTexts::NotANumber.arg("2 OR 1=1", "{{self}}");
+    struct Case {
+        const char* name;
+        QString action;
+        int rows;       // in grid 7, which holds one row before
+        QString slot;   // global slot 0, "旧" before
+        QString print;  // the print values, "old" before
+        bool goesOn;
+        QString shown;
+        QString error;
+    } cases[] = {
+        {"plain grid", plain, 0, "旧", "old", true, "", bare},
+        {"paged grid", R"(<select_info_table><para_info_where table_id='7' select='SELECT uid_0,name_0,code_0 FROM items'
+             where='uid_0={{p1}}' order='uid_0' counts_in_page='10' contain_head='1'>)" + filter
+             + "</para_info_where></select_info_table>", 0, "旧", "old", true, "", bareFilter},
+        {"table row", R"(<query_to_table><para_info select="SELECT name_0 FROM items WHERE uid_0={{p1}}" to_table_id='7'>
+             <para_in><i value='1'/></para_in><para_out><o value='1'/></para_out></para_info></query_to_table>)",
+         1, "旧", "old", true, "", bare},
+        {"slots", "<query_to_main target_ids='1' values='SELECT name_0 FROM items WHERE uid_0={{p1}}'><para_info_where>"
+             + filter + "</para_info_where></query_to_main>", 1, "", "old", true, "", bareFilter},
+        {"print list", "<query_to_print values='SELECT name_0 FROM items WHERE uid_0={{p1}}'><para_info_where>"
+             + filter + "</para_info_where></query_to_print>", 1, "旧", "", true, "", bareFilter},
+        {"titles", "<query_to_head table_id='7' target_ids='1' values='SELECT name_0 FROM items WHERE uid_0={{p1}}'>"
+             "<para_info_where>" + filter + "</para_info_where></query_to_head>", 1, "旧", "old", false, bareFilter,
+         bareFilter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(form.arg(c.action));
+        Grid()->InsertRow(0, "old");
+        theApp().m_strGlobal[0] = "旧";
+        m_form->m_printValues = QStringList{"old"};
+        SetText(1, "2 OR 1=1");
+        m_messages.clear();
+        Fire(10);
+        EXPECT_EQ(Grid()->GetItemCount(), c.rows);
+        EXPECT_EQ(theApp().m_strGlobal[0], c.slot);
+        EXPECT_EQ(m_form->m_printValues.join('|'), c.print);
+        EXPECT_EQ(Grid()->GetColumnTitle(0), "名称");
+        EXPECT_EQ(Text(2), c.goesOn ? "after" : "");
+        EXPECT_EQ(m_messages.join('|'), c.shown);
+        EXPECT_EQ(Error(), c.error);
+    }
+    // A number goes in.
+    Open(form.arg(plain));
     SetText(1, "2");
     Fire(10);
     ASSERT_EQ(Grid()->GetItemCount(), 1);
     EXPECT_EQ(Row(0), QStringList({"item2", "C2"}));
-    for (const int button : {10, 11}) {
-        SetText(1, "2 OR 1=1");
-        Fire(button);
-        EXPECT_EQ(m_messages.value(m_messages.size() - 1), SqlTexts::NotANumber.arg("2 OR 1=1", "{{p1}}"));
-    }
     EXPECT_EQ(Rows("SELECT count(*) FROM items"), "3");
 }
 

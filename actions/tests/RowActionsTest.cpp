@@ -545,16 +545,49 @@ TEST_P(SelectIntoTest, FailuresAddNothing)
         {"to_table_id='99'", lookUp, {0}, "控件指向出错:\n99"},
         {"to_table_id='1'", lookUp, {0}, "控件指向出错:\n1"},
         {"to_table_id='7'", "SELECT name_0 FROM no_such_table WHERE uid_0={{c1}}", {0, 1}, "数据异常!\n"},
-        {"to_table_id='7'", lookUp, {0, 2}, SqlTexts::NotANumber.arg("3 OR 1=1", "{{c1}}")},
     };
     for (const Case& c : cases) {
         OpenPicker(c.settings, c.select, "<p value='2'/>");
-        Grid(8)->GetRowKey(2)->strKey = "3 OR 1=1";
         Select(Grid(8), c.selected);
         m_messages.clear();
         Fire(9);
         EXPECT_EQ(m_messages, QStringList{c.message}) << c.select.toStdString();
         EXPECT_EQ(Keys(Grid(7)), "7") << c.select.toStdString();
+    }
+}
+
+// A row whose query cannot be filled is not looked up and adds nothing, as
+// a failed query would; the other rows are added and the list goes on
+// without a word, the reason kept in the error text. The target grid must
+// still be there.
+TEST_P(SelectIntoTest, RowsWhoseQueryCannotBeFilledAddNothing)
+{
+    struct Case {
+        const char* name;
+        QString settings, select;
+        QString box2;     // the text of control 2
+        QString names;    // column 2 of grid 7 afterwards
+        QStringList shown;
+        QString error;
+    } cases[] = {
+        {"one row's key", "to_table_id='7'", "SELECT name_0 FROM goods WHERE uid_0={{c1}} AND {{p2}}=2", "2",
+         "旧|螺丝", {}, SqlTexts::NotANumber.arg("3 OR 1=1", "{{c1}}")},
+        {"a control for every row", "to_table_id='7'", "SELECT name_0 FROM goods WHERE {{p2}}=2 AND uid_0={{c1}}",
+         "x", "旧", {}, SqlTexts::NotANumber.arg("x", "{{p2}}")},
+        {"no target grid", "to_table_id='99'", "SELECT name_0 FROM goods WHERE uid_0={{c1}} AND {{p2}}=2", "{{p1}}",
+         "旧", {"控件指向出错:\n99"}, "控件指向出错:\n99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPicker(c.settings, c.select, "<p value='2'/>");
+        Grid(8)->GetRowKey(2)->strKey = "3 OR 1=1";
+        qobject_cast<QLineEdit*>(Control(2))->setText(c.box2);
+        Select(Grid(8), {0, 2});
+        m_messages.clear();
+        Fire(9);
+        EXPECT_EQ(m_messages, c.shown);
+        EXPECT_EQ(Column(Grid(7), 1), c.names);
+        EXPECT_EQ(Actions().m_db.m_strError, c.error);
     }
 }
 

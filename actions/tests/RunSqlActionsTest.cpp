@@ -298,26 +298,45 @@ TEST_P(RunSqlActionsTest, JumpControlRepeatsARowFromItsStage)
 }
 
 // A query into targets that misses fails the row: a count that differs is
-// told at once and the run's own failure follows; no row names the query.
+// told at once and the run's own failure follows; no row names the query
+// and empties the targets. A query that cannot be filled is not run and
+// misses as one without a row, named as the form wrote it; the reason is
+// the detail text.
 TEST_P(RunSqlActionsTest, QueriesIntoTargetsThatMiss)
 {
     const QString statement = "INSERT INTO w(text_0) VALUES('{{id?1}}')";
     struct Case {
         QString query;
+        QString quantity; // the row's second cell
         QStringList shown;
+        QString target;   // box 3 afterwards
+        QString detail;
+        QString targets = "3";
     } cases[] = {
-        {"SELECT 'a','b'", {ActionTexts::CountMismatch, RunSqlTexts::Failed + statement}},
-        {"SELECT name_0 FROM t WHERE uid_0=99", {"SELECT name_0 FROM t WHERE uid_0=99"}},
+        {"SELECT 'a','b'", "10", {ActionTexts::CountMismatch, RunSqlTexts::Failed + statement}, "old", ""},
+        {"SELECT name_0 FROM t WHERE uid_0=99", "10", {"SELECT name_0 FROM t WHERE uid_0=99"}, "", ""},
+        {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}", "10", {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}"}, "",
+         SqlTexts::NotANumber.arg("甲", "{{id?1}}")},
+        // A cell that cannot go in is met when its query's turn comes.
+        {"SELECT '{{id?2}}'", "{{p1}}", {"SELECT '{{id?2}}'"}, "", SqlTexts::TokenInValue.arg("{{p1}}")},
+        // Without targets the query fails before it would run, with no text
+        // of its own: the run's failure is what the user reads.
+        {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}", "10", {RunSqlTexts::Failed + statement}, "old",
+         SqlTexts::NotANumber.arg("甲", "{{id?1}}"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
-        OpenWith(QString(R"~(<run_sql><para_info table_id='7' all_rows='1' run_sql="%1" target_ids='3'
+        OpenWith(QString(R"~(<run_sql><para_info table_id='7' all_rows='1' run_sql="%1" target_ids='%3'
             query_sql="%2"/></run_sql>)~")
-                     .arg(statement, c.query));
+                     .arg(statement, c.query, c.targets));
         LoadGrid({"1"});
+        Grid()->SetItemText(0, 1, c.quantity);
+        Edit(3)->setText("old");
         m_messages.clear();
         Fire(9);
         EXPECT_EQ(m_messages, c.shown);
+        EXPECT_EQ(Edit(3)->text(), c.target);
+        EXPECT_EQ(m_form->m_actions.m_db.m_strErrorInfo, c.detail);
         EXPECT_EQ(Written(), "");
     }
 }
@@ -437,6 +456,13 @@ TEST_P(RunSqlActionsTest, CheckQuestionsAndRefusals)
         {"failing question", R"~(check_sql="SELECT x FROM no_such_table")~", {}, "0", ""},
         {"failing check", R"~(can_update_sql="SELECT x FROM no_such_table")~", {RunSqlTexts::Confirm}, "0", ""},
         {"failing update", R"~(run_sql="UPDATE no_such_table SET x=1")~", {RunSqlTexts::Confirm}, "0", ""},
+        // A query or statement that cannot be filled is not run; its turn
+        // goes as its failure would, after the question.
+        {"unfillable check", R"~(can_update_sql="SELECT '锁' FROM t WHERE uid_0={{id?0}}")~", {RunSqlTexts::Confirm},
+         "0", SqlTexts::NotANumber.arg("乙", "{{id?0}}")},
+        {"unfillable statement", R"~(run_sql="UPDATE t SET qty_0=0 WHERE name_0={{id?0}}")~", {RunSqlTexts::Confirm},
+         "0", SqlTexts::NotANumber.arg("乙", "{{id?0}}") + RunSqlTexts::StatementFailed
+                  + "UPDATE t SET qty_0=0 WHERE name_0={{id?0}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,13 +492,17 @@ TEST_P(RunSqlActionsTest, CheckRecordSources)
         const char* name;
         QString source;
         QString key; // text of control 1
+        QStringList questions;
         QString shown;
     } cases[] = {
-        {"no selection", "table_id='7'", "", ActionTexts::SelectRecord},
-        {"neither", "", "", RunSqlTexts::NoRecordSource},
-        {"not a grid", "table_id='1'", "", "控件指向出错:\n1"},
-        {"missing key control", "uid_wnd_id='70'", "", "控件指向出错:\n70"},
-        {"key no number", "uid_wnd_id='1'", "2 OR 1=1", SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}")},
+        {"no selection", "table_id='7'", "", {}, ActionTexts::SelectRecord},
+        {"neither", "", "", {}, RunSqlTexts::NoRecordSource},
+        {"not a grid", "table_id='1'", "", {}, "控件指向出错:\n1"},
+        {"missing key control", "uid_wnd_id='70'", "", {}, "控件指向出错:\n70"},
+        // The statement cannot be filled: it fails at its turn.
+        {"key no number", "uid_wnd_id='1'", "2 OR 1=1", {RunSqlTexts::Confirm},
+         SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}") + RunSqlTexts::StatementFailed
+             + "UPDATE t SET paid_0=1 WHERE uid_0={{id?uid}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,7 +513,7 @@ TEST_P(RunSqlActionsTest, CheckRecordSources)
         m_questions.clear();
         Fire(9);
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_TRUE(m_questions.isEmpty());
+        EXPECT_EQ(m_questions, c.questions);
         EXPECT_EQ(Rows("SELECT paid_0 FROM t ORDER BY uid_0"), "0|0|0");
     }
 

@@ -9,6 +9,7 @@
 #include "QvControls.h"
 #include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
+#include "text/SqlTexts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -348,7 +349,17 @@ const char* const HeadForm =
     "<update_head><head_para_info uid_wnd_id='55' update_sql='SELECT uid_0 FROM ord_head WHERE uid_0={{id?uid}}' "
     "can_update_sql=\"SELECT '' FROM ord_head WHERE no_0='{{p1}}' AND uid_0&lt;&gt;{{id?uid}}\">"
     "<f field='no_0' wnd='50'/></head_para_info></update_head></CLICK></ACTION></button>"
-    "<textbox id='52' pos='0,90,80,110' value='2026-03-01'/>";
+    "<textbox id='52' pos='0,90,80,110' value='2026-03-01'/>"
+    "<button id='4' pos='300,400,380,424' value='新增'><ACTION><CLICK><insert_head>"
+    "<head_para_info uid_wnd_id='55' insert_sql='SELECT uid_0,no_0,customer_0,date_0 FROM ord_head WHERE 1=0' "
+    "run_sql=\"INSERT INTO ord_log(what_0) SELECT 'x' FROM ord_head WHERE uid_0={{p2}}\">"
+    "<f field='no_0' wnd='50'/><f field='customer_0' wnd='51'/><f field='date_0' wnd='52'/>"
+    "</head_para_info></insert_head></CLICK></ACTION></button>"
+    "<button id='5' pos='400,400,480,424' value='修改'><ACTION><CLICK><update_head>"
+    "<head_para_info uid_wnd_id='55' update_sql='SELECT uid_0,no_0,customer_0 FROM ord_head WHERE uid_0={{id?uid}}' "
+    "run_sql=\"INSERT INTO ord_log(what_0) SELECT 'x' FROM ord_head WHERE uid_0={{p2}}\">"
+    "<f field='no_0' wnd='50'/><f field='customer_0' wnd='51'/></head_para_info></update_head>"
+    "</CLICK></ACTION></button>";
 
 TEST_P(SaveActionsTest, HeadRecordsAreInsertedAndUpdatedWithTheirKey)
 {
@@ -408,6 +419,12 @@ TEST_P(SaveActionsTest, HeadSavesRefuseWithAClearTextAndWriteNothing)
         {"key that is no number", 2, "H-9", "甲", "1 OR 1=1", "", "", "x", true, "不是数字"},
         {"quote in a check's text", 2, "H-2", "甲", first, "", "", "x' FROM nowhere --", true, "x' FROM nowhere --"},
         {"update check cannot run", 2, "H-9", "甲", first, "", "", "x", false, "异常"},
+        // A follow-up statement that cannot be filled is not run and fails
+        // as one that ran and failed, named as the form wrote it.
+        {"insert's statement cannot be filled", 4, "H-9", "甲", "", "", "", "", true,
+         SaveTexts::StatementFailed + "INSERT INTO ord_log(what_0) SELECT 'x' FROM ord_head WHERE uid_0={{p2}}"},
+        {"update's statement cannot be filled", 5, "H-9", "甲", first, "", "", "", true,
+         SaveTexts::StatementFailed + "INSERT INTO ord_log(what_0) SELECT 'x' FROM ord_head WHERE uid_0={{p2}}"},
     };
     Open(HeadForm);
     const QString tables = Tables();
@@ -558,6 +575,61 @@ TEST_P(SaveActionsTest, DetailChecksThatCannotRunRefuse)
         EXPECT_EQ(Value("SELECT COUNT(*) FROM ord_line"), "1");
         EXPECT_EQ(Grid()->GetRowKey(0)->nState, kRowNew);
         EXPECT_EQ(m_form->m_actions.m_deletedUids.Joined(Grid()), "1");
+    }
+}
+
+// A query of a row that cannot be filled is not run and fails the row as
+// that query's failure would; a lookup's reason is the detail text under
+// the row's. Nothing is written.
+TEST_P(SaveActionsTest, DetailQueriesThatCannotBeFilledFailTheRowAsTheirQueryWould)
+{
+    QString failure;
+    ASSERT_TRUE(RunDemoDataScript(m_db, GetParam(), DemoSourceFolder() + "/data/22_orders.sql", failure));
+    Exec("INSERT INTO ord_line(head_uid_0,goods_uid_0,qty_0,price_0) VALUES(1,1,1,1)");
+    const QString form =
+        "<table id='7' pos='100,0,600,300'><PARA><table_info><para_info auto_index_field='uid_0'/></table_info>"
+        "<col_info><col id='1' title='序号' no_save='1'/><col id='2' title='商品' field_name='goods_uid_0' %1/>"
+        "</col_info></PARA></table><button id='1' pos='0,400,80,424' value='s'><ACTION><CLICK><insert_detail>"
+        "<s table_id='7' update_sql='SELECT uid_0,goods_uid_0 FROM ord_line WHERE uid_0={{id?uid}}' %2/>"
+        "</insert_detail></CLICK></ACTION></button>";
+    const QString row = "第 1 行数据异常,请检查数据:\n";
+    struct Case {
+        const char* name;
+        QString column;   // more attributes of the 商品 column
+        QString settings; // more attributes of the save
+        QString key;
+        int state;
+        QString goods;    // the 商品 cell
+        QString shown;
+        QString detail;
+        bool selected;
+    } cases[] = {
+        {"insert query", "", "insert_sql='SELECT uid_0,goods_uid_0 FROM ord_line WHERE uid_0={{A0}}'", "0", kRowNew,
+         "1", row + SaveTexts::InsertFailed + SqlTexts::NotANumber.arg("x", "{{A0}}"), "", false},
+        {"update query", "", "", "1 OR 1=1", kRowChanged, "1",
+         row + SaveTexts::RowStatementFailed.arg(1).arg(SqlTexts::NotANumber.arg("1 OR 1=1", "{{id?uid}}")), "",
+         false},
+        {"update check", "", "can_update_sql=\"SELECT '不能保存' FROM ord_line WHERE goods_uid_0={{id?1}}\"", "1",
+         kRowChanged, "螺母", row + SaveTexts::RefusedRow.arg(SqlTexts::NotANumber.arg("螺母", "{{id?1}}")), "",
+         true},
+        {"lookup", "parent_sql='SELECT uid_0 FROM ord_goods WHERE uid_0={{self}}'", "", "1", kRowChanged, "螺母",
+         row + SaveTexts::LookupFailed.arg(1).arg(2).arg("商品", "螺母"), SqlTexts::NotANumber.arg("螺母", "{{self}}"),
+         true},
+    };
+    theApp().m_strGlobal[0] = "x";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(form.arg(c.column, c.settings));
+        const int index = Grid()->InsertRow(0, "1");
+        Grid()->SetRowData(index, nullptr, c.key, c.state);
+        Grid()->SetItemText(index, 1, c.goods);
+        m_messages.clear();
+        Fire(1);
+        EXPECT_EQ(m_messages, QStringList{c.shown});
+        EXPECT_EQ(m_form->m_actions.m_db.m_strErrorInfo, c.detail);
+        EXPECT_EQ(Grid()->IsRowSelected(0), c.selected);
+        EXPECT_EQ(Grid()->GetRowKey(0)->nState, c.state);
+        EXPECT_EQ(Rows("SELECT uid_0,goods_uid_0 FROM ord_line"), "1|1");
     }
 }
 

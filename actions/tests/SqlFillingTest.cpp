@@ -171,7 +171,9 @@ TEST_P(SqlFillingTest, ValuesLandWhereTheTemplatePutsThemAndNowhereElse)
 
 // The ways a search box's filter is written: the quotes in the template
 // around the fragment, or in the fragment itself; the value inside them
-// takes any text, a bare one numbers; an empty box drops the fragment.
+// takes any text, a bare one numbers; an empty box drops the fragment. A
+// query that cannot be filled is not run and empties its target as a
+// failed one, without a word; the reason stays in the error text.
 TEST_P(SqlFillingTest, FilterFragmentsTakeTheirValueWhereTheyStand)
 {
     struct FilterCase
@@ -179,8 +181,8 @@ TEST_P(SqlFillingTest, FilterFragmentsTakeTheirValueWhereTheyStand)
         const char* condition; // the template's WHERE condition around {{p1}}
         const char* where;     // the fragment
         QString box;
-        QString count; // in box 3; empty: refused with the message below
-        QString message;
+        QString count; // in box 3; empty: refused for the reason below
+        QString reason;
     };
     const FilterCase cases[] = {
         {"code_0='{{p1}}'", "{{self}}", "C007", "1", {}},
@@ -206,8 +208,9 @@ TEST_P(SqlFillingTest, FilterFragmentsTakeTheirValueWhereTheyStand)
         Edit(1)->setText(c.box);
         m_messages.clear();
         Fire(9);
-        EXPECT_EQ(Edit(3)->text(), c.count.isEmpty() ? QString("old") : c.count);
-        EXPECT_EQ(m_messages.join("|"), c.message);
+        EXPECT_EQ(Edit(3)->text(), c.count);
+        EXPECT_EQ(m_messages.join("|"), "");
+        EXPECT_EQ(m_form->m_actions.m_db.m_strError, c.reason);
     }
 }
 
