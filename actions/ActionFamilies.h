@@ -52,7 +52,8 @@ void RefusedIntoTargets(CFormActions& actions, const QString& targets, const QSt
 
 // A check query lets the guarded work go on only when it ran and found no
 // row: a row refuses with its first value as the database's error text, a
-// query that could not run refuses with the database's own text.
+// query that could not run refuses with the database's own text (no answer
+// is no yes).
 bool CheckPasses(CDbConnection& db, const QString& check);
 
 // The dispatcher's work for a handler of the form's action object.

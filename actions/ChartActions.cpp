@@ -162,8 +162,10 @@ bool FillReport(CFormActions& actions, const CXmlNode& action, D_T1& form, const
     return true;
 }
 
-// Runs a query that may come back empty. False only when it failed; the
-// database object then holds the texts. A query that ran leaves them as
+// Runs a query that may come back empty. False only when it failed, which
+// stops the action rather than drawing on as if nothing were found (the
+// event would report done and hide the database's reason); the database
+// object then holds the texts. A query that ran leaves them as
 // they were: what an earlier step left (a parameter naming no control, a
 // query that could not be filled) stays for a later failure of the event.
 bool QueryMayBeEmpty(CDbConnection& db, const QString& sql, QStringList& names, QStringList& values)

@@ -363,6 +363,8 @@ bool CFormActions::SelectInto(const CXmlNode& paraInfo, D_T1& form)
         if (!rowFilled || !form.ExpandSqlPlaceholders(rowSql, expanded, m_db.m_strError))
             continue;
         QStringList values;
+        // A query that fails stops the list rather than skipping the row:
+        // the event would report done with rows silently missing.
         m_db.m_nResult = 0;
         if (m_db.QueryAllToList(expanded, values) < 0 && m_db.m_nResult < 0)
             return false;

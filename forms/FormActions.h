@@ -156,7 +156,8 @@ public:
     // A check query ("can_..._sql") lets the guarded work go on only when
     // it ran and found no row: a row refuses with its first value as the
     // error text, a query that could not run refuses with the database's
-    // text. An empty query allows.
+    // text (a check that did not run is no answer: letting the work through
+    // unchecked would take a failure for a yes). An empty query allows.
     bool CheckQueryAllows(const QString& sql);
 
     // The action handlers, one group per family of keywords. Each takes its
