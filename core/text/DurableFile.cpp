@@ -144,6 +144,16 @@ int WriteInPlace(const QByteArray& target, QByteArrayView bytes)
     return error ? error : closed;
 }
 
+// False, with the failure given where it is asked for.
+bool Failed(const QString& path, int error, QString* errorText, int* errorNumber)
+{
+    if (errorText)
+        *errorText = FileNotWrittenText(path, error);
+    if (errorNumber)
+        *errorNumber = error;
+    return false;
+}
+
 } // namespace
 
 QString FileErrorReason(int errorNumber)
@@ -287,7 +297,8 @@ bool CDurableFile::Commit()
     return true;
 }
 
-bool WriteFileDurably(const QString& path, QByteArrayView bytes, QString* errorText, DurableWrite mode)
+bool WriteFileDurably(const QString& path, QByteArrayView bytes, QString* errorText, DurableWrite mode,
+                      int* errorNumber)
 {
     CDurableFile file(path);
     if (file.Open()) {
@@ -298,18 +309,13 @@ bool WriteFileDurably(const QString& path, QByteArrayView bytes, QString* errorT
         const int error = WriteInPlace(TargetOf(path), bytes);
         if (error == 0)
             return true;
-        if (error > 0) {
-            if (errorText)
-                *errorText = FileNotWrittenText(path, error);
-            return false;
-        }
+        if (error > 0)
+            return Failed(path, error, errorText, errorNumber);
     }
-    if (errorText)
-        *errorText = file.ErrorText();
-    return false;
+    return Failed(path, file.ErrorNumber(), errorText, errorNumber);
 }
 
-bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* errorText)
+bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* errorText, int* errorNumber)
 {
     const QByteArray target = TargetOf(path);
     bool made = false;
@@ -336,9 +342,7 @@ bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* error
         if (error && made)
             ::unlink(target.constData());
     }
-    if (error && errorText)
-        *errorText = FileNotWrittenText(path, error);
-    return !error;
+    return error ? Failed(path, error, errorText, errorNumber) : true;
 }
 
 CDurableFileGroup::CDurableFileGroup() = default;

@@ -81,14 +81,16 @@ enum class DurableWrite
 };
 
 // Writes the bytes as one file for keeps, as CDurableFile does. When it
-// fails and errorText is given, errorText says what, where and why.
+// fails, errorText (when given) says what, where and why, and errorNumber
+// (when given) gets the system's error number.
 bool WriteFileDurably(const QString& path, QByteArrayView bytes, QString* errorText = nullptr,
-                      DurableWrite mode = DurableWrite::BesideOnly);
+                      DurableWrite mode = DurableWrite::BesideOnly, int* errorNumber = nullptr);
 
 // Appends the bytes to the file (made when missing) and syncs it. When not
 // all of them can be written the file is cut back to where it ended, and a
-// file made for them is removed.
-bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* errorText = nullptr);
+// file made for them is removed. Failures are given as above.
+bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* errorText = nullptr,
+                       int* errorNumber = nullptr);
 
 // Files that go in place together, made durable by one sync for all of them
 // rather than one each: hundreds of small downloads would otherwise wait for
