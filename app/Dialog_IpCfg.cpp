@@ -7,6 +7,7 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
+#include "text/DurableFile.h"
 #include "text/IniFile.h"
 #include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
@@ -250,8 +251,9 @@ void Dialog_IpCfg::OnOK()
         ShowMessage(AppText::CannotConnect);
         return;
     }
-    if (!SaveSettings(storedText)) {
-        ShowMessage(AppText::NotSaved);
+    QString failure;
+    if (!SaveSettings(storedText, failure)) {
+        ShowMessage(failure.isEmpty() ? AppText::NotSaved : AppText::NotSaved + u'\n' + failure);
         return;
     }
     ShowMessage(AppText::Saved);
@@ -263,28 +265,29 @@ void Dialog_IpCfg::OnOK()
         RestartProgram(program);
 }
 
-bool Dialog_IpCfg::SaveSettings(const QString& storedText)
+bool Dialog_IpCfg::SaveSettings(const QString& storedText, QString& failure)
 {
     QFile file(IniPath());
     const bool existed = file.exists();
     QByteArray before;
-    if (existed && file.open(QIODevice::ReadOnly)) {
+    if (existed) {
+        // Unreadable settings are not written over (WriteIniString refuses too).
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
         before = file.readAll();
         file.close();
     }
     const QString scrambled = ScrambleText(storedText, kScrambleKey);
-    WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType, QString::number(m_nKind));
-    WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniName, scrambled);
-    WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniAppName, m_strAppName);
-    if (ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName) == scrambled
+    if (WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType, QString::number(m_nKind), &failure)
+        && WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniName, scrambled, &failure)
+        && WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniAppName, m_strAppName, &failure)
+        && ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName) == scrambled
         && ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType) == QString::number(m_nKind))
         return true;
-    // Settings that do not read back are not left half in place.
-    if (!existed) {
+    // Settings not all written, or that do not read back, are not left half in place.
+    if (!existed)
         QFile::remove(IniPath());
-    } else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(before);
-        file.close();
-    }
+    else
+        WriteFileDurably(IniPath(), before, nullptr, DurableWrite::InPlaceWhenFolderIsClosed);
     return false;
 }

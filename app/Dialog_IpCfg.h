@@ -54,9 +54,9 @@ private:
     void OnInitDialog();
     void ChooseKind(int kind);
     void ShowNetworkFields(bool shown);
-    // Writes the settings; false (with cfg.ini as it was) when they do not
-    // read back.
-    bool SaveSettings(const QString& storedText);
+    // Writes the settings; false (with cfg.ini as it was) when they cannot
+    // be written (failure then says what, where and why) or do not read back.
+    bool SaveSettings(const QString& storedText, QString& failure);
 
     QString m_strAppName;
     QList<QLabel*> m_networkLabels;

@@ -4,10 +4,12 @@
 #include "DemoDatabase.h"
 #include "Dialog_IpCfg.h"
 #include "ShellFixture.h"
+#include "SmallDisk.h"
 #include "text/IniFile.h"
 #include "text/ModuleFolder.h"
 #include "text/TextScramble.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +78,36 @@ TEST_F(SettingsDialog, AccessFileIsTestedStoredScrambledAndRestarts)
     EXPECT_EQ(Ini("DTYPE"), QStringLiteral("2"));
     EXPECT_EQ(Ini("NAME"), ScrambleText(AppText::AccessPrefix + path + AppText::AccessPassword, 1));
     EXPECT_EQ(Ini("APPNAME"), QStringLiteral("演示"));
+}
+
+// A program folder on a full disk: the settings tested good cannot be
+// stored; cfg.ini stays as it was and the message says where and why.
+TEST_F(SettingsDialog, AFullDiskLeavesCfgIniAndSaysWhy)
+{
+    SmallDisk disk(64 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    QString failure;
+    const QString path = m_shell.m_folder.file(QStringLiteral("data.mdb"));
+    ASSERT_TRUE(MakeDemoSqliteFile(DemoSourceFolder(), path, failure)) << failure.toStdString();
+    SetModuleFolderOverride(disk.path());
+    WriteIniString(QStringLiteral("cfg.ini"), QStringLiteral("SERVER"), QStringLiteral("APPNAME"), QStringLiteral("演示"));
+    QFile file(disk.file(QStringLiteral("cfg.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray settings = file.readAll();
+    file.close();
+    ASSERT_TRUE(disk.Fill());
+
+    Dialog_IpCfg dialog;
+    QTest::mouseClick(dialog.m_radioAccess, Qt::LeftButton);
+    dialog.m_editPath->setText(path);
+    dialog.OnOK();
+    SetModuleFolderOverride(m_shell.m_folder.path());
+    EXPECT_EQ(m_shell.m_messages, QStringList{AppText::NotSaved + QStringLiteral("\n无法写入文件(") + disk.file("cfg.ini")
+                                              + QStringLiteral(")：磁盘空间不足（错误号 28）")});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settings);
+    EXPECT_EQ(m_restarts, 0);
 }
 
 TEST_F(SettingsDialog, UnusableSettingsLeaveCfgIniUntouched)

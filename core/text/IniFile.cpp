@@ -1,12 +1,14 @@
 #include "text/IniFile.h"
 
 #include "text/Cp936.h"
+#include "text/DurableFile.h"
+#include "text/IniTexts.h"
+#include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ const QByteArray byteOrderMark("\xFF\xFE", 2);
 
 // Serialises the read-modify-write of WriteIniString within the process.
 QMutex fileMutex;
+// The failure the user was last told of; empty once a write succeeds again,
+// so that a full disk is said once, not at every column resized.
+QString toldFailure;
 
 // A file as text cut into lines, and whether it is UTF-16LE (with its
 // byte-order mark). The lines view the text, so reading copies no line.
@@ -262,7 +267,7 @@ QString ReadIniString(const QString& file, const QString& section, const QString
 }
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
-                    const QString& value)
+                    const QString& value, QString* failure)
 {
     QMutexLocker lock(&fileMutex);
     const QString path = ProfilePath(file);
@@ -276,10 +281,21 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
         if (bytes.isEmpty() && profile.error() != QFileDevice::NoError)
             return false;
     }
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
+    QString error;
+    if (WriteFileDurably(path, WriteIniValue(bytes, section, key, value), &error,
+                         DurableWrite::InPlaceWhenFolderIsClosed)) {
+        toldFailure.clear();
+        return true;
+    }
+    if (failure) {
+        *failure = error;
         return false;
-    out.write(WriteIniValue(bytes, section, key, value));
-    return out.commit();
+    }
+    if (error == toldFailure)
+        return false;
+    toldFailure = error;
+    // The box waits for the user; a write it lets through must not wait for the lock.
+    lock.unlock();
+    ShowMessage(IniTexts::NotSaved.arg(error));
+    return false;
 }

@@ -15,12 +15,15 @@ QString ReadIniString(const QString& file, const QString& section, const QString
 
 // Writes value under key in section of the named file in the program folder,
 // creating the file as UTF-16LE with a byte-order mark when it is missing.
-// The file is replaced in one step, so it is never left half written; when
-// the folder allows no new file but the file itself is writable (a folder
-// closed to users, cfg.ini open to them), it is written in place instead.
-// False when nothing could be written (the file then stays as it was).
+// The file is replaced whole or not at all (text/DurableFile.h), so a full
+// disk never leaves it empty or half written; when the folder allows no new
+// file but the file itself is writable (a folder closed to users, cfg.ini
+// open to them), it is written in place instead, its old bytes given back
+// should that fail. False when nothing could be written: the file then stays
+// as it was, and failure, when given, says what could not be written, where
+// and why; without it the user is told so, once until a write succeeds again.
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
-                    const QString& value);
+                    const QString& value, QString* failure = nullptr);
 
 // The work of the two functions above over the bytes of a file, without any
 // file access. A broken file is read as far as it makes sense.

@@ -1,10 +1,10 @@
 #include "web/FileHelpers.h"
 
 #include "text/Cp936.h"
+#include "text/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 FileException::FileException(const QString& path, const QString& reason)
     : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString())
@@ -36,10 +36,11 @@ QByteArray ReadWholeFile(const QString& path)
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true); // a file in a folder we may not create files in
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileException(path, file.errorString());
+    int error = 0;
+    // In place where the folder takes no new file: a log open to users in a
+    // program folder closed to them.
+    if (!WriteFileDurably(path, bytes, nullptr, DurableWrite::InPlaceWhenFolderIsClosed, &error))
+        throw FileException(path, FileErrorReason(error));
 }
 
 bool ReadGb2312File(const QString& path, QString& text)
@@ -79,10 +80,9 @@ void WriteTextFileCrlf(const QString& path, const QString& text)
 
 void AppendTextFileCrlf(const QString& path, const QString& text)
 {
-    QFile file(path);
-    const QByteArray bytes = ToCp936(WithCrlf(text));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
-        throw FileException(path, file.errorString());
+    int error = 0;
+    if (!AppendFileDurably(path, ToCp936(WithCrlf(text)), nullptr, &error))
+        throw FileException(path, FileErrorReason(error));
 }
 
 void CreateFolder(const QString& path)

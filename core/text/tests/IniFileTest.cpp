@@ -1,9 +1,12 @@
 #include "text/Cp936.h"
 #include "text/IniFile.h"
+#include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
 #include "FileModes.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -16,14 +19,25 @@
 
 namespace {
 
-// The program folder points at a temporary folder while a test runs.
+// The program folder points at a temporary folder while a test runs; the
+// messages that would be shown are kept.
 class IniFile : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetModuleFolderOverride(m_folder.path()); }
-    void TearDown() override { SetModuleFolderOverride(QString()); }
+    void SetUp() override
+    {
+        SetModuleFolderOverride(m_folder.path());
+        m_previousSink = SetMessageSink([this](const QString& text) { m_messages.append(text); });
+    }
+    void TearDown() override
+    {
+        SetModuleFolderOverride(QString());
+        SetMessageSink(m_previousSink);
+    }
 
     TempFolder m_folder;
+    QStringList m_messages;
+    MessageSink m_previousSink;
 };
 
 QByteArray Utf16File(const QString& text)
@@ -84,6 +98,50 @@ TEST_F(IniFile, ReadOnlyFolderWritesAWritableFileInPlace)
             EXPECT_FALSE(QFile::exists(m_folder.file("cfg.ini"))) << c.name;
         }
     }
+    // Both refusals have the same cause; it is said once.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].endsWith(QStringLiteral("没有写入权限（错误号 13）"))) << m_messages[0].toStdString();
+}
+
+// A full disk: every key stays as it was, and the user is told what could not
+// be written, where and why, once until a write succeeds again.
+TEST_F(IniFile, AFullDiskKeepsEverySettingAndIsSaidOnce)
+{
+    SmallDisk disk(64 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    SetModuleFolderOverride(disk.path());
+    ASSERT_TRUE(WriteIniString("cfg.ini", "SERVER", "NAME", QStringLiteral("加扰的连接串")));
+    ASSERT_TRUE(WriteIniString("cfg.ini", "SERVER", "DTYPE", "2"));
+    ASSERT_TRUE(WriteIniString("cfg.ini", "TABLECOLS", "T7_1_1_1", "80"));
+    QFile file(disk.file("cfg.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray settings = file.readAll();
+    file.close();
+    ASSERT_TRUE(disk.Fill());
+
+    const QString said = QStringLiteral("设置未能保存，文件中原有的设置未改变。\n无法写入文件(") + disk.file("cfg.ini")
+        + QStringLiteral(")：磁盘空间不足（错误号 28）");
+    const QString longValue(3000, u'长');
+    EXPECT_FALSE(WriteIniString("cfg.ini", "SERVER", "USER", longValue));
+    EXPECT_FALSE(WriteIniString("cfg.ini", "TABLECOLS", "T7_1_2_1", longValue));
+    QString failure;
+    EXPECT_FALSE(WriteIniString("cfg.ini", "SERVER", "APPNAME", longValue, &failure));
+    EXPECT_EQ(QStringLiteral("设置未能保存，文件中原有的设置未改变。\n") + failure, said);
+    EXPECT_EQ(m_messages, QStringList{said});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settings);
+    file.close();
+    EXPECT_EQ(ReadIniString("cfg.ini", "SERVER", "NAME"), QStringLiteral("加扰的连接串"));
+
+    // A write that succeeds ends the failure; the next one is said again.
+    disk.Free();
+    EXPECT_TRUE(WriteIniString("cfg.ini", "SERVER", "USER", "admin"));
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(WriteIniString("cfg.ini", "SERVER", "USER", longValue));
+    EXPECT_EQ(m_messages, (QStringList{said, said}));
+    EXPECT_EQ(ReadIniString("cfg.ini", "SERVER", "USER"), QString("admin"));
 }
 
 TEST_F(IniFile, ReadingAMissingFileGivesEmptyAndCreatesNothing)

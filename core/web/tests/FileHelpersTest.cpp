@@ -1,5 +1,6 @@
 #include "text/Cp936.h"
 #include "web/FileHelpers.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 
 #include <QDir>
@@ -60,6 +61,30 @@ TEST(FileHelpersTest, CrlfTurnsOnlyLoneLineFeeds)
     AppendTextFileCrlf(folder.file("new log"), QStringLiteral("e\n"));
     EXPECT_EQ(folder.readBytes("log"), QByteArray("\r\n\xca\xa7\xb0\xdc\r\nb\r\nc\r\r\n\r\nd\r\n\xca\xa7\xb0\xdc"));
     EXPECT_EQ(folder.readBytes("new log"), QByteArray("e\r\n"));
+}
+
+// The log on a full disk: an entry that cannot be written whole leaves the
+// last one as it was, and the reason is the disk's.
+TEST(FileHelpersTest, AFullDiskKeepsTheLogAsItWas)
+{
+    SmallDisk disk(64 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    const QString log = disk.file("log_tembra.log");
+    WriteTextFileCrlf(log, QStringLiteral("上次的失败\n\n详情"));
+    const QByteArray before = ReadWholeFile(log);
+    ASSERT_TRUE(disk.Fill());
+    const QString entry = QStringLiteral("保存失败\n").repeated(4000);
+    for (const auto& write : {WriteTextFileCrlf, AppendTextFileCrlf}) {
+        try {
+            write(log, entry);
+            ADD_FAILURE() << "a log entry was taken for written";
+        } catch (const FileException& e) {
+            EXPECT_EQ(e.Path(), log);
+            EXPECT_EQ(e.Reason(), QStringLiteral("磁盘空间不足（错误号 28）"));
+        }
+        EXPECT_EQ(ReadWholeFile(log), before);
+    }
 }
 
 TEST(FileHelpersTest, CreateFolderMakesOneLevel)
