@@ -8,6 +8,7 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "text/ColorRectText.h"
+#include "text/MessageSink.h"
 #include "text/NumberText.h"
 #include "text/TextSplit.h"
 #include "xml/XmlNode.h"
@@ -150,15 +151,15 @@ bool FillReport(CFormActions& actions, const CXmlNode& action, D_T1& form, const
     picture->m_nSpacing = cols.GetAttributeInt(QStringLiteral("split_width"), 0);
     picture->m_nLabelShift = totalWidth;
 
-    // A file that cannot be written is left unwritten without a message; the
-    // chart is shown all the same.
+    // The chart is shown all the same when its file cannot be written.
     const QString pathRef = cols.GetAttribute(QStringLiteral("save_path_id"));
     QString path;
     ReadOptional(actions, form, pathRef, path);
-    if (!pathRef.isEmpty() && !path.isEmpty())
-        picture->RenderBuffered(path);
-    else
+    QString failure;
+    if (pathRef.isEmpty() || path.isEmpty())
         picture->Redraw();
+    else if (!picture->RenderBuffered(path, &failure))
+        ShowMessage(failure); // said, as the user would otherwise take the file for saved
     return true;
 }
 

@@ -69,7 +69,7 @@ bool CFormActions::FetchExcelTemplate(const CXmlNode& action, D_T1& form, QStrin
     QString path;
     QString error;
     if (!WriteStoredFile(ExcelTexts::TemplateFolder, names.first(), buffers.first(), path, error)) {
-        m_db.m_strError = error;
+        m_db.m_strError = ExcelTexts::TemplateNotWritten.arg(error);
         return false;
     }
     fileName = QFileInfo(path).fileName();
@@ -134,7 +134,7 @@ bool CFormActions::ExportExcel(const CXmlNode& action, D_T1& form, const QString
     QString error;
     if (!WriteStoredFile(ExcelTexts::WorkbookFolder, NewWorkbookName(fileName, workbook.WorkbookExtension()), bytes,
                          path, error)) {
-        m_db.m_strError = error;
+        m_db.m_strError = ExcelTexts::NotExported.arg(error);
         return false;
     }
     // Without a program for it the workbook still stands in the folder.

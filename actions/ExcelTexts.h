@@ -24,6 +24,9 @@ inline const QString NotAWorkbook = QStringLiteral("导出模板“%1”已损�
 inline const QString NoSheet1 = QStringLiteral("导出模板“%1”中没有名为 sheet1 的工作表，未导出任何内容。");
 inline const QString BadSheet = QStringLiteral("导出模板“%1”的工作表 sheet1 已损坏，未导出任何内容。");
 inline const QString WriteFailed = QStringLiteral("无法生成导出文件，未导出任何内容。");
+// The template or the workbook could not be written (%1 what, where and why).
+inline const QString TemplateNotWritten = QStringLiteral("导出模板未能写入，未导出任何内容：\n%1");
+inline const QString NotExported = QStringLiteral("工作簿未能导出：\n%1");
 inline const QString BadStart = QStringLiteral("导出的起始单元格“%1”无效，应为“行,列”（从 1 起）。");
 inline const QString NoSpreadsheetProgram = QStringLiteral("创建Excel服务失败!");
 // The desktop found no program for the workbook written (%1 its full path).

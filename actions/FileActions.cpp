@@ -176,7 +176,7 @@ bool CFormActions::Download(const CXmlNode& action, D_T1& form)
     QString path;
     QString error;
     if (!WriteStoredFile(FileTexts::TempFolder, names.first(), buffers.first(), path, error)) {
-        m_db.m_strError = error;
+        m_db.m_strError = FileTexts::NotSaved.arg(error);
         return false;
     }
     if (!OpenWithShell(path, FileTexts::SavedNotOpened))

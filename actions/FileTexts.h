@@ -42,8 +42,8 @@ inline const QString SavedNotOpened =
 inline const QString UnknownError = QStringLiteral("未知错误");
 // A stored file name that names no file of its own ("", ".", "..", a folder).
 inline const QString BadFileName = QStringLiteral("记录中的文件名“%1”不能用作文件名。");
-// The file could not be written (%1 the path, %2 the reason).
-inline const QString WriteFailed = QStringLiteral("无法写入文件(%1)：%2");
+// The attachment could not be written (%1 what, where and why).
+inline const QString NotSaved = QStringLiteral("附件未能保存：\n%1");
 
 // open_file and show_pic.
 inline const QString EmptyFileName = QStringLiteral("文件名为空，不能打开! ");

@@ -1,8 +1,8 @@
 #include "StoredFile.h"
 
 #include "FileTexts.h"
+#include "text/DurableFile.h"
 #include "text/ModuleFolder.h"
-#include "web/FileHelpers.h"
 
 #include <QDir>
 
@@ -20,11 +20,5 @@ bool WriteStoredFile(const QString& folder, const QString& storedName, const QBy
     const QString dir = GetModuleFolder() + folder;
     QDir().mkpath(dir);
     path = dir + u'/' + name;
-    try {
-        WriteWholeFile(path, bytes);
-    } catch (const FileException& e) {
-        error = FileTexts::WriteFailed.arg(path, e.Reason());
-        return false;
-    }
-    return true;
+    return WriteFileDurably(path, bytes, &error);
 }

@@ -5,8 +5,10 @@
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
 
+#include "text/DurableFile.h"
+
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 
 QvPicture::QvPicture(QWidget* parent)
     : QWidget(parent)
@@ -78,13 +80,15 @@ QImage QvPicture::RenderKind(int kind)
     return image;
 }
 
-void QvPicture::RenderBuffered(const QString& path)
+bool QvPicture::RenderBuffered(const QString& path, QString* failure)
 {
     const QImage image = RenderKind(KindReport);
     update();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, qPrintable(ChartTexts::SaveFormat)))
-        file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, qPrintable(ChartTexts::SaveFormat));
+    return WriteFileDurably(path, bytes, failure);
 }
 
 void QvPicture::paintEvent(QPaintEvent*)

@@ -77,10 +77,11 @@ public:
     void Redraw();
     // Draws the kind 2 chart, whatever the current kind, into an image of
     // the client size, repaints the control and saves the image at the path
-    // as a BMP file, whatever the extension. A file that cannot be written
-    // is left as it was, without a message; an existing file is replaced
-    // only by a complete new one.
-    void RenderBuffered(const QString& path);
+    // as a BMP file, whatever the extension, written for keeps
+    // (text/DurableFile.h): an existing file is replaced only by a complete
+    // new one. False when it could not be written: the file is then left as
+    // it was, and failure (when given) says what, where and why.
+    bool RenderBuffered(const QString& path, QString* failure = nullptr);
     // The client area drawn into an image, white first.
     QImage RenderImage();
 

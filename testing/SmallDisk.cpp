@@ -45,7 +45,7 @@ QString SmallDisk::file(const QString& name) const
     return path() + name;
 }
 
-bool SmallDisk::Fill()
+bool SmallDisk::Fill(qint64 roomLeft)
 {
     const int fd = ::open(QFile::encodeName(file(kFillName)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -57,8 +57,10 @@ bool SmallDisk::Fill()
         }
     }
     const bool full = errno == ENOSPC;
+    const off_t filled = ::lseek(fd, 0, SEEK_END);
+    const bool left = roomLeft <= 0 || (filled >= roomLeft && ::ftruncate(fd, filled - off_t(roomLeft)) == 0);
     ::close(fd);
-    return full;
+    return full && left;
 }
 
 void SmallDisk::Free()

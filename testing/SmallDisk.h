@@ -20,9 +20,10 @@ public:
     QString path() const;
     QString file(const QString& name) const;
 
-    // A file of its own takes all the room that is left: the next byte any
-    // file needs beyond the room it holds cannot be written.
-    bool Fill();
+    // A file of its own takes all the room that is left but roomLeft bytes
+    // (counted in whole pages): a file that needs more than that beyond the
+    // room it holds cannot be written.
+    bool Fill(qint64 roomLeft = 0);
     // Gives back the room the fill took.
     void Free();
 

@@ -1,6 +1,7 @@
 // Report charts of a grid in a picture control, and the rows and header
 // texts of a tree-list board from queries, on real form windows.
 #include "ActionFormTest.h"
+#include "text/DurableFile.h"
 #include "text/SqlTexts.h"
 #include "ActionTexts.h"
 #include "ChartActionTexts.h"
@@ -338,13 +339,23 @@ TEST_P(ChartActionsTest, TheChartIsSavedOnlyWhenAPathIsGiven)
     EXPECT_EQ(saved.size(), QSize(600, 400));
     EXPECT_TRUE(IsBlue(saved.pixel(300, 200)));
 
-    // A path that cannot be written is passed over without a word; the
-    // chart is still shown.
+    // A path that cannot be written is said, with where and why; the chart
+    // is still shown and the event goes on.
     SetText(13, folder.file("missing/chart.bmp"));
     Fire(20);
-    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(m_messages, QStringList{"无法写入文件(" + folder.file("missing/chart.bmp") + ")：找不到文件夹（错误号 2）"});
     EXPECT_FALSE(QFile::exists(folder.file("missing/chart.bmp")));
     EXPECT_EQ(Picture()->SeriesCount(), 2);
+
+    // A disk that takes no more keeps the picture there was.
+    m_messages.clear();
+    SetText(13, path);
+    FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+    const QByteArray before = folder.readBytes("chart.png");
+    Fire(20);
+    EXPECT_EQ(m_messages, QStringList{"无法写入文件(" + path + ")：磁盘空间不足（错误号 28）"});
+    EXPECT_EQ(folder.readBytes("chart.png"), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"chart.png"});
 }
 
 TEST_P(ChartActionsTest, ShowTableAddsEachRowUnderItsParentsKey)

@@ -3,6 +3,7 @@
 #include "ActionFormTest.h"
 #include "ExcelTexts.h"
 #include "FakeOpener.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "XlsxNumber.h"
 #include "XlsxSheet.h"
@@ -408,6 +409,57 @@ TEST_P(ExcelExportTest, BadTemplatesWriteNothing)
     EXPECT_TRUE(Workbooks().isEmpty());
 }
 
+// A program folder on a disk that cannot take the workbook, then not even
+// the template: nothing is opened or claimed exported, the message says where
+// and why, and the files there were stay as they were.
+TEST_P(ExcelExportTest, AWorkbookTheDiskCannotTakeIsNotClaimedExported)
+{
+    SmallDisk disk(1024 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    SetModuleFolderOverride(disk.path());
+    QList<QStringList> rows;
+    for (int r = 0; r < 3000; ++r)
+        rows.append({QString::number(r * 7919 % 100003), QString::number(r * 104729 % 99991), "备注" + QString::number(r)});
+    OpenExport("values='0,1,2'", rows);
+    Fire(9);
+    ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
+    const QString templatePath = disk.file("xltx/报表模板.xltx");
+    QFile templateFile(templatePath);
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    const QByteArray templateBytes = templateFile.readAll();
+    templateFile.close();
+    const QStringList workbooks = QDir(disk.file("temp")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(workbooks.size(), 1);
+
+    const auto expectUntouched = [&](const char* what) {
+        EXPECT_TRUE(m_opened.size() == 1) << what;
+        EXPECT_EQ(QDir(disk.file("temp")).entryList(QDir::Files | QDir::Hidden), workbooks) << what;
+        EXPECT_EQ(QDir(disk.file("xltx")).entryList(QDir::Files | QDir::Hidden), QStringList{"报表模板.xltx"}) << what;
+        ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(templateFile.readAll(), templateBytes) << what;
+        templateFile.close();
+    };
+    // Room for the template, not for the workbook.
+    ASSERT_TRUE(disk.Fill(templateBytes.size() + 4096));
+    m_messages.clear();
+    Fire(9);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("工作簿未能导出：\n无法写入文件(" + disk.file("temp/报表模板_")))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].endsWith(".xlsx)：磁盘空间不足（错误号 28）")) << m_messages[0].toStdString();
+    expectUntouched("the workbook");
+
+    disk.Free();
+    ASSERT_TRUE(disk.Fill());
+    m_messages.clear();
+    Fire(9);
+    EXPECT_EQ(m_messages, QStringList{"导出模板未能写入，未导出任何内容：\n无法写入文件(" + templatePath
+                                      + ")：磁盘空间不足（错误号 28）"});
+    expectUntouched("the template");
+    SetModuleFolderOverride(m_program.path());
+}
+
 TEST(XlsxSheetTest, CellNamesAndNumbers)
 {
     EXPECT_EQ(CXlsxSheet::CellName(1, 1), "A1");
@@ -550,7 +602,7 @@ TEST_P(ExcelExportTest, NoSpreadsheetProgramSaysWhereTheWorkbookIs)
     Fire(9);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
     ASSERT_TRUE(opener.WaitForTargets(1));
-    QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000));
     ASSERT_EQ(Workbooks().size(), 1);
     const QString workbook = m_program.path() + "temp/" + Workbooks().first();
     EXPECT_EQ(opener.Targets(), QStringList{workbook});

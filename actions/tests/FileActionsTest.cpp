@@ -7,6 +7,7 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "TempFolder.h"
+#include "text/DurableFile.h"
 #include "text/ModuleFolder.h"
 #include "text/SqlTexts.h"
 #include "web/ShellOpen.h"
@@ -333,6 +334,34 @@ TEST_P(FileActionsTest, RecordQueriesThatCannotBeFilledFailAsTheirQueryWould)
     }
 }
 
+// An attachment the disk cannot take is not opened, the message says where
+// and why, and the file of that name there was stays as it was; a new one
+// does not appear.
+TEST_P(FileActionsTest, AnAttachmentTheDiskCannotTakeIsNotClaimedSaved)
+{
+    m_files.writeBytes("a.txt", "the new attachment");
+    m_chosen = m_files.file("a.txt");
+    Fire(20);
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an older copy" : "a new file");
+        QDir(m_program.file("temp")).removeRecursively();
+        QDir().mkpath(m_program.file("temp"));
+        if (existed)
+            m_program.writeBytes("temp/a.txt", "an older copy");
+        m_messages.clear();
+        FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+        Fire(21);
+        EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
+                                          + ")：磁盘空间不足（错误号 28）"});
+        EXPECT_TRUE(m_opened.isEmpty());
+        EXPECT_EQ(QDir(m_program.file("temp")).entryList(QDir::Files | QDir::Hidden),
+                  existed ? QStringList{"a.txt"} : QStringList{});
+        if (existed) {
+            EXPECT_EQ(m_program.readBytes("temp/a.txt"), "an older copy");
+        }
+    }
+}
+
 TEST_P(FileActionsTest, DownloadTellsWhenTheShellCannotOpenTheFile)
 {
     m_files.writeBytes("a.txt", "a");
@@ -370,7 +399,7 @@ TEST_P(FileActionsTest, NoProgramForTheFileNamesItsFullPath)
         Fire(c.button);
         EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join(u'|'));
         ASSERT_TRUE(opener.WaitForTargets(1));
-        QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000));
         EXPECT_EQ(m_messages, QStringList{c.message});
     }
 }

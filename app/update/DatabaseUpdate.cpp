@@ -4,7 +4,7 @@
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
-#include "web/FileHelpers.h"
+#include "text/DurableFile.h"
 
 #include <QDir>
 
@@ -40,8 +40,12 @@ bool CDatabaseUpdate::UpdateFromDatabase()
     }
     if (marker.DidNotStart(version, ProgramDigest(buffers.value(0))))
         return false;
-    if (!InstallPublished(buffers.value(0), buffers.value(1)))
+    QString failure;
+    if (!InstallPublished(buffers.value(0), buffers.value(1), failure)) {
+        if (!failure.isEmpty())
+            m_seams.ShowMessage(failure);
         return false;
+    }
     marker.Note(version, m_installation.UpdateFolder() + UpdateTexts::ProgramName);
     m_seams.StartUpdater(m_installation.programFolder, UpdateTexts::UpdaterSwitch);
     return true;
@@ -50,21 +54,17 @@ bool CDatabaseUpdate::UpdateFromDatabase()
 // Only programs are written, each through a file that replaces the old one
 // when complete; an empty or damaged published program installs nothing and
 // starts no updater.
-bool CDatabaseUpdate::InstallPublished(const QByteArray& program, const QByteArray& updater)
+bool CDatabaseUpdate::InstallPublished(const QByteArray& program, const QByteArray& updater, QString& failure)
 {
     if (!IsProgramImage(program))
         return false;
-    try {
-        if (IsProgramImage(updater)) {
-            const QString path = m_installation.programFolder + UpdateTexts::UpdaterName;
-            WriteWholeFile(path, updater);
-            MakeExecutable(path);
-        }
-        QDir().mkpath(m_installation.UpdateFolder());
-        const QString path = m_installation.UpdateFolder() + UpdateTexts::ProgramName;
-        WriteWholeFile(path, program);
-        return MakeExecutable(path);
-    } catch (const FileException&) {
-        return false;
+    if (IsProgramImage(updater)) {
+        const QString path = m_installation.programFolder + UpdateTexts::UpdaterName;
+        if (!WriteFileDurably(path, updater, &failure))
+            return false;
+        MakeExecutable(path);
     }
+    QDir().mkpath(m_installation.UpdateFolder());
+    const QString path = m_installation.UpdateFolder() + UpdateTexts::ProgramName;
+    return WriteFileDurably(path, program, &failure) && MakeExecutable(path);
 }

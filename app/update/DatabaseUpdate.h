@@ -6,7 +6,8 @@ class UpdateSeams;
 
 // The update through the database: when a newer program is published in
 // c_app, it is written into the update folder, the published `up` beside the
-// program, and `up` is started.
+// program, and `up` is started. A program or `up` that cannot be written is
+// said, and no `up` is started.
 class CDatabaseUpdate
 {
 public:
@@ -17,7 +18,9 @@ public:
     bool UpdateFromDatabase();
 
 private:
-    bool InstallPublished(const QByteArray& program, const QByteArray& updater);
+    // False when nothing is to be installed, or with failure saying what
+    // could not be written, where and why.
+    bool InstallPublished(const QByteArray& program, const QByteArray& updater, QString& failure);
 
     const UpdateInstallation& m_installation;
     UpdateSeams& m_seams;

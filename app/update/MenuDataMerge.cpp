@@ -5,6 +5,8 @@
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
+#include "text/Cp936.h"
+#include "text/DurableFile.h"
 #include "text/ModuleFolder.h"
 #include "text/SqlText.h"
 #include "web/FileHelpers.h"
@@ -46,12 +48,20 @@ QString CMenuDataMerge::FileUrl(const QString& name) const
     return MenuFileDownload.arg(m_strServiceHost, m_installation.dbType, m_installation.appId, name);
 }
 
-bool CMenuDataMerge::Download(const QString& name, const QString& failure) const
+bool CMenuDataMerge::Download(CDurableFileGroup& files, const QString& name, const QString& failure)
 {
     QString why;
-    if (DownloadToFile(FileUrl(name), m_installation.UpdateFolder() + name, &why))
+    if (DownloadToFile(m_session, FileUrl(name), files, m_installation.UpdateFolder() + name, &why))
         return true;
     Log(failure.arg(why), FileUrl(name));
+    return false;
+}
+
+bool CMenuDataMerge::PutInPlace(CDurableFileGroup& files) const
+{
+    if (files.Commit())
+        return true;
+    Log(FileRefused, files.ErrorText());
     return false;
 }
 
@@ -70,13 +80,16 @@ CMenuDataMerge::Outcome CMenuDataMerge::Run(const QString& newVersion)
         return Outcome::NothingNew;
     }
     QDir().mkpath(m_installation.UpdateFolder());
-    if (!Download(MenuFile, FileNotDownloaded.arg(MenuFile)))
+    CDurableFileGroup texts;
+    if (!Download(texts, MenuFile, FileNotDownloaded.arg(MenuFile)))
         return Outcome::NotDownloaded;
     m_bUpdating = true;
     m_seams.NoteUpdating();
     for (const QString& name : {ButtonFile, BeforeScriptFile, AfterScriptFile})
-        if (!Download(name, FileNotDownloaded.arg(name)))
+        if (!Download(texts, name, FileNotDownloaded.arg(name)))
             return Outcome::NotDownloaded;
+    if (!PutInPlace(texts))
+        return Outcome::NotDownloaded;
 
     CDbConnection db;
     Outcome outcome = Outcome::Refused;
@@ -148,16 +161,23 @@ CMenuDataMerge::Outcome CMenuDataMerge::Merge(CDbConnection& db, const QString& 
     QStringList installed;
     db.QueryToList(SelectMenuDump, kMenuFields, installed);
     const QString dump = MenuDataFiles::Dump(installed);
-    WriteGb2312File(m_installation.UpdateFolder() + MenuDumpFile, dump);
+    CDurableFileGroup files;
+    CDurableFile& dumpFile = files.Add(m_installation.UpdateFolder() + MenuDumpFile);
+    if (!dumpFile.Write(ToCp936(dump)) || !dumpFile.Close()) {
+        Log(FileRefused, dumpFile.Path() + QStringLiteral("\n") + FileErrorReason(dumpFile.ErrorNumber()));
+        return Outcome::Refused;
+    }
 
-    MenuDataFiles files;
-    files.Read(ReadText(MenuFile), ReadText(ButtonFile));
-    for (const MenuDataProblem& problem : files.Problems())
+    MenuDataFiles menu;
+    menu.Read(ReadText(MenuFile), ReadText(ButtonFile));
+    for (const MenuDataProblem& problem : menu.Problems())
         Log(problem.failure, problem.line);
-    const QStringList changed = files.ChangedUids(dump);
+    const QStringList changed = menu.ChangedUids(dump);
     for (const QString& uid : changed)
-        if (!Download(FormFile.arg(uid), FormNotDownloaded.arg(uid)))
+        if (!Download(files, FormFile.arg(uid), FormNotDownloaded.arg(uid)))
             return Outcome::Refused;
+    if (!PutInPlace(files))
+        return Outcome::Refused;
 
     QString stored;
     if (db.QueryValue(SelectMenuVersion, stored) && stored == newVersion)
@@ -167,7 +187,7 @@ CMenuDataMerge::Outcome CMenuDataMerge::Merge(CDbConnection& db, const QString& 
     db.BeginTrans();
     bool merged = false;
     try {
-        merged = StageAndMerge(db, files, changed, beforeScript, newVersion);
+        merged = StageAndMerge(db, menu, changed, beforeScript, newVersion);
     } catch (...) {
         db.RollbackTrans();
         throw;

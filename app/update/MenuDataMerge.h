@@ -1,10 +1,12 @@
 #pragma once
 
 #include "UpdateInstallation.h"
+#include "web/HttpSession.h"
 
 #include <QStringList>
 
 class CDbConnection;
+class CDurableFileGroup;
 class MenuDataFiles;
 class UpdateSeams;
 
@@ -23,6 +25,13 @@ class UpdateSeams;
 // fail or no menu entry could be staged: the installed menu is then never
 // left empty or half replaced. Every cause that drops the merge is written
 // to the log as well.
+//
+// Every download of one merge goes through one web session. The four text
+// files are made durable together and put in place before they are read;
+// the dump of the installed menu and the forms are made durable together
+// once the last form has come. A merge cut anywhere leaves no half file in
+// place: until its group is put in place a file exists only beside its
+// name.
 class CMenuDataMerge
 {
 public:
@@ -45,9 +54,11 @@ public:
 
 private:
     QString FileUrl(const QString& name) const;
-    // Downloads the file into the update folder; a failure is logged as
-    // `failure` filled with the reason.
-    bool Download(const QString& name, const QString& failure) const;
+    // Downloads the file into the update folder, as a file of the group; a
+    // failure is logged as `failure` filled with the reason.
+    bool Download(CDurableFileGroup& files, const QString& name, const QString& failure);
+    // Puts the group's files in place; a failure is logged.
+    bool PutInPlace(CDurableFileGroup& files) const;
     QString ReadText(const QString& name) const;
     // Appends a failure and its detail to the program's log.
     void Log(const QString& failure, const QString& detail) const;
@@ -66,5 +77,6 @@ private:
     const UpdateInstallation& m_installation;
     QString m_strServiceHost;
     UpdateSeams& m_seams;
+    HttpSession m_session;
     bool m_bUpdating = false;
 };

@@ -221,16 +221,19 @@ TEST_F(ReportChartTest, BufferedDrawingSavesTheBarChartWhateverTheKind)
     for (const int kind : {QvPicture::KindReport, QvPicture::KindPanel, QvPicture::KindPanelRows}) {
         m_picture->SetKind(kind);
         const QString path = folder.file(QStringLiteral("chart%1.png").arg(kind));
-        m_picture->RenderBuffered(path);
+        EXPECT_TRUE(m_picture->RenderBuffered(path)) << kind;
         QImage saved;
         ASSERT_TRUE(saved.load(path, "BMP"));
         EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), bars) << kind;
     }
     EXPECT_NE(m_picture->RenderImage().convertToFormat(QImage::Format_RGB32), bars);
 
-    // A path that cannot be written leaves no file and says nothing.
+    // A path that cannot be written leaves no file and says nothing itself:
+    // its caller is told why.
     const QString missing = folder.file("no/such/folder/chart.bmp");
-    m_picture->RenderBuffered(missing);
+    QString failure;
+    EXPECT_FALSE(m_picture->RenderBuffered(missing, &failure));
+    EXPECT_EQ(failure, "无法写入文件(" + missing + ")：找不到文件夹（错误号 2）");
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_TRUE(m_messages.isEmpty());
 }

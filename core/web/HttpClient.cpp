@@ -3,10 +3,10 @@
 #include "web/HttpExchange.h"
 #include "web/HttpSession.h"
 #include "web/UrlCoding.h"
+#include "text/DurableFile.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,7 +26,6 @@ const QString kMsgServerError = QStringLiteral("网站服务器错误");
 const char* const kMsgPostFailed = "向服务器post失败！错误号：%1";
 const char* const kMsgGetFailed = "向服务器get失败！错误号：%1";
 const QString kMsgStatus = QStringLiteral("服务器返回状态 %1");
-const QString kMsgFileNotWritten = QStringLiteral("文件未能写入：%1");
 
 const QString kCharsetGb2312 = QStringLiteral("GB2312");
 
@@ -101,10 +100,11 @@ bool FormExchange(HttpSession& session, const HttpConnection* connection, const 
     return gb2312 ? ReadResponseGb2312(*result.m_reply, reply) : ReadResponseUtf8(*result.m_reply, reply);
 }
 
-// The whole body of a plain fetch that answered 200 in the end, in a session
-// of its own. When it fails, failure says why.
+// The whole body of a plain fetch that answered 200 in the end. When it
+// fails, failure says why.
 template<typename Reader>
-bool FetchWith200(const QString& url, CertificateChecks checks, Reader read, QString& failure)
+bool FetchWith200(HttpSession& session, const QString& url, CertificateChecks checks, Reader read,
+                  QString& failure)
 {
     QUrl target;
     if (!SplitHttpUrl(url, target)) {
@@ -116,7 +116,6 @@ bool FetchWith200(const QString& url, CertificateChecks checks, Reader read, QSt
     QNetworkRequest request = MakeHttpRequest(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    HttpSession session;
     const HttpExchangeResult result = RunHttpExchange(session, request, "GET", QByteArray(), checks);
     if (result.m_outcome != HttpOutcome::Replied) {
         failure = ExchangeFailure(url, result, false);
@@ -127,6 +126,32 @@ bool FetchWith200(const QString& url, CertificateChecks checks, Reader read, QSt
         return false;
     }
     return read(*result.m_reply, failure);
+}
+
+// Writes the rest of the response into the new file; false, with the file's
+// failure, when any of it could not be written.
+bool WriteResponse(QIODevice& response, CDurableFile& file)
+{
+    if (!file.Open())
+        return false;
+    char buffer[64 * 1024];
+    qint64 count;
+    while ((count = response.read(buffer, sizeof buffer)) > 0) {
+        if (!file.Write(QByteArrayView(buffer, count)))
+            return false;
+    }
+    return true;
+}
+
+// A download's body into the file; false with the reason in failure.
+template<typename Writer>
+bool Download(HttpSession& session, const QString& url, Writer write, QString* failure)
+{
+    QString why;
+    const bool done = FetchWith200(session, url, CertificateChecks::Full, write, why);
+    if (!done && failure)
+        *failure = why;
+    return done;
 }
 
 QByteArray ReadWholeResponse(QIODevice& response)
@@ -167,41 +192,41 @@ QString HttpGetString(const QString& url)
 {
     QString text;
     QString unused;
+    HttpSession session;
     FetchWith200(
-        url, CertificateChecks::IgnoreDateAndName,
+        session, url, CertificateChecks::IgnoreDateAndName,
         [&text](QIODevice& response, QString&) { return ReadResponseUtf8(response, text); }, unused);
     return text;
 }
 
 bool DownloadToFile(const QString& url, const QString& path, QString* failure)
 {
-    QString why;
-    const bool done = FetchWith200(
-        url, CertificateChecks::Full,
+    HttpSession session;
+    return Download(
+        session, url,
         [&path](QIODevice& response, QString& problem) {
-            if (WriteResponseToFile(response, path))
+            CDurableFile file(path);
+            if (WriteResponse(response, file) && file.Commit())
                 return true;
-            problem = kMsgFileNotWritten.arg(path);
+            problem = file.ErrorText();
             return false;
         },
-        why);
-    if (!done && failure)
-        *failure = why;
-    return done;
+        failure);
 }
 
-bool WriteResponseToFile(QIODevice& response, const QString& path)
+bool DownloadToFile(HttpSession& session, const QString& url, CDurableFileGroup& files, const QString& path,
+                    QString* failure)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    qint64 count;
-    while ((count = response.read(buffer, sizeof buffer)) > 0) {
-        if (file.write(buffer, count) != count)
-            return false; // the save file is dropped, the old file stays
-    }
-    return file.commit();
+    return Download(
+        session, url,
+        [&files, &path](QIODevice& response, QString& problem) {
+            CDurableFile& file = files.Add(path);
+            if (WriteResponse(response, file) && file.Close())
+                return true;
+            problem = file.ErrorText();
+            return false;
+        },
+        failure);
 }
 
 bool ReadResponseUtf8(QIODevice& response, QString& text)

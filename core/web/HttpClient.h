@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CDurableFileGroup;
 class HttpSession;
 class QIODevice;
 struct HttpConnection;
@@ -31,18 +32,22 @@ bool HttpRequestEx(HttpSession& session, const HttpConnection* connection, const
 QString HttpGetString(const QString& url);
 
 // Downloads the URL into the file at path (relative paths from the current
-// folder), following redirects as HttpGetString does. Only a complete body
-// with status 200 replaces the file; on any failure the file stays as it was
-// and the result is false. A reply that gives no length ends where its
+// folder) in a session of its own, following redirects as HttpGetString
+// does. Only a complete body with status 200 replaces the file, written for
+// keeps (text/DurableFile.h); on any failure the file stays as it was and
+// the result is false. A reply that gives no length ends where its
 // connection closes, so a cut one cannot be told from a whole one here:
 // callers check that what came is whole (a program image, for one). When it
 // fails and failure is given, failure says why: the server's status, the
-// network's failure or the file that could not be written.
+// network's failure or what file could not be written, where and why.
 bool DownloadToFile(const QString& url, const QString& path, QString* failure = nullptr);
 
-// Writes the rest of the response into the file at path through a temporary
-// file that replaces it only when everything was written.
-bool WriteResponseToFile(QIODevice& response, const QString& path);
+// The same on the caller's session (many downloads, one session), into a
+// file of the caller's group: it goes in place with the group's other files
+// when the group is committed. A file that could not be written keeps the
+// whole group out.
+bool DownloadToFile(HttpSession& session, const QString& url, CDurableFileGroup& files, const QString& path,
+                    QString* failure = nullptr);
 
 // Read the rest of the response and append it to text, converted in one piece.
 bool ReadResponseUtf8(QIODevice& response, QString& text);

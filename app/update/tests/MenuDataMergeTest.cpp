@@ -5,6 +5,7 @@
 #include "db/DbSchema.h"
 #include "db/tests/DbTestDatabase.h"
 #include "text/Cp936.h"
+#include "text/DurableFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -358,6 +359,36 @@ TEST_P(MenuDataMerge, NothingChangesWhenTheMergeCannotBeComplete)
     }
     // The same files, whole again, merge.
     EXPECT_EQ(Run(), CMenuDataMerge::Outcome::Merged);
+}
+
+// The forms come in place together once the last one has come, with the
+// dump of the installed menu: a merge cut by a form that does not come, or by
+// a disk that takes no more, leaves none of them and no file beside them.
+TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
+{
+    const QStringList texts = {"clear_sql.txt", "dh_menu.txt", "menu_button.txt", "up_sql.txt"};
+    service.Forget(Target("5_form.dll"));
+    EXPECT_EQ(Run(), CMenuDataMerge::Outcome::Refused);
+    EXPECT_EQ(service.CountOf(Target("2_form.dll")), 1);
+    EXPECT_EQ(seams.filesAtRemoval, texts);
+    EXPECT_EQ(Snapshot(), before);
+
+    // The disk takes no more once the texts are in: nothing more is in place.
+    Serve("5_form.dll", kNewForm5);
+    FailDurableFileStepForTests(DurableFileStep::Sync, ENOSPC);
+    QFile::remove(LogPath());
+    EXPECT_EQ(Run(), CMenuDataMerge::Outcome::NotDownloaded);
+    EXPECT_TRUE(Log().startsWith("菜单数据更新：更新文件无法读写，未合并\r\n\r\n无法写入文件(" + folder.temp.path()
+                                 + "update/"))
+        << Log().toStdString();
+    EXPECT_TRUE(Log().contains("磁盘空间不足（错误号 28）")) << Log().toStdString();
+    EXPECT_TRUE(QDir(folder.temp.path() + "update").entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(Snapshot(), before);
+
+    EXPECT_EQ(Run(), CMenuDataMerge::Outcome::Merged);
+    QStringList all = texts + QStringList{"2_form.dll", "3_form.dll", "5_form.dll", "dh_menu_old.txt"};
+    all.sort();
+    EXPECT_EQ(seams.filesAtRemoval, all);
 }
 
 TEST_P(MenuDataMerge, OtherInstallationOrSameVersionIsLeftAlone)

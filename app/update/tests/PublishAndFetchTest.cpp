@@ -7,6 +7,7 @@
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
 #include "text/AppState.h"
+#include "text/DurableFile.h"
 #include "text/TextScramble.h"
 
 #include <QDir>
@@ -168,6 +169,18 @@ TEST_P(PublishAndFetch, FailedWriteStartsNoUpdater)
 
     EXPECT_FALSE(Fetch());
     EXPECT_EQ(ReadBytes(fetcherFolder.temp.path() + "update"), "in the way");
+    EXPECT_TRUE(fetcherSeams.started.isEmpty());
+    EXPECT_EQ(fetcherSeams.messages, QStringList{"无法写入文件(" + Fetched() + ")：找不到文件夹（错误号 20）"});
+
+    // A disk that takes no more: the `up` there stays as it was.
+    QFile::remove(fetcherFolder.temp.path() + "update");
+    fetcherSeams.messages.clear();
+    FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+    EXPECT_FALSE(Fetch());
+    EXPECT_EQ(fetcherSeams.messages,
+              QStringList{"无法写入文件(" + fetcherFolder.temp.path() + "up)：磁盘空间不足（错误号 28）"});
+    EXPECT_EQ(ReadBytes(fetcherFolder.temp.path() + "up"), fetcherFolder.updaterBytes);
+    EXPECT_FALSE(QFileInfo::exists(Fetched()));
     EXPECT_TRUE(fetcherSeams.started.isEmpty());
 }
 

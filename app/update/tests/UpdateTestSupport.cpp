@@ -24,8 +24,11 @@ bool RecordingSeams::AskYesNo(const QString& text, const QString& caption)
 void RecordingSeams::RemoveUpdateFolder()
 {
     ++updateFolderRemovals;
-    if (!m_strProgramFolder.isEmpty())
-        QDir(m_strProgramFolder + "update").removeRecursively();
+    if (m_strProgramFolder.isEmpty())
+        return;
+    QDir folder(m_strProgramFolder + "update");
+    filesAtRemoval = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    folder.removeRecursively();
 }
 
 QByteArray ProgramBytes(const QByteArray& mark)

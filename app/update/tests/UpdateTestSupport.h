@@ -28,6 +28,8 @@ public:
     QStringList questions;
     bool answer = true;
     int updateFolderRemovals = 0;
+    // The files the update folder held when it was last removed.
+    QStringList filesAtRemoval;
     QStringList notedHosts;
     int updatingNotes = 0;
 

@@ -1,7 +1,9 @@
 #include "text/Cp936.h"
+#include "text/DurableFile.h"
 #include "web/HttpClient.h"
 #include "web/HttpSession.h"
 #include "web/tests/HttpTestServer.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 
 #include <QDir>
@@ -258,7 +260,7 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(folder.readBytes("up"), "old contents");
     m_server.SetReply(200, "OK", "new");
     EXPECT_FALSE(DownloadToFile(m_server.Url("/dl"), folder.file("no such folder/up"), &failure));
-    EXPECT_EQ(failure, "文件未能写入：" + folder.file("no such folder/up"));
+    EXPECT_EQ(failure, "无法写入文件(" + folder.file("no such folder/up") + ")：找不到文件夹（错误号 2）");
 
     QByteArray binary(200000, '\0');
     for (int i = 0; i < binary.size(); ++i)
@@ -271,6 +273,57 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenComplete)
     EXPECT_TRUE(DownloadToFile(m_server.Url("/dl"), path));
     EXPECT_TRUE(folder.readBytes("up").isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1); // no temporary file left over
+}
+
+// A download onto a full disk keeps the file there was and says why.
+TEST_F(HttpClientTest, AFullDiskKeepsTheOldFile)
+{
+    SmallDisk disk(128 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    const QString path = disk.file("up");
+    ASSERT_TRUE(WriteFileDurably(path, "the old program"));
+    ASSERT_TRUE(disk.Fill());
+    m_server.SetReply(200, "OK", QByteArray(200000, 'p'));
+    QString failure;
+    EXPECT_FALSE(DownloadToFile(m_server.Url("/dl"), path, &failure));
+    EXPECT_EQ(failure, "无法写入文件(" + path + ")：磁盘空间不足（错误号 28）");
+    EXPECT_EQ(disk.file("up"), path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the old program"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // the program and the fill
+}
+
+// Many downloads on one session into one group: none is in place before the
+// group is committed, and a group given up after a failed one leaves none.
+TEST_F(HttpClientTest, DownloadsOfAGroupGoInPlaceTogether)
+{
+    TempFolder folder;
+    folder.writeBytes("1_form.dll", "installed");
+    HttpSession session;
+    {
+        CDurableFileGroup files;
+        m_server.SetReplyFor("/1", 200, "OK", "form 1");
+        m_server.SetReplyFor("/2", 404, "Not Found", "");
+        QString failure;
+        EXPECT_TRUE(DownloadToFile(session, m_server.Url("/1"), files, folder.file("1_form.dll"), &failure));
+        EXPECT_FALSE(DownloadToFile(session, m_server.Url("/2"), files, folder.file("2_form.dll"), &failure));
+        EXPECT_EQ(failure, "服务器返回状态 404");
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"1_form.dll"});
+    EXPECT_EQ(folder.readBytes("1_form.dll"), "installed");
+
+    CDurableFileGroup files;
+    m_server.SetReplyFor("/2", 200, "OK", "form 2");
+    for (const char* uid : {"1", "2"})
+        ASSERT_TRUE(DownloadToFile(session, m_server.Url(QString("/") + uid), files,
+                                   folder.file(QString(uid) + "_form.dll")));
+    EXPECT_EQ(folder.readBytes("1_form.dll"), "installed");
+    ASSERT_TRUE(files.Commit()) << files.ErrorText().toStdString();
+    EXPECT_EQ(folder.readBytes("1_form.dll"), "form 1");
+    EXPECT_EQ(folder.readBytes("2_form.dll"), "form 2");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"1_form.dll", "2_form.dll"}));
 }
 
 } // namespace
