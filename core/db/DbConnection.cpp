@@ -12,7 +12,10 @@
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QPair>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -25,6 +28,18 @@ QString NewConnectionName()
 {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("tembra_db_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// True when the connection is an SQLite one whose transaction SQLite has
+// ended itself: it rolls back on its own after a statement that failed on a
+// full disk, an I/O error or a lock it could not get.
+bool SqliteEndedTransaction(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) != 0;
 }
 } // namespace
 
@@ -271,6 +286,11 @@ void CDbConnection::CommitTrans()
 
 void CDbConnection::RollbackTrans()
 {
+    // Rolling back what SQLite has already rolled back only fails with "cannot
+    // rollback - no transaction is active", which would reach the log as
+    // though something more had gone wrong.
+    if (SqliteEndedTransaction(m_db))
+        return;
     if (!m_db.rollback())
         throw CDbException(m_db.lastError().text());
 }

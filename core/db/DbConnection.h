@@ -72,7 +72,9 @@ public:
     // goes to failures when they are asked for.
     bool ExecuteScriptAll(const QString& script, QStringList* failures = nullptr);
 
-    // Transactions of the owner's event; a failure throws CDbException.
+    // Transactions of the owner's event; a failure throws CDbException. A
+    // transaction SQLite has already rolled back itself (after a full disk,
+    // an I/O error) is not rolled back again.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();

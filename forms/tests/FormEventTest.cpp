@@ -18,6 +18,7 @@
 #include "web/FileHelpers.h"
 #include "xml/XmlNode.h"
 #include "FileModes.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 
 #include <QFile>
@@ -361,6 +362,48 @@ TEST_P(FormEventTest, RefusedSaveShowsTheDatabasesReason)
         EXPECT_TRUE(LogFile().contains(c.statement));
         delete form;
     }
+}
+
+// A database on a full disk: the save is refused with the database's reason,
+// and as SQLite ends the transaction itself then, the log holds only that
+// failure, no rollback that found nothing to roll back. The click after
+// room is made saves.
+TEST_P(FormEventTest, ADatabaseOnAFullDiskLogsOnlyWhatHappened)
+{
+    if (GetParam() != 2)
+        GTEST_SKIP() << "the database lies on the disk of the program's machine on Access only";
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    const QString path = disk.file("full.mdb");
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    CDbConnection full;
+    full.SetConnectString(DbTestDatabase::AccessText(path));
+    ASSERT_TRUE(full.Connect()) << full.m_strErrorInfo.toStdString();
+    ASSERT_TRUE(full.ExecuteScript(DbSchemaScript(2)));
+    ASSERT_TRUE(full.ExecuteCommand("CREATE TABLE t_item (uid_0 INTEGER PRIMARY KEY AUTOINCREMENT, name_0 TEXT)"));
+    full.Close();
+    theApp().m_strConnectText = ScrambleText(DbTestDatabase::AccessText(path), 1);
+    D_T1* form = Open(QString("<button id='1' pos='0,0,80,24' value='存'><ACTION><CLICK>%1</CLICK></ACTION></button>")
+                          .arg(QString(Insert).arg(QString(1000, u'长'))));
+    ASSERT_TRUE(disk.Fill());
+
+    form->FireEvent(1025, "CLICK");
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(DbText::kStatement + '\n')) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("database or disk is full")) << m_messages[0].toStdString();
+    EXPECT_TRUE(LogFile().startsWith(m_messages[0]));
+    EXPECT_FALSE(LogFile().contains("rollback", Qt::CaseInsensitive)) << LogFile().right(120).toStdString();
+
+    disk.Free();
+    m_messages.clear();
+    form->FireEvent(1025, "CLICK");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    ASSERT_TRUE(full.Connect());
+    QString count;
+    full.QueryValue("SELECT COUNT(*) FROM t_item", count);
+    full.Close();
+    EXPECT_EQ(count, "1");
 }
 
 TEST_P(FormEventTest, RightsOfTheUsersGroup)
