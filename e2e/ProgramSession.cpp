@@ -34,9 +34,16 @@ bool IsHighlight(QRgb pixel)
 
 } // namespace
 
-ProgramSession::ProgramSession(const XDesktop& desktop, int kind, const PgServer& server)
+ProgramSession::ProgramSession(const XDesktop& desktop, int kind, const PgServer& server, qint64 diskBytes)
     : m_desktop(desktop)
 {
+    if (diskBytes > 0) {
+        m_disk = std::make_unique<SmallDisk>(diskBytes);
+        if (!m_disk->Problem().isEmpty()) {
+            m_strProblem = m_disk->Problem();
+            return;
+        }
+    }
     m_database = std::make_unique<TestDatabase>(kind, Folder(), server);
     if (!m_database->Problem().isEmpty())
         m_strProblem = m_database->Problem();
@@ -94,6 +101,25 @@ bool ProgramSession::Start()
 {
     if (!m_strProblem.isEmpty() || !Prepare())
         return false;
+    return Launch();
+}
+
+bool ProgramSession::Restart()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(5000)) {
+            m_program.kill();
+            m_program.waitForFinished(2000);
+        }
+    }
+    return Launch();
+}
+
+bool ProgramSession::Launch()
+{
+    // Window ids of a program that ended may be given to the new one's windows.
+    m_windowNames.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_desktop.Display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -105,7 +131,7 @@ bool ProgramSession::Start()
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(Folder());
     m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.setStandardOutputFile(Folder() + QStringLiteral("program.log"));
+    m_program.setStandardOutputFile(m_folder.path() + QStringLiteral("/program.log"));
     m_program.start(Folder() + QStringLiteral("tembra"), {});
     if (!m_program.waitForStarted(10000)) {
         m_strProblem = QStringLiteral("the program does not start: ") + m_program.errorString();
@@ -152,6 +178,21 @@ bool ProgramSession::LogIn(const QString& loginId, const QString& password)
     }
     m_bTreeExpanded = false;
     return true;
+}
+
+bool ProgramSession::WaitForMainWindow()
+{
+    XDesktop::WaitUntil(
+        [&] {
+            const QStringList windows = m_desktop.FindWindows(E2eText::MainWindow);
+            m_strMainWindow = windows.isEmpty() ? QString() : windows.last();
+            return !m_strMainWindow.isEmpty();
+        },
+        15000);
+    m_bTreeExpanded = false;
+    if (m_strMainWindow.isEmpty())
+        m_strProblem = QStringLiteral("no main window");
+    return !m_strMainWindow.isEmpty();
 }
 
 QString ProgramSession::MainWindow() const
@@ -354,6 +395,6 @@ QStringList ProgramSession::OpenedFiles() const
 
 QString ProgramSession::Log() const
 {
-    QFile log(Folder() + QStringLiteral("program.log"));
+    QFile log(m_folder.path() + QStringLiteral("/program.log"));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }

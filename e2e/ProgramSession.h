@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormWindow.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "XDesktop.h"
 
@@ -19,7 +20,11 @@
 class ProgramSession
 {
 public:
-    ProgramSession(const XDesktop& desktop, int kind, const PgServer& server = PgServer::FromEnvironment());
+    // With diskBytes the program folder is a file system of its own of that
+    // size, to run out of room on (Disk()); making it takes root, and
+    // Problem() says when it could not be made.
+    ProgramSession(const XDesktop& desktop, int kind, const PgServer& server = PgServer::FromEnvironment(),
+                   qint64 diskBytes = 0);
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -29,12 +34,18 @@ public:
     const TestDatabase& Database() const { return *m_database; }
     const XDesktop& Desktop() const { return m_desktop; }
     // The program folder (ends in "/").
-    QString Folder() const { return m_folder.path() + u'/'; }
+    QString Folder() const { return m_disk ? m_disk->path() : m_folder.path() + u'/'; }
+    // The program folder's own file system; null unless asked for.
+    SmallDisk* Disk() const { return m_disk.get(); }
 
     bool Start();
+    // Ends the program and starts it again in its folder as it is now.
+    bool Restart();
     // Logs in through the login dialog; false (and the reason in Problem())
-    // when the main window did not come.
+    // when the main window did not come, or a message box came first.
     bool LogIn(const QString& loginId, const QString& password);
+    // Waits for the main window after a message box that came with the login.
+    bool WaitForMainWindow();
     // Double-clicks the entry in the navigation tree and waits for its form
     // (or for the form of the entry it redirects to, given by its uid).
     std::optional<FormWindow> OpenEntry(const QString& name, int shownEntryUid = 0);
@@ -62,6 +73,8 @@ public:
     // Waits for a message box, copies its text by selecting it with the
     // mouse and closes it with Return; none when no box came.
     std::optional<QString> TakeMessageText(int timeoutMs = 5000);
+    // What the program wrote on its standard output and error (kept outside
+    // the program folder's own file system, when it has one).
     QString Log() const;
     // What the program appended to its log file (log_tembra.log) since the
     // last look.
@@ -69,6 +82,7 @@ public:
 
 private:
     bool Prepare();
+    bool Launch();
     bool WriteOpener(const QByteArray& script);
     void ExpandNavigationTree();
     int TreeRow(const QString& name) const;
@@ -79,6 +93,7 @@ private:
 
     const XDesktop& m_desktop;
     QTemporaryDir m_folder;
+    std::unique_ptr<SmallDisk> m_disk;
     std::unique_ptr<TestDatabase> m_database;
     QProcess m_program;
     QString m_strProblem;
