@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int kNewNameLetters = 6;
 constexpr int kNewNameAttempts = 100;
+// Threads that sync the files of a group.
+constexpr size_t kGroupSyncers = 16;
 
 // The failures tests ask for, one per step; 0 when none is pending.
 std::atomic<int> pendingFailures[3] = {0, 0, 0};
@@ -251,6 +255,8 @@ bool CDurableFile::Close()
 {
     if (m_fd < 0)
         return !m_nError && !m_newFile.isEmpty();
+    // The disk starts on the bytes now; the sync then only waits for them.
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const int fd = m_fd;
     m_fd = -1;
     const int error = CloseFile(fd);
@@ -347,31 +353,12 @@ bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* error
 
 CDurableFileGroup::CDurableFileGroup() = default;
 
-CDurableFileGroup::~CDurableFileGroup()
-{
-    m_files.clear();
-    for (const auto& [folder, fd] : m_folders)
-        if (fd >= 0)
-            ::close(fd);
-}
-
-int CDurableFileGroup::FolderOf(const QByteArray& target)
-{
-    const QByteArray folder = FolderOfTarget(target);
-    const auto found = m_folders.find(folder);
-    if (found != m_folders.end())
-        return found->second;
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    m_folders.emplace(folder, fd);
-    return fd;
-}
+CDurableFileGroup::~CDurableFileGroup() = default;
 
 CDurableFile& CDurableFileGroup::Add(const QString& path)
 {
-    auto file = std::make_unique<CDurableFile>(path);
-    FolderOf(file->m_target);
-    file->Open();
-    m_files.push_back(std::move(file));
+    m_files.push_back(std::make_unique<CDurableFile>(path));
+    m_files.back()->Open();
     return *m_files.back();
 }
 
@@ -390,33 +377,44 @@ bool CDurableFileGroup::Commit()
                 file->Cancel();
         return false;
     };
-    for (const auto& file : m_files) {
-        if (!file->m_bCommitted && !file->Close())
-            return giveUp(file->ErrorText());
-    }
-    // One sync for each file system the files are on.
-    std::set<dev_t> synced;
+    std::vector<CDurableFile*> waiting;
     for (const auto& file : m_files) {
         if (file->m_bCommitted)
             continue;
-        const int folder = FolderOf(file->m_target);
-        struct stat info;
-        if (folder < 0 || ::fstat(folder, &info) != 0)
-            return giveUp(FileNotWrittenText(file->Path(), folder < 0 ? ENOENT : errno));
-        if (!synced.insert(info.st_dev).second)
-            continue;
-        int error = TestFailure(DurableFileStep::Sync);
-        if (!error && ::syncfs(folder) != 0)
-            error = errno;
-        if (error)
-            return giveUp(FileNotWrittenText(file->Path(), error));
-    }
-    for (const auto& file : m_files) {
-        if (!file->m_bCommitted && !file->PutInPlace())
+        if (!file->Close())
             return giveUp(file->ErrorText());
+        waiting.push_back(file.get());
     }
-    for (const auto& [folder, fd] : m_folders)
-        if (fd >= 0)
-            ::fsync(fd);
+    // The syncs run side by side: the file system then puts them into few
+    // commits of its journal, where one after another each would wait for
+    // its own.
+    std::atomic<size_t> next = 0;
+    const auto syncSome = [&waiting, &next] {
+        for (size_t i = next++; i < waiting.size(); i = next++) {
+            CDurableFile& file = *waiting[i];
+            const int fd = ::open(file.m_newFile.constData(), O_RDONLY | O_CLOEXEC);
+            file.m_nError = fd < 0 ? errno : SyncData(fd);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    std::vector<std::thread> syncers;
+    for (size_t i = 1; i < std::min(waiting.size(), kGroupSyncers); ++i)
+        syncers.emplace_back(syncSome);
+    syncSome();
+    for (std::thread& syncer : syncers)
+        syncer.join();
+    for (CDurableFile* file : waiting)
+        if (file->m_nError)
+            return giveUp(file->ErrorText());
+
+    std::set<QByteArray> folders;
+    for (CDurableFile* file : waiting) {
+        if (!file->PutInPlace())
+            return giveUp(file->ErrorText());
+        folders.insert(FolderOfTarget(file->m_target));
+    }
+    for (const QByteArray& folder : folders)
+        SyncFolder(folder);
     return true;
 }

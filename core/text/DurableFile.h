@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -92,14 +91,14 @@ bool WriteFileDurably(const QString& path, QByteArrayView bytes, QString* errorT
 bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* errorText = nullptr,
                        int* errorNumber = nullptr);
 
-// Files that go in place together, made durable by one sync for all of them
-// rather than one each: hundreds of small downloads would otherwise wait for
-// the disk hundreds of times. Each file is written beside its target as
-// above; Commit syncs the file systems they are on once, then renames each
-// over its target and syncs their folders. Until then no target is touched:
-// a group given up (a failed download, a failed write, the program ended)
-// leaves every target as it was and, unless the program was killed, no new
-// file behind.
+// Files that go in place together, made durable at once rather than one by
+// one: hundreds of small downloads would otherwise wait for the disk
+// hundreds of times. Each file is written beside its target as above, and
+// the disk starts writing it when it is closed; Commit syncs them all side
+// by side, then renames each over its target and syncs their folders. Until
+// then no target is touched: a group given up (a failed download, a failed
+// write, the program ended) leaves every target as it was and, unless the
+// program was killed, no new file behind.
 class CDurableFileGroup
 {
 public:
@@ -119,12 +118,7 @@ public:
     QString ErrorText() const;
 
 private:
-    int FolderOf(const QByteArray& target);
-
     std::vector<std::unique_ptr<CDurableFile>> m_files;
-    // Each folder of the group, open from before its first file was written,
-    // so that a sync reports what went wrong while the files were written.
-    std::map<QByteArray, int> m_folders;
     QString m_strError;
 };
 

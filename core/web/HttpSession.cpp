@@ -1,5 +1,6 @@
 #include "web/HttpSession.h"
 
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <algorithm>
@@ -11,14 +12,24 @@ constexpr int kDefaultConnectMs = 60000;
 constexpr int kDefaultTransferMs = 30000;
 
 // The system's proxy configuration (on Linux the proxy variables of the
-// environment), asked per request like the original's pre-configured session.
+// environment), as the original's pre-configured session used it. It is
+// asked once per server of the session: asking it costs about as much as a
+// request to a server nearby, and a session lives for one task.
 class SystemProxyFactory : public QNetworkProxyFactory
 {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
     {
-        return systemProxyForQuery(query);
+        const QString server = query.url().scheme() + u'|' + query.peerHostName() + u'|'
+            + QString::number(query.peerPort()) + u'|' + QString::number(int(query.queryType()));
+        const auto known = m_answers.constFind(server);
+        if (known != m_answers.constEnd())
+            return *known;
+        return m_answers[server] = systemProxyForQuery(query);
     }
+
+private:
+    QHash<QString, QList<QNetworkProxy>> m_answers;
 };
 
 } // namespace

@@ -326,4 +326,30 @@ TEST_F(HttpClientTest, DownloadsOfAGroupGoInPlaceTogether)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"1_form.dll", "2_form.dll"}));
 }
 
+// A session asks the system for its proxy once per server and keeps using
+// the answer: every request of the session goes through it.
+TEST_F(HttpClientTest, ASessionGoesThroughTheSystemsProxyEveryTime)
+{
+    const QByteArray before = qgetenv("http_proxy");
+    const QByteArray noProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(m_server.Port()).toUtf8());
+    qunsetenv("no_proxy");
+    m_server.SetReply(200, "OK", "via the proxy");
+    HttpSession session;
+    for (int i = 0; i < 2; ++i) {
+        QString reply, message;
+        EXPECT_TRUE(HttpRequestEx(session, nullptr, QStringLiteral("http://tembra.invalid/page%1").arg(i), QString(),
+                                  reply, message, QString(), false, true))
+            << message.toStdString();
+        EXPECT_EQ(reply, "via the proxy");
+    }
+    before.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", before);
+    if (!noProxy.isNull())
+        qputenv("no_proxy", noProxy);
+    ASSERT_EQ(m_server.Requests().size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(m_server.Requests()[i].startsWith("GET http://tembra.invalid/page" + QByteArray::number(i) + " "))
+            << m_server.Requests()[i].left(60).toStdString();
+}
+
 } // namespace
