@@ -127,3 +127,18 @@ void DemoSession::ExpectNoMessage()
     const std::optional<QString> text = m_program->TakeMessage(true, 1000);
     EXPECT_FALSE(text.has_value()) << "unexpected message: " << qPrintable(text.value_or(QString()));
 }
+
+void OwnProgramSession::SetUp()
+{
+    E2eRun::Get().EndProgram();
+    if (!E2eRun::Get().StartDisplay())
+        FAIL() << "no display: " << qPrintable(E2eRun::Get().Problem());
+}
+
+void OwnProgramSession::TearDown()
+{
+    if (!m_program || !m_program->IsRunning())
+        return;
+    const QStringList left = m_program->DismissMessages();
+    EXPECT_TRUE(left.isEmpty()) << "message boxes left open: " << qPrintable(left.join(u'|'));
+}

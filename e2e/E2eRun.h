@@ -98,3 +98,16 @@ protected:
 private:
     ProgramSession* m_program = nullptr;
 };
+
+// The base of the sessions that run a program of their own: the shared one
+// is ended first, so that the only main window on the screen is theirs (the
+// next session starts the shared program again), and a message box the
+// session left open is a failure.
+class OwnProgramSession : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<ProgramSession> m_program;
+};

@@ -69,27 +69,10 @@ private:
     QString m_strProblem;
 };
 
-class DatabaseGoneSessions : public ::testing::Test
+class DatabaseGoneSessions : public OwnProgramSession
 {
 protected:
     static constexpr int Name = 2, Phone = 4, Save = 7, Remark = 9;
-
-    void SetUp() override
-    {
-        // One main window on the screen: this session's. The next session
-        // starts the shared program again.
-        E2eRun::Get().EndProgram();
-        if (!E2eRun::Get().StartDisplay())
-            FAIL() << "no display: " << qPrintable(E2eRun::Get().Problem());
-    }
-
-    void TearDown() override
-    {
-        if (!m_program || !m_program->IsRunning())
-            return;
-        const QStringList left = m_program->DismissMessages();
-        EXPECT_TRUE(left.isEmpty()) << "message boxes left open: " << qPrintable(left.join(u'|'));
-    }
 
     void Step(const QString& step) { E2eRun::Get().SetStep(QStringLiteral("客户资料"), step); }
 
@@ -99,8 +82,6 @@ protected:
         m_program = std::make_unique<ProgramSession>(E2eRun::Get().Desktop(), E2eRun::Get().Kind(), server);
         return m_program->Start() && m_program->LogIn(E2eText::Administrator, E2eText::DemoPassword);
     }
-
-    std::unique_ptr<ProgramSession> m_program;
 };
 
 // 保 存 with the database gone says so at once with the connection's reason

@@ -28,26 +28,9 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-class FullDiskSessions : public ::testing::Test
+class FullDiskSessions : public OwnProgramSession
 {
 protected:
-    void SetUp() override
-    {
-        // One main window on the screen: this session's. The next session
-        // starts the shared program again.
-        E2eRun::Get().EndProgram();
-        if (!E2eRun::Get().StartDisplay())
-            FAIL() << "no display: " << qPrintable(E2eRun::Get().Problem());
-    }
-
-    void TearDown() override
-    {
-        if (!m_program || !m_program->IsRunning())
-            return;
-        const QStringList left = m_program->DismissMessages();
-        EXPECT_TRUE(left.isEmpty()) << "message boxes left open: " << qPrintable(left.join(u'|'));
-    }
-
     void Step(const QString& entry, const QString& step) { E2eRun::Get().SetStep(entry, step); }
 
     // The files a write may have left beside the ones it meant, anywhere in
@@ -63,8 +46,6 @@ protected:
         }
         return found;
     }
-
-    std::unique_ptr<ProgramSession> m_program;
 };
 
 // Nothing is lost and nothing is claimed saved: cfg.ini keeps every setting
