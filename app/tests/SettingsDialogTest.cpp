@@ -228,6 +228,14 @@ TEST_F(SettingsDialog, EveryAcceptedSettingReadsBackTheSame)
                                      1),
                       text);
             escaped += Ini("NAME").startsWith(u'\x01') ? 1 : 0;
+            // The dialog shows what it stored.
+            Dialog_IpCfg again;
+            EXPECT_EQ(again.m_nKind, k.kind);
+            if (k.kind == 2) {
+                EXPECT_EQ(AppText::AccessPrefix + again.m_editPath->text() + AppText::AccessPassword, text);
+            } else if (k.kind == 1) {
+                EXPECT_EQ(again.m_editAddress->text(), AppText::HostedInstance);
+            }
             // The program's own reader opens the database with it.
             theApp().m_strConnectText.clear();
             CDbConnection db;
