@@ -61,6 +61,21 @@ protected:
         return std::make_unique<ChildProcess>("setpriv", arguments, environment, terminal->Path(), errors);
     }
 
+    // Starts an update to a new program (by default one that never says it
+    // started) over the main program's note, and sends `signal` to `up` once
+    // that program runs and has had a moment to say it. Its process id.
+    pid_t SignalDuringTrial(int signal, const std::string& marker = "hang")
+    {
+        InstallFakeProgram(source, marker);
+        WriteFile(folder + "update.ver", kNote);
+        up = StartUpdate(WithoutDisplay());
+        const auto tried = WaitForStartedPids(folder, 1);
+        EXPECT_EQ(tried.size(), 1u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(::kill(up->Pid(), signal), 0);
+        return tried.empty() ? 0 : tried[0];
+    }
+
     // The old program is in place again, the one kept beside it gone.
     void ExpectOldProgramBack()
     {
@@ -71,6 +86,7 @@ protected:
     TempFolder errorsFolder;
     const std::string errors = CanonicalFolder(errorsFolder) + "up.txt";
     std::unique_ptr<Terminal> terminal;
+    std::unique_ptr<ChildProcess> up;
 };
 
 // How the trial ended is noted, said and logged: a program that crashes
@@ -122,7 +138,7 @@ TEST_F(UpTrial, TheVerdictIsNotedSaidAndLogged)
         if (const auto at = message.find("FOLDER/"); at != std::string::npos)
             message.replace(at, std::string("FOLDER/").size(), folder);
 
-        auto up = StartUpdate(WithoutDisplay(), c.recordOfAnotherUser);
+        up = StartUpdate(WithoutDisplay(), c.recordOfAnotherUser);
         EXPECT_EQ(ExitCode(*up, std::chrono::seconds(90)), 0);
 
         EXPECT_EQ(Said(), message);
@@ -138,33 +154,46 @@ TEST_F(UpTrial, TheVerdictIsNotedSaidAndLogged)
 }
 
 // Asked to end while it tries the new program (a kill, a closing session),
-// `up` puts the old program back before it ends, ends the new one, which
-// shows nothing yet, and notes that the trial gave no verdict; it says so in
-// its log only, and starts nothing, as the session is going.
+// `up` puts the old program back before it ends and notes that the trial
+// gave no verdict; it says so in its log only, and starts nothing, as the
+// session is going. The new program is ended while it shows nothing yet,
+// and left running once it has shown its login, where the user may work.
 TEST_F(UpTrial, AnUpdaterAskedToEndPutsTheOldProgramBackFirst)
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    const struct
+    {
+        int signal;
+        std::string marker;
+        bool shownItsLogin;
+    } cases[] = {
+        {SIGTERM, "hang", false},
+        {SIGHUP, "hang", false},
+        {SIGINT, "hang", false},
+        {SIGQUIT, "hang", false},
+        {SIGTERM, "new", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        SCOPED_TRACE(c.marker);
         TempFolder caseFolder;
         UseFolder(CanonicalFolder(caseFolder));
-        InstallFakeProgram(source, "hang");
-        WriteFile(folder + "update.ver", kNote);
-        auto up = StartUpdate(WithoutDisplay());
-        const auto tried = WaitForStartedPids(folder, 1);
-        ASSERT_EQ(tried.size(), 1u);
 
-        ASSERT_EQ(::kill(up->Pid(), signal), 0);
+        const pid_t tried = SignalDuringTrial(c.signal, c.marker);
 
         EXPECT_EQ(ExitCode(*up), 0);
         ExpectOldProgramBack();
         EXPECT_EQ(ReadFile(folder + "update.ver"), kNote + "\nunproven");
         EXPECT_EQ(Said(), "");
-        EXPECT_NE(Log().find("试用新主程序时升级程序被结束（信号 " + std::to_string(signal) + "），已恢复原主程序。"
+        EXPECT_NE(Log().find("试用新主程序时升级程序被结束（信号 " + std::to_string(c.signal) + "），已恢复原主程序。"
                              + kTriedAgain + "\n\n"),
                   std::string::npos)
             << Log();
-        EXPECT_TRUE(updater::InstancesOf(target).empty());
-        EXPECT_EQ(WaitForStartedPids(folder, 1), tried);
+        EXPECT_EQ(updater::InstancesOf(target), c.shownItsLogin ? std::vector<pid_t>{tried} : std::vector<pid_t>{});
+        EXPECT_EQ(WaitForStartedPids(folder, 1), std::vector<pid_t>{tried});
+        if (c.shownItsLogin) {
+            EXPECT_TRUE(updater::EndInstances(target));
+            EXPECT_TRUE(ReapEnded(tried));
+        }
     }
 }
 
@@ -172,12 +201,7 @@ TEST_F(UpTrial, AnUpdaterAskedToEndPutsTheOldProgramBackFirst)
 // beside it. The next `up`, however started, finishes that trial first.
 TEST_F(UpTrial, ATrialCutOffByAKillIsFinishedByTheNextUpdater)
 {
-    InstallFakeProgram(source, "hang");
-    WriteFile(folder + "update.ver", kNote);
-    auto up = StartUpdate(WithoutDisplay());
-    const auto tried = WaitForStartedPids(folder, 1);
-    ASSERT_EQ(tried.size(), 1u);
-    ASSERT_EQ(::kill(up->Pid(), SIGKILL), 0);
+    const pid_t tried = SignalDuringTrial(SIGKILL);
     ASSERT_TRUE(up->WaitForExit());
     EXPECT_TRUE(Holds(target, ReadFile(source)));
     EXPECT_TRUE(Holds(target + ".old", oldBytes));
@@ -191,7 +215,7 @@ TEST_F(UpTrial, ATrialCutOffByAKillIsFinishedByTheNextUpdater)
     ASSERT_EQ(pids.size(), 2u);
     // The program of the cut-off trial is left as it runs; the old one is started.
     ExpectRunsTargetThenEnd(pids[1]);
-    EXPECT_TRUE(ReapEnded(tried[0]));
+    EXPECT_TRUE(ReapEnded(tried));
 }
 
 // ... and so does the next start of the main program when the new program
@@ -202,7 +226,7 @@ TEST_F(UpTrial, ATrialCutOffByAKillIsFinishedByTheNextStartOfTheProgram)
     fs::permissions(source, fs::perms::owner_all);
     WriteFile(folder + "update.ver", kNote);
     const auto environment = WithoutDisplay({"QT_QPA_PLATFORM=offscreen"});
-    auto up = StartUpdate(environment);
+    up = StartUpdate(environment);
     std::vector<pid_t> tried;
     ASSERT_TRUE(WaitUntil([&] { return !(tried = updater::InstancesOf(target)).empty(); }));
     ASSERT_EQ(::kill(up->Pid(), SIGKILL), 0);
@@ -235,7 +259,7 @@ TEST_F(UpTrial, AnotherUsersCopyLeavesTheUsersProgramRunning)
     ChildProcess anotherUsers(target);
     ASSERT_EQ(WaitForStartedPids(folder, 2).size(), 2u);
 
-    auto up = StartUpdate(WithoutDisplay(), true);
+    up = StartUpdate(WithoutDisplay(), true);
 
     EXPECT_EQ(ExitCode(*up), 0);
     EXPECT_EQ(Said(), kCannotEnd);
@@ -260,7 +284,7 @@ TEST_F(UpTrial, AFolderWithoutLocksIsUpdatedWithoutALock)
     StartRunningProgram();
     // An updater under the address sanitizer lets a library come before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    auto up = StartUpdate(WithoutDisplay(
+    up = StartUpdate(WithoutDisplay(
         {std::string("LD_PRELOAD=") + NO_LOCKS_PATH,
          "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"}));
 
