@@ -30,6 +30,14 @@ InterruptionGuard::InterruptionGuard()
 
 InterruptionGuard::~InterruptionGuard()
 {
+    End();
+}
+
+void InterruptionGuard::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
     for (size_t i = 0; i < sizeof kCaught / sizeof kCaught[0]; ++i)
         ::sigaction(kCaught[i], &g_former[i], nullptr);
 }

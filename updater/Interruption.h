@@ -18,6 +18,13 @@ public:
     ~InterruptionGuard();
     InterruptionGuard(const InterruptionGuard&) = delete;
     InterruptionGuard& operator=(const InterruptionGuard&) = delete;
+
+    // Gives the signals their former actions back before the object ends:
+    // once the folder is in order, a message must not hold the updater up.
+    void End();
+
+private:
+    bool m_ended = false;
 };
 
 // The signal that asked the updater to end while a guard was up; 0 while none.

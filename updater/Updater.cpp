@@ -11,7 +11,6 @@
 #include "UpdaterTexts.h"
 
 #include <cerrno>
-#include <optional>
 #include <sched.h>
 #include <unistd.h>
 
@@ -49,47 +48,12 @@ private:
     UpdaterSeams& m_seams;
 };
 
-// Updates the program under the lock, once the user said Yes.
-void Update(const std::string& folder, const std::string& target, UpdaterSeams& seams, const Voice& voice)
+// The new program is in place, the old one beside it: keeps the new one
+// once it has started, else puts the old one back and notes in the record
+// what the trial showed.
+void TryNewProgram(ProgramCopy& copy, const std::string& folder, const std::string& target, UpdaterSeams& seams,
+                   const Voice& voice, InterruptionGuard& guard)
 {
-    std::optional<InterruptionGuard> guard(std::in_place);
-    // The new program is copied and checked beside the old one before the
-    // old one is ended, so a download that is no program ends nothing, and
-    // the program folder never holds a half-written program.
-    ProgramCopy copy(target);
-    if (!copy.Stage(SourcePath(folder))) {
-        guard.reset();
-        voice.Say(FailureText(copy.Error()));
-        return;
-    }
-    // Every instance is ended, not only the first two. One that may not be
-    // ended stops the update before the program file is replaced, and when
-    // that shows only once the user's own ones have ended (another user's
-    // copy beside them), the user's program is started again.
-    const bool ownRunning = !InstancesOf(target).empty();
-    const auto startAgain = [&] {
-        if (ownRunning && InstancesOf(target).empty())
-            seams.StartProgram(target);
-    };
-    if (!EndInstances(target)) {
-        startAgain();
-        guard.reset();
-        voice.Say(kCannotEndText);
-        return;
-    }
-    // Asked to end before anything was replaced: nothing to put back.
-    if (InterruptionSignal() != 0) {
-        voice.Log(FormatText(kNotReplacedFormat, FormatText(kEndedBySignalFormat, InterruptionSignal()).c_str()));
-        return;
-    }
-    ::sched_yield();
-    if (!copy.Commit()) {
-        startAgain();
-        guard.reset();
-        voice.Say(FailureText(copy.Error()));
-        return;
-    }
-
     std::string failure;
     const StartOutcome outcome = seams.StartAndAwaitReady(target, failure);
     if (outcome == StartOutcome::Started) {
@@ -103,7 +67,7 @@ void Update(const std::string& folder, const std::string& target, UpdaterSeams& 
     const RecordNote note = NoteTrialVerdict(
         folder, outcome == StartOutcome::Failed ? TrialVerdict::Broken : TrialVerdict::NoVerdict);
     const std::string noteText = RecordNoteText(note, folder);
-    guard.reset();
+    guard.End();
     if (!restored) {
         voice.Say(FormatText(kRestoreFailedFormat, failure.c_str(), CauseOf(copy.Error()).c_str(), copy.Error(),
                              copy.OldPath().c_str(), target.c_str())
@@ -115,10 +79,51 @@ void Update(const std::string& folder, const std::string& target, UpdaterSeams& 
         voice.Log(FormatText(kInterruptedFormat, failure.c_str()) + noteText);
         return;
     }
-    // Noted before the old program starts again, as its start-up looks for
-    // updates: the same program is not handed over once more.
+    // Started once the verdict is noted, as its start-up looks for updates:
+    // the same program is not handed over once more.
     seams.StartProgram(target);
     voice.Say(FormatText(kNewProgramFailedFormat, failure.c_str()) + noteText);
+}
+
+// Replaces the program under the lock, once the user said Yes.
+void Update(const std::string& folder, const std::string& target, UpdaterSeams& seams, const Voice& voice)
+{
+    InterruptionGuard guard;
+    // The new program is copied and checked beside the old one before the
+    // old one is ended, so a download that is no program ends nothing, and
+    // the program folder never holds a half-written program.
+    ProgramCopy copy(target);
+    if (!copy.Stage(SourcePath(folder))) {
+        guard.End();
+        voice.Say(FailureText(copy.Error()));
+        return;
+    }
+    // Every instance is ended, not only the first two. One that may not be
+    // ended stops the update before the program file is replaced, and when
+    // that shows only once the user's own ones have ended (another user's
+    // copy beside them), the user's program is started again.
+    const bool ownRunning = !InstancesOf(target).empty();
+    const auto refuse = [&](const std::string& text) {
+        if (ownRunning && InstancesOf(target).empty())
+            seams.StartProgram(target);
+        guard.End();
+        voice.Say(text);
+    };
+    if (!EndInstances(target)) {
+        refuse(kCannotEndText);
+        return;
+    }
+    // Asked to end before anything was replaced: nothing to put back.
+    if (InterruptionSignal() != 0) {
+        voice.Log(FormatText(kNotReplacedFormat, FormatText(kEndedBySignalFormat, InterruptionSignal()).c_str()));
+        return;
+    }
+    ::sched_yield();
+    if (!copy.Commit()) {
+        refuse(FailureText(copy.Error()));
+        return;
+    }
+    TryNewProgram(copy, folder, target, seams, voice, guard);
 }
 
 } // namespace

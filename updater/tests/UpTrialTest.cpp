@@ -214,6 +214,7 @@ TEST_F(UpTrial, ATrialCutOffByAKillIsFinishedByTheNextUpdater)
     const auto pids = WaitForStartedPids(folder, 2);
     ASSERT_EQ(pids.size(), 2u);
     // The program of the cut-off trial is left as it runs; the old one is started.
+    EXPECT_EQ(updater::ExecutablePathOf(tried), target);
     ExpectRunsTargetThenEnd(pids[1]);
     EXPECT_TRUE(ReapEnded(tried));
 }
@@ -241,6 +242,7 @@ TEST_F(UpTrial, ATrialCutOffByAKillIsFinishedByTheNextStartOfTheProgram)
     EXPECT_EQ(updater::ExecutablePathOf(next.Pid()), target);
     EXPECT_EQ(ReadFile(folder + "update.ver"), kNote + "\nunproven");
     EXPECT_NE(Log().find("上次升级在试用新主程序时中断，已恢复原主程序。"), std::string::npos) << Log();
+    EXPECT_EQ(updater::ExecutablePathOf(tried[0]), target); // left as it runs
     EXPECT_TRUE(updater::EndInstances(target));
     EXPECT_TRUE(next.WaitForExit());
     EXPECT_TRUE(ReapEnded(tried[0]));
