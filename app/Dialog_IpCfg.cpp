@@ -11,6 +11,7 @@
 #include "text/IniFile.h"
 #include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QButtonGroup>
@@ -131,8 +132,8 @@ void Dialog_IpCfg::OnInitDialog()
     if (m_nKind != 2 && m_nKind != 3)
         m_nKind = 1;
     ChooseKind(m_nKind);
-    const QString text = UnscrambleText(ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName),
-                                        kScrambleKey);
+    const QString text = UnscrambleText(
+        ReadScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName), kScrambleKey);
     if (m_nKind == 2) {
         QString path = text;
         if (path.contains(AppText::AccessPrefix)) {
@@ -244,6 +245,10 @@ void Dialog_IpCfg::OnOK()
         }
     }
 
+    if (IniValueOfScrambled(ScrambleText(storedText, kScrambleKey)).size() > IniValueMaxLength) {
+        ShowMessage(AppText::SettingsTooLong);
+        return;
+    }
     CDbConnection db;
     const bool opened = ConnectAndProbe(db, testText);
     db.Close();
@@ -278,10 +283,12 @@ bool Dialog_IpCfg::SaveSettings(const QString& storedText, QString& failure)
         file.close();
     }
     const QString scrambled = ScrambleText(storedText, kScrambleKey);
-    if (WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType, QString::number(m_nKind), &failure)
-        && WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniName, scrambled, &failure)
-        && WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniAppName, m_strAppName, &failure)
-        && ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName) == scrambled
+    // Written escaped where scrambling made a character a line loses, which lost the setting.
+    const bool written
+        = WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType, QString::number(m_nKind), &failure)
+        && WriteScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName, scrambled, &failure)
+        && WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniAppName, m_strAppName, &failure);
+    if (written && ReadScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName) == scrambled
         && ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType) == QString::number(m_nKind))
         return true;
     // Settings not all written, or that do not read back, are not left half in place.
