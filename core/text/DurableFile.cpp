@@ -108,9 +108,9 @@ void SyncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
-QByteArray ReadAll(int fd)
+// 0 when the whole file was read into bytes; else the error number.
+int ReadAll(int fd, QByteArray& bytes)
 {
-    QByteArray bytes;
     char buffer[64 * 1024];
     off_t offset = 0;
     for (;;) {
@@ -118,7 +118,7 @@ QByteArray ReadAll(int fd)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
-            return bytes;
+            return count < 0 ? errno : 0;
         bytes.append(buffer, count);
         offset += count;
     }
@@ -132,7 +132,12 @@ int WriteInPlace(const QByteArray& target, QByteArrayView bytes)
     const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    const QByteArray old = ReadAll(fd);
+    // Old bytes that cannot all be read could not be given back.
+    QByteArray old;
+    if (const int error = ReadAll(fd, old)) {
+        ::close(fd);
+        return error;
+    }
     int error = WriteAll(fd, bytes, 0);
     if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0)
         error = errno;
