@@ -1,5 +1,6 @@
 #include "D_T1.h"
 
+#include "BusyCursor.h"
 #include "ControlText.h"
 #include "FormBuilder.h"
 #include "FormEvents.h"
@@ -478,8 +479,10 @@ bool D_T1::FireEndEdit(int listWindowId, int row, int column)
 
 void D_T1::RunNotifyRClick(int windowId)
 {
-    if (m_events && m_pDoc && m_life != FormLife::Closed)
+    if (m_events && m_pDoc && m_life != FormLife::Closed) {
+        const CBusyCursor busy;
         m_events->RunEventActions(*this, windowId, FormEvent::RClick);
+    }
     PostAfterEventWork();
 }
 

@@ -22,6 +22,7 @@
 #include "TempFolder.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,32 @@ TEST_P(StoredFormOpener, UnreachableOrLockedDatabaseIsReportedWithItsCause)
     for (QWidget* widget : QApplication::topLevelWidgets())
         opened += qobject_cast<D_T1*>(widget) != nullptr;
     EXPECT_EQ(opened, 1);
+}
+
+// Opening an entry from the tree reads and builds its form under the busy
+// cursor, and gives the program's own cursor back.
+TEST_P(StoredFormOpener, OpeningFromTheTreeShowsTheBusyCursor)
+{
+    class CursorNotingBuilder : public CPlainControlBuilder
+    {
+    public:
+        explicit CursorNotingBuilder(QList<bool>& busy) : m_busy(busy) {}
+        void Build(D_T1& form) override
+        {
+            const QCursor* cursor = QApplication::overrideCursor();
+            m_busy << (cursor && cursor->shape() == Qt::WaitCursor);
+            CPlainControlBuilder::Build(form);
+        }
+
+    private:
+        QList<bool>& m_busy;
+    };
+    QList<bool> busy;
+    SetStoredFormSetUp([&busy](D_T1& form) { form.SetBuilder(std::make_unique<CursorNotingBuilder>(busy)); });
+    m_tree.setCurrentItem(FindTreeItemByData(&m_tree, m_tree.topLevelItem(0), 10));
+    EXPECT_TRUE(OpenSelectedMenuForm(&m_tree));
+    EXPECT_EQ(busy, QList<bool>{true});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoredFormOpener, ::testing::Values(2, 3),
