@@ -7,7 +7,7 @@
 #include "db/DbScript.h"
 #include "db/DbServerAttempts.h"
 #include "db/DbTexts.h"
-#include "text/IniFile.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QAtomicInteger>
@@ -69,7 +69,7 @@ void CDbConnection::SetUpConnectText()
     AppState& app = theApp();
     QString text;
     if (app.m_strConnectText.isEmpty()) {
-        const QString stored = ReadIniString(kIniFile, kIniSection, kIniKey);
+        const QString stored = ReadScrambledIniString(kIniFile, kIniSection, kIniKey);
         text = UnscrambleText(stored, kScrambleKey);
         if (IsDbLookupServiceText(text)) {
             const QString reply = DbFetchText(text.trimmed()).trimmed();
