@@ -17,9 +17,11 @@ bool WaitsForTheUser(const QWidget* window)
 
 CBusyCursor::CBusyCursor()
 {
-    if (!qApp || QThread::currentThread() != qApp->thread())
+    // Only a GUI application's own thread has a cursor to show.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QGuiApplication*>(app) || QThread::currentThread() != app->thread())
         return;
-    qApp->installEventFilter(this);
+    app->installEventFilter(this);
     Show(true);
 }
 

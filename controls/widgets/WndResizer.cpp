@@ -442,6 +442,7 @@ void CWndResizer::Unhook()
     for (CPanel* child : m_root.m_children)
         delete child;
     m_root.m_children.clear();
+    // The root alone stays, with its name.
     m_namedPanels.clear();
     NamePanel(&m_root, m_root.m_strName);
 }
