@@ -33,6 +33,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -428,10 +429,10 @@ int CursorShape()
 TEST_P(FormEventTest, BusyCursorWhileTheEventWorksAndNeverLeftBehind)
 {
     // Doubles: "show" notes the cursor, "sendmessage" throws.
-    QList<int> seen;
+    std::vector<int> seen;
     CActionDispatcher& dispatcher = CActionDispatcher::Instance();
     dispatcher.Register("show", [&seen](D_T1&, const CXmlNode&, int, const QString&) {
-        seen << CursorShape();
+        seen.push_back(CursorShape());
         return true;
     });
     dispatcher.Register("sendmessage", [](D_T1&, const CXmlNode&, int, const QString&) -> bool {
@@ -457,7 +458,7 @@ TEST_P(FormEventTest, BusyCursorWhileTheEventWorksAndNeverLeftBehind)
                               .arg(connect, c.list));
         ASSERT_EQ(CursorShape(), -1);
         form->FireEvent(1025, "CLICK");
-        EXPECT_EQ(seen, QList<int>(c.seen, int(Qt::WaitCursor)));
+        EXPECT_EQ(seen, std::vector<int>(c.seen, int(Qt::WaitCursor)));
         EXPECT_EQ(CursorShape(), -1);
         delete form;
     }
@@ -470,7 +471,7 @@ TEST_P(FormEventTest, BusyCursorWhileTheEventWorksAndNeverLeftBehind)
     ASSERT_TRUE(form->LoadDescription("<html id='0'><head><ACTION><INIT><show/><check refuse='x'/></INIT></ACTION>"
                                       "</head></html>"));
     form->Create();
-    EXPECT_EQ(seen, QList<int>{int(Qt::WaitCursor)});
+    EXPECT_EQ(seen, std::vector<int>{int(Qt::WaitCursor)});
     EXPECT_EQ(CursorShape(), -1);
 }
 
