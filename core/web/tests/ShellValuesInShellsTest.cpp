@@ -45,6 +45,7 @@ enum class Place {
     Literal,     // a quoted here-document: no value that would end it or that the shell would change
     Inert,       // text read again, or a place the fill does not follow: inert values only
     InertNumber, // text bash reads again where it evaluates arithmetic: inert values go in, numbers come out
+    InertQuiet,  // the same where what comes out is bash's own business
     NoPlace,     // no value goes in
     Rejected,    // dash rejects the shape (bash's syntax): whatever goes in, nothing of it runs
 };
@@ -200,6 +201,22 @@ std::vector<Shape> Shapes()
         {"bash -c '[[ \"a]]\" == b || {{v}} -eq 12 ]] && printf \"<12>\" || printf \"<%s>\" other'", Place::InertNumber,
          [](const QString&, qlonglong n) { return QString(n == 12 ? "<12>" : "<other>"); }},
         {"bash -c 'printf -v {{v}} %s x 2>/dev/null; printf \"<%s>\" x'", Place::InertNumber, same("<x>")},
+        {"bash -c 'typeset -i n={{v}}; printf \"<%s>\" \"$n\"'", Place::InertNumber, result([](qlonglong n) { return n; })},
+        {"bash -c 'set -- a b c; printf \"<%s>\" \"${@:{{v}}:1}\"'", Place::InertNumber,
+         [](const QString&, qlonglong n) { return "<" + (n == 0 ? QString("bash") : QString("abc").mid(n - 1, 1)) + ">"; }},
+        {"bash -c 'arr=([{{v}}]=x); printf \"<%s>\" \"${!arr[@]}\"'", Place::InertNumber,
+         result([](qlonglong n) { return n; })},
+        {"bash -c 'x=abcdef; y=1; printf \"<%s>\" \"${x:${y}:{{v}}}\"'", Place::InertNumber,
+         [](const QString&, qlonglong n) { return "<" + QString("abcdef").mid(1, n) + ">"; }},
+        {"bash -c 'a=(x); unset \"a[{{v}}]\"; printf \"<%s>\" \"${#a[@]}\"'", Place::InertNumber,
+         [](const QString&, qlonglong n) { return QString(n == 0 ? "<0>" : "<1>"); }},
+        {"bash -c '[[ -v {{v}} ]] 2>/dev/null; n={{v}}; : $((n+1)) \"${a[n]}\" \"${!n}\" 2>/dev/null'", Place::InertQuiet, none},
+        {"bash -c 'f() { local -i n={{v}}; printf \"<%s>\" \"$n\"; }; f'", Place::InertNumber,
+         result([](qlonglong n) { return n; })},
+        {"bash -c 'printf \"<%s>\" \"$(case 1 in 1) printf %s {{v}};; esac)\" $(( {{v}} ))'", Place::InertNumber,
+         [](const QString& v, qlonglong n) { return QString("<%1><%2>").arg(v).arg(n); }},
+        {"bash -c 'tv=abc; printf \"<%s>\" \"${tv/b/{{v}}}\" $'\\''it\\'\\''s {{v}}'\\'''", Place::Inert,
+         [](const QString& v, qlonglong) { return "<a" + v + "c><it's " + v + ">"; }, again},
         // bash's syntax in the command itself: dash refuses it, and runs
         // nothing of any value.
         {"declare -i n={{v}}; printf '<%s>' \"$n\"", Place::Rejected, none},
@@ -267,8 +284,11 @@ Outcome Expect(const Shape& shape, const QString& value)
     }
     case Place::Inert:
     case Place::InertNumber:
+    case Place::InertQuiet:
         if (!IsInertShellText(value))
-            return {{shape.place == Place::InertNumber ? ShellRefusal::ReadAgain : shape.refusal}, true, std::nullopt};
+            return {{shape.place == Place::Inert ? shape.refusal : ShellRefusal::ReadAgain}, true, std::nullopt};
+        if (shape.place == Place::InertQuiet)
+            return {{ShellRefusal::ClosingLine, ShellRefusal::Altered}, false, std::nullopt};
         // bash reads a number with a leading 0 as octal: only plain ones
         // come out as they are.
         if (shape.place == Place::InertNumber)
@@ -292,7 +312,7 @@ TEST(ShellValuesInShellsTest, EveryValueStaysTextOrIsRefused)
     QList<Case> cases;
     QList<ShellRun> runs;
     for (const Shape& shape : shapes) {
-        const bool numeric = shape.place == Place::Number || shape.place == Place::InertNumber;
+        const bool numeric = shape.place == Place::Number || shape.place == Place::InertNumber || shape.place == Place::InertQuiet;
         for (const QString& value : numeric ? hostile + numbers : hostile) {
             SCOPED_TRACE(("shape: " + shape.form + "\nvalue: " + value).toStdString());
             const ShellFill fill = FillShellValues(shape.form, {{"{{v}}", RunVariable, value}});
