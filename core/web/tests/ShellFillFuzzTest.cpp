@@ -268,7 +268,7 @@ private:
             inner.depth = c.depth + 1;
             const Piece word = Word(inner);
             return {QStringLiteral("\"$(cat <<'B'\nb\nB\nprintf '%s' ") + word.text + QStringLiteral("\n)\""),
-                    [p = word.prints](const QString& v) { return QStringLiteral("b\n") + WithoutTrailingNewlines(p(v)); },
+                    [p = word.prints](const QString& v) { return WithoutTrailingNewlines(QStringLiteral("b\n") + p(v)); },
                     word.spots};
         }
         default: {
