@@ -205,7 +205,7 @@ private:
             const auto [before, beforeMeant] = InDoubleQuotes(4);
             const auto [after, afterMeant] = InDoubleQuotes(4);
             return {u'"' + before + Token + after + u'"',
-                    [=](const QString& v) { return beforeMeant + v + afterMeant; }, {SpotOf(c, Spot::Text)}};
+                    [b = beforeMeant, a = afterMeant](const QString& v) { return b + v + a; }, {SpotOf(c, Spot::Text)}};
         }
         case 4: {
             // The word of ${...} inside double quotes: an apostrophe is itself

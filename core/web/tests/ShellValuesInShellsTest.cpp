@@ -377,6 +377,16 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
         EXPECT_EQ(fill.refusal, c.refusal);
         EXPECT_EQ(fill.command.isEmpty(), c.refusal != ShellRefusal::None);
     }
+    // Inside text read again the here-documents are not followed: a value
+    // that could make a closing line, or stand where dash cuts a character
+    // after the start of one, does not go in.
+    const ShellFill closing = FillShellValues("sh -c 'cat <<END\n{{a}}\nEND'", {{"{{a}}", "tembra_a", "EN"}});
+    EXPECT_EQ(closing.refusal, ShellRefusal::ClosingLine);
+    EXPECT_EQ(closing.closingLine, "END");
+    EXPECT_EQ(FillShellValues("sh -c 'cat <<E\nE{{a}}\nE'", {{"{{a}}", "tembra_a", "中文"}}).refusal,
+              ShellRefusal::Altered);
+    EXPECT_EQ(FillShellValues("sh -c 'cat <<E\nx{{a}}\nE'", {{"{{a}}", "tembra_a", "中文"}}).refusal,
+              ShellRefusal::None);
     // A value no command can be given stops the command, wherever it is.
     const ShellFill nul = FillShellValues("echo {{a}}", {{"{{a}}", "tembra_a", "a"}, {"{{b}}", "tembra_b", QString("x") + QChar(0)}});
     EXPECT_EQ(nul.refusal, ShellRefusal::Unpassable);
