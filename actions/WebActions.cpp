@@ -206,7 +206,8 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
         const ItemData* record = grid->GetRowKey(row);
         const QString marker = QStringLiteral("{{\x01uid}}");
         command.replace(QStringLiteral("{{id?uid}}"), marker);
-        values.append({marker, WebTexts::CommandVariable.arg(QStringLiteral("uid")), record ? record->strKey : QString()});
+        values.append(
+            {marker, WebTexts::CommandVariable.arg(QStringLiteral("uid")), record ? record->strKey : QString()});
         givers << WebTexts::ValueOfGridRow.arg(tableId);
     }
     const CXmlNodes children = CXmlNode(action.GetChild(QStringLiteral("para_info_where"))).GetChildren();

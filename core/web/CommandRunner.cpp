@@ -115,9 +115,9 @@ Insertion Refused(ShellRefusal refusal, const QString& closingLine = QString())
     return Insertion{QString(), QString(), refusal, closingLine};
 }
 
-// One pass of the filling over the template. Values in a pipeline that
-// feeds a shell are found only once the whole line is read: the tokens
-// found then are filled again as text read again.
+// The filling of one command line, in passes over the template: tokens in
+// a pipeline that feeds a shell are known only once the whole line is read,
+// so another pass fills them as text read again, until no more are found.
 class CShellValueFiller
 {
 public:
@@ -180,8 +180,9 @@ private:
                 place.place = ShellPlace::ReadAgain;
             m_tokenPipelines.append(reader.Pipelines());
             const qsizetype lineEnd = m_command.indexOf(u'\n', i);
-            const Insertion insertion = Insert(place, m_values[matched], filled,
-                                               QStringView(m_command).sliced(i, (lineEnd < 0 ? m_command.size() : lineEnd) - i));
+            const qsizetype lineAfterLength = (lineEnd < 0 ? m_command.size() : lineEnd) - i;
+            const QStringView lineAfter = QStringView(m_command).sliced(i, lineAfterLength);
+            const Insertion insertion = Insert(place, m_values[matched], filled, lineAfter);
             if (insertion.refusal != ShellRefusal::None && fill.refusal == ShellRefusal::None) {
                 fill.value = matched;
                 fill.refusal = insertion.refusal;

@@ -324,7 +324,8 @@ void CShellCommandGrammar::Operator(ShellOperator op)
     case ShellOperator::Ampersand:
     case ShellOperator::And:
     case ShellOperator::Or:
-        if (inCommand || m_expect == Expect::ForWords || (m_expect == Expect::ForIn && op == ShellOperator::Semicolon)) {
+        if (inCommand || m_expect == Expect::ForWords
+            || (m_expect == Expect::ForIn && op == ShellOperator::Semicolon)) {
             EndCommand();
             m_expect = Expect::Command;
             NewPipeline();

@@ -73,7 +73,16 @@ public:
     const QSet<int>& FedPipelines() const { return m_reading.fedPipelines; }
 
 private:
-    enum class FrameKind { Commands, SingleQuote, DoubleQuote, Parameter, Arithmetic, Backquote, Comment, HereDocument };
+    enum class FrameKind {
+        Commands,
+        SingleQuote,
+        DoubleQuote,
+        Parameter,
+        Arithmetic,
+        Backquote,
+        Comment,
+        HereDocument,
+    };
     struct Frame;
     struct HereDocument
     {

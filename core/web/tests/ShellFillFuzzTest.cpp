@@ -210,7 +210,8 @@ private:
         case 4: {
             // The word of ${...} inside double quotes: an apostrophe is itself
             // to dash (bash reads quotes there).
-            const QStringView chars = c.language == Language::Dash ? QStringView(u"ab '#()<;") : QStringView(u"ab #()<;");
+            const QStringView chars =
+                c.language == Language::Dash ? QStringView(u"ab '#()<;") : QStringView(u"ab #()<;");
             const QString before = Chars(chars, 3);
             const QString after = Chars(chars, 3);
             const bool nested = Chance(30);
@@ -268,7 +269,9 @@ private:
             inner.depth = c.depth + 1;
             const Piece word = Word(inner);
             return {QStringLiteral("\"$(cat <<'B'\nb\nB\nprintf '%s' ") + word.text + QStringLiteral("\n)\""),
-                    [p = word.prints](const QString& v) { return WithoutTrailingNewlines(QStringLiteral("b\n") + p(v)); },
+                    [p = word.prints](const QString& v) {
+                        return WithoutTrailingNewlines(QStringLiteral("b\n") + p(v));
+                    },
                     word.spots};
         }
         default: {
@@ -392,42 +395,29 @@ private:
         static const QStringList words = {"EOF", "END", "E", "N"};
         const QString word = words[Pick(int(words.size()))];
         const bool quoted = Chance(45);
+        const QString open = quoted ? "'" + word + "'" : word;
         const QString before = Chars(u"ab $'\"#;()", 4);
         const QString after = Chars(u"ab $'\"#;()", 4);
+        // A tab that begins the line stays, but under <<-.
+        const QString tab = Chance(30) ? QStringLiteral("\t") : QString();
         // In an unquoted one, $ ` and \ are escaped in the template's text.
-        const QString written = quoted ? before + Token + after
-                                       : Escaped(before, u"\\$`") + Token + Escaped(after, u"\\$`");
-        const QString line = (Chance(30) ? QStringLiteral("\t") : QString()) + written;
+        const QString line = tab
+            + (quoted ? before + Token + after : Escaped(before, u"\\$`") + Token + Escaped(after, u"\\$`"));
         const Spot spot = SpotOf(c, quoted ? Spot::Literal : Spot::Text);
-        const auto prints = [=](const QString& v) { return before + v + after + u'\n'; };
+        const auto text = [=](const QString& v) { return before + v + after + u'\n'; };
         switch (Pick(4)) {
-        case 0: {
-            const QString open = quoted ? "'" + word + "'" : word;
+        case 0:
             return {QStringLiteral("cat <<%1\n%2\n%3").arg(open, line, word),
-                    [=](const QString& v) { return (line.startsWith(u'\t') ? QStringLiteral("\t") : QString()) + prints(v); },
-                    {spot}, true};
-        }
-        case 1: {
-            const QString open = quoted ? "'" + word + "'" : word;
-            return {QStringLiteral("cat <<-%1\n\t%2\n\t%3").arg(open, line, word), prints, {spot}, true};
-        }
-        case 2: {
-            const QString open = quoted ? "'" + word + "'" : word;
+                    [=](const QString& v) { return tab + text(v); }, {spot}, true};
+        case 1:
+            return {QStringLiteral("cat <<-%1\n\t%2\n\t%3").arg(open, line, word), text, {spot}, true};
+        case 2:
             return {QStringLiteral("tembra_x=$(cat <<%1\n%2\n%3\n); printf '<%s>' \"$tembra_x\"").arg(open, line, word),
-                    [=](const QString& v) {
-                        return u'<' + WithoutTrailingNewlines((line.startsWith(u'\t') ? QStringLiteral("\t") : QString()) + prints(v)) + u'>';
-                    },
-                    {spot}};
-        }
-        default: {
+                    [=](const QString& v) { return u'<' + WithoutTrailingNewlines(tab + text(v)) + u'>'; }, {spot}};
+        default:
             // Two on one line, their texts one after the other.
-            const QString open = quoted ? "'" + word + "'" : word;
             return {QStringLiteral("cat <<M; cat <<%1\nm\nM\n%2\n%3").arg(open, line, word),
-                    [=](const QString& v) {
-                        return QStringLiteral("m\n") + (line.startsWith(u'\t') ? QStringLiteral("\t") : QString()) + prints(v);
-                    },
-                    {spot}, true};
-        }
+                    [=](const QString& v) { return QStringLiteral("m\n") + tab + text(v); }, {spot}, true};
         }
     }
 
@@ -526,11 +516,13 @@ private:
                     [=](const QString& v) { return QString(v == subject ? "same" : "other"); }, {spot}};
         }
         case 1:
-            return {QStringLiteral("tembra_t=%1.end; printf '<%s>' \"${tembra_t%.end}\" \"${tembra_t#%1}\" ${tembra_t#%1}")
+            return {QStringLiteral("tembra_t=%1.end; printf '<%s>' \"${tembra_t%.end}\" \"${tembra_t#%1}\" "
+                                   "${tembra_t#%1}")
                         .arg(Token),
                     [](const QString& v) { return u'<' + v + QStringLiteral("><.end><.end>"); }, {spot, spot, spot}};
         default:
-            return {QStringLiteral("tembra_t=abcab; printf '<%s>' \"${tembra_t##%1}\" \"${tembra_t%\"%1\"}\"").arg(Token),
+            return {QStringLiteral("tembra_t=abcab; printf '<%s>' \"${tembra_t##%1}\" \"${tembra_t%\"%1\"}\"")
+                        .arg(Token),
                     [](const QString& v) {
                         const QString t = QStringLiteral("abcab");
                         return u'<' + (t.startsWith(v) ? t.mid(v.size()) : t) + QStringLiteral("><")
@@ -592,8 +584,8 @@ private:
             return {QStringLiteral(": # it's ") + Token, [](const QString&) { return QString(); },
                     {SpotOf(c, Spot::Text)}, true};
         case 1:
-            return {QStringLiteral(": <<'N'\n") + Token + QStringLiteral(" junk\nN"), [](const QString&) { return QString(); },
-                    {SpotOf(c, Spot::Literal)}, true};
+            return {QStringLiteral(": <<'N'\n") + Token + QStringLiteral(" junk\nN"),
+                    [](const QString&) { return QString(); }, {SpotOf(c, Spot::Literal)}, true};
         case 2:
             return {QStringLiteral(": <<N\n") + Token + QStringLiteral(" ${tembra_unset}\nN"),
                     [](const QString&) { return QString(); }, {SpotOf(c, Spot::Text)}, true};
