@@ -7,8 +7,8 @@
 // running command lines.
 namespace ShellTexts {
 
-// The desktop's opener found no program for the target, or the program
-// failed (%1 the file's full path or the link).
+// The desktop's opener found no program for the target (%1 the file's full
+// path or the link).
 inline const QString OpenFailed = QStringLiteral("无法打开“%1”：本机没有可以打开它的程序。");
 
 // The one shell that runs command lines: the command reader follows its
