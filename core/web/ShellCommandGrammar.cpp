@@ -168,6 +168,8 @@ void CShellCommandGrammar::ReadsAs(const QString& program, bool literal)
     if (ShellTexts::CommandReaders.contains(program)) {
         m_command.reading = Reading::ReadAgain;
         m_command.alias = program == u"alias";
+        // eval "$(cat)" reads its input as commands too.
+        StartsShell();
     } else if (ShellTexts::Shells.contains(program)) {
         m_command.reading = Reading::ShellOptions;
         StartsShell();

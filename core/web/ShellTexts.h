@@ -32,8 +32,10 @@ inline const QStringList OtherReservedWords = {
 inline const QStringList CommandReaders = {QStringLiteral("eval"), QStringLiteral("trap"), QStringLiteral("alias")};
 
 // Shells: their options and their first operand (the text of -c, or a
-// script file) are read as commands.
+// script file) are read as commands; "." and "source" read a script file
+// (/dev/stdin too).
 inline const QStringList Shells = {
+    QStringLiteral("."),    QStringLiteral("source"),
     QStringLiteral("sh"),   QStringLiteral("dash"),  QStringLiteral("bash"),  QStringLiteral("rbash"),
     QStringLiteral("ksh"),  QStringLiteral("ksh93"), QStringLiteral("mksh"),  QStringLiteral("lksh"),
     QStringLiteral("pdksh"), QStringLiteral("zsh"),  QStringLiteral("ash"),   QStringLiteral("yash"),

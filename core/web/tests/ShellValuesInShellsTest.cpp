@@ -368,6 +368,10 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
         {"su -c 'ls {{c}}' nobody", 2, ShellRefusal::ReadAgain},
         {"nice -n 5 \"$tembra_unset\" {{c}}", 2, ShellRefusal::ReadAgain},
         {"nice -n 5 ls {{c}}", -1, ShellRefusal::None},
+        // What eval or . reads from their input is read as commands.
+        {"eval \"$(cat)\" <<E\n{{c}}\nE", 2, ShellRefusal::ReadAgain},
+        {". /dev/stdin <<E\n{{c}}\nE", 2, ShellRefusal::ReadAgain},
+        {"echo {{c}} | while read -r l; do eval \"$l\"; done", 2, ShellRefusal::ReadAgain},
         {"echo \"${{{a}}}\" {{c}}", 0, ShellRefusal::NoPlace},
     };
     for (const auto& c : cases) {
