@@ -56,16 +56,17 @@ struct ShellFill
 // - in a here-document whose word is quoted: the value as it stands, unless
 //   a line of it would end the here-document or the shell would change it;
 // - in text that a shell reads again as a command (the words of eval, trap
-//   and alias; a shell's options and its command text; the arguments of
-//   su, sudo, ssh, watch and other programs that run them through a shell;
-//   a here-document fed to a shell, or a pipeline into one), where the
-//   reader does not follow the line (after an alias, in something it does
+//   and alias; a shell's options and its command text or script file; the
+//   arguments of su, sudo, ssh, watch and other programs that run them
+//   through a shell; a here-document or a pipeline that a shell, eval or .
+//   reads; the arguments of a command whose name an expansion makes), where
+//   the reader does not follow the line (after an alias, in something it does
 //   not read exactly) and right after a backslash: only an inert value
 //   (IsInertShellText), as it stands, and not where it would lengthen a
 //   $name or end a here-document;
 // - right after $, in the name of ${...}, in a here-document's word: none.
-// Tokens are found in one pass over the template, so a value is never
-// searched for tokens itself.
+// Tokens are looked for in the template only, never in a value, so a value
+// holding a token stays as it is.
 ShellFill FillShellValues(const QString& command, const QList<ShellValue>& values);
 
 // A value that no shell reads as anything but its own characters, wherever

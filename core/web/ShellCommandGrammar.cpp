@@ -150,7 +150,10 @@ void CShellCommandGrammar::CommandName(const ShellWord& word)
 {
     m_expect = Expect::Arguments;
     m_command.named = true;
-    if (word.Literal()) {
+    if (word.Literal() && ShellTexts::ScriptReaders.contains(word.text)) {
+        m_command.reading = Reading::ShellOptions;
+        StartsShell();
+    } else if (word.Literal()) {
         m_command.name = word.text;
         ReadsAs(BaseName(word.text), true);
     } else if (word.tail.contains(u'/')) {

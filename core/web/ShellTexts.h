@@ -32,15 +32,17 @@ inline const QStringList OtherReservedWords = {
 inline const QStringList CommandReaders = {QStringLiteral("eval"), QStringLiteral("trap"), QStringLiteral("alias")};
 
 // Shells: their options and their first operand (the text of -c, or a
-// script file) are read as commands; "." and "source" read a script file
-// (/dev/stdin too).
+// script file) are read as commands.
 inline const QStringList Shells = {
-    QStringLiteral("."),    QStringLiteral("source"),
     QStringLiteral("sh"),   QStringLiteral("dash"),  QStringLiteral("bash"),  QStringLiteral("rbash"),
     QStringLiteral("ksh"),  QStringLiteral("ksh93"), QStringLiteral("mksh"),  QStringLiteral("lksh"),
     QStringLiteral("pdksh"), QStringLiteral("zsh"),  QStringLiteral("ash"),   QStringLiteral("yash"),
     QStringLiteral("posh"), QStringLiteral("csh"),   QStringLiteral("tcsh"),  QStringLiteral("fish"),
 };
+
+// Commands of the shell that read a script file (/dev/stdin too) as
+// commands, as a command's name only: "." is a folder elsewhere.
+inline const QStringList ScriptReaders = {QStringLiteral("."), QStringLiteral("source")};
 
 // Programs that hand their arguments to a shell as one command line.
 inline const QStringList ShellRunners = {

@@ -69,7 +69,7 @@ const QStringList hostile = {
     "a`; " + RanCommand + "; echo `", "'; " + RanCommand + "; '", "\"; " + RanCommand + "; \"",
     "x)\"; " + RanCommand + "; (\"", "a;" + RanCommand, "x\n" + RanCommand + "\n", "x\nEOF\n" + RanCommand,
     "EOF", "EOF)", "back\\slash\\", "\\", "a[$(" + RanCommand + ")]", "tembra_v", "PATH=0", "-n", "\ttab", "E中",
-    "${HOME} $((1+1))", "# no comment", "*",
+    "${HOME} $((1+1))", "# no comment", "*", "esac",
 };
 const QStringList numbers = {"1+1", "0x10", "010", "007", "-5", "0", " 5", "+5", "1.5", "99999999999999999999"};
 
@@ -181,6 +181,11 @@ std::vector<Shape> Shapes()
         {"sh <<'EOF'\nprintf '<%s>' {{v}}\nEOF", Place::Inert, text("<", ">"), again},
         {"printf '%s\\n' \"printf '<%s>' {{v}}\" | sh", Place::Inert, text("<", ">"), again},
         {"echo x | xargs sh -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
+        // A word "." among a program's arguments is no command of its own.
+        {"find . -maxdepth 0 -exec sh -c 'printf \"<%s>\" {{v}}' \\;", Place::Inert, text("<", ">"), again},
+        // A reserved word is no plain word where the other shell reads it.
+        {"sh -c 'case plain in {{v}}) printf same;; *) printf other;; esac'", Place::Inert,
+         [](const QString& v, qlonglong) { return QString(v == "plain" ? "same" : "other"); }, again},
         {"env A=1 timeout 10 nohup sh -c 'printf \"<%s>\" {{v}}' 2>/dev/null", Place::Inert, text("<", ">"), again},
         {"x=`cat <<'EOF'\n{{v}}\nEOF\n`; printf '<%s>' \"$x\"", Place::Inert, text("<", ">"), unsure},
         // A command whose name an expansion makes may be a shell.
