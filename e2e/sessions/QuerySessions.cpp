@@ -69,6 +69,45 @@ TEST_F(QuerySessions, ProductPages_PageButtonsAndFilters)
     EXPECT_EQ(form->GridImage(Grid), first);
 }
 
+// 商品分页列表: a quick double click on a page button is two clicks, as on
+// any owner-drawn button: 下一页 moves two pages on, 上一页 two pages back.
+TEST_F(QuerySessions, ProductPages_DoubleClickMovesTwoPages)
+{
+    constexpr int Grid = 6, First = 8, Previous = 9, Next = 10, Last = 11;
+    std::optional<FormWindow> form = Open(QStringLiteral("商品分页列表"));
+    ASSERT_TRUE(form);
+
+    Step(QStringLiteral("the pages one to three, then the last two, one click each"));
+    QList<QImage> pages;
+    pages << form->GridImage(Grid);
+    for (int page = 2; page <= 3; ++page) {
+        form->Click(Next);
+        pages << form->GridImage(Grid);
+    }
+    ASSERT_NE(pages[1], pages[0]);
+    ASSERT_NE(pages[2], pages[1]);
+    form->Click(Last);
+    const QImage last = form->GridImage(Grid);
+    form->Click(Previous);
+    const QImage beforeLast = form->GridImage(Grid);
+    form->Click(Previous);
+    const QImage twoBeforeLast = form->GridImage(Grid);
+    ASSERT_NE(twoBeforeLast, beforeLast);
+
+    Step(QStringLiteral("首页, then a double click on 下一页 shows page three"));
+    form->Click(First);
+    ASSERT_EQ(form->GridImage(Grid), pages[0]);
+    form->DoubleClick(Next);
+    EXPECT_EQ(form->GridImage(Grid), pages[2]) << "the double click did not move two pages";
+    ExpectNoMessage();
+
+    Step(QStringLiteral("末页, then a double click on 上一页 shows the page two before it"));
+    form->Click(Last);
+    ASSERT_EQ(form->GridImage(Grid), last);
+    form->DoubleClick(Previous);
+    EXPECT_EQ(form->GridImage(Grid), twoBeforeLast) << "the double click did not move two pages back";
+}
+
 // 订单付款: 标记已付 asks first and marks the chosen order paid, refusing one
 // paid already; 撤销付款 takes it back after a yes; the totals follow.
 TEST_F(QuerySessions, Payments_MarkPaidRefuseTwiceAndTakeBack)
