@@ -637,9 +637,11 @@ bool CListCtrlEx::BeginEdit(int row, int column)
     if (!editor.pfnBeginEdit)
         SetEditorText(editor.pWnd, text);
     // What the editor shows when it cannot show the cell's text (a list
-    // without that entry, a date box over an empty cell) is no edit.
+    // without that entry, a date box over a text that is no date) is no edit.
+    // An empty cell takes what its editor shows (a date box always shows a
+    // date): what the user sees in the editor is what the cell gets.
     m_strShownText = GetEditorText(editor.pWnd);
-    m_bShowsOtherText = m_strShownText != text;
+    m_bShowsOtherText = !text.isEmpty() && m_strShownText != text;
     m_bEditorWorked = false;
     WatchEditorChoices(editor.pWnd);
     m_editor = editor;
@@ -681,7 +683,8 @@ void CListCtrlEx::EndEdit(bool commit)
     QString text;
     void* data = nullptr;
     // Typing the very text the editor showed is an edit all the same (the
-    // date it kept from the row before, typed again for this row).
+    // date a date box kept from the row before, typed again over a text that
+    // is no date).
     if (m_bShowsOtherText && !m_bEditorWorked && GetEditorText(window) == m_strShownText)
         commit = false;
     if (row >= 0) {
