@@ -638,10 +638,11 @@ bool CListCtrlEx::BeginEdit(int row, int column)
         SetEditorText(editor.pWnd, text);
     // What the editor shows when it cannot show the cell's text (a list
     // without that entry, a date box over a text that is no date) is no edit.
-    // An empty cell takes what its editor shows (a date box always shows a
-    // date): what the user sees in the editor is what the cell gets.
+    // A date box over an empty cell cannot show nothing: the date it shows is
+    // what the cell gets, as the user sees it there.
     m_strShownText = GetEditorText(editor.pWnd);
-    m_bShowsOtherText = !text.isEmpty() && m_strShownText != text;
+    const bool datesEmptyCell = text.isEmpty() && qobject_cast<const QDateTimeEdit*>(editor.pWnd);
+    m_bShowsOtherText = m_strShownText != text && !datesEmptyCell;
     m_bEditorWorked = false;
     WatchEditorChoices(editor.pWnd);
     m_editor = editor;

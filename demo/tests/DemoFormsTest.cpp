@@ -290,6 +290,16 @@ TEST_P(DemoFormsTest, GoodsReceiptDateCellTakesTheDateItsEditorShows)
     Settle();
     EXPECT_EQ(Column(8, 4), (QStringList{"2026-03-09", "2026-03-09"}));
 
+    // The 商品 list over an empty cell shows its first entry, which the user
+    // did not choose: left untouched, the cell stays empty.
+    Click(10);
+    ASSERT_TRUE(Grid(8)->BeginEdit(2, 1));
+    ASSERT_FALSE(Text(61).isEmpty());
+    Grid(8)->EndEdit(true);
+    Settle();
+    EXPECT_EQ(Grid(8)->GetItemText(2, 1), "");
+    Grid(8)->DeleteRow(2);
+
     Click(12);
     EXPECT_EQ(m_messages, QStringList{"操作成功"});
     EXPECT_EQ(Rows("SELECT l.arrive_0 FROM rcv_line l JOIN rcv_head h ON h.uid_0=l.head_uid_0 "
