@@ -409,7 +409,8 @@ TEST_F(DocumentSessions, GoodsReceipt_EmptyDateCellTakesTheDateItsEditorShows)
     addLine(QStringLiteral("C01"), QStringLiteral("2"));
     Desktop().Key(QStringLiteral("Tab"));
     Desktop().Key(QStringLiteral("Return"));
-    EXPECT_EQ(form->FilledRows(Grid, ArrivalColumn), 2) << "the second line's date cell stayed empty";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->FilledRows(Grid, ArrivalColumn) == 2; }, 3000))
+        << "the second line's date cell stayed empty";
 
     Step(QStringLiteral("增 行, B01 Tab Tab 1, a click into the empty 到货日期, then 保 存 clicked"));
     addLine(QStringLiteral("B01"), QStringLiteral("1"));
