@@ -12,7 +12,7 @@ constexpr int kDefaultConnectMs = 60000;
 constexpr int kDefaultTransferMs = 30000;
 
 // The system's proxy configuration (on Linux the proxy variables of the
-// environment), as the original's pre-configured session used it. It is
+// environment), as a session set up for the system's proxy uses it. It is
 // asked once per server of the session: asking it costs about as much as a
 // request to a server nearby, and a session lives for one task.
 class SystemProxyFactory : public QNetworkProxyFactory
