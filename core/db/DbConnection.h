@@ -63,7 +63,8 @@ public:
     // One statement (kind 1: one batch). Values, when given, are bound to
     // the statement's "?" marks in order; they never become SQL text.
     bool ExecuteCommand(const QString& sql, const QVariantList& values = {});
-    // Kind 1: one batch; kinds 2 and 3: statement by statement.
+    // Kind 1: one batch; kinds 2 and 3: statement by statement, cut where
+    // the SQL lexer of the kind reads a ";" as code (CutSqlStatements).
     bool Execute(const QString& sql);
     void ExecuteNoResult(const QString& sql);
     // Statements one by one, stopping at the first failure.
@@ -133,7 +134,13 @@ public:
 
 private:
     void SetUpConnectText();
+    bool RunStatement(const QString& sql, const QVariantList& values = {});
     bool RunScript(const QString& script, bool stopAtFailure, QStringList* failures = nullptr);
+    bool ScriptRefused(const QString& script, const QString& reason);
+    void ReadLiteralsAsWritten(const QString& sql);
+    // The drivers take U+0000 in a text for its end: such a text, or a
+    // statement holding one, is refused before it is sent.
+    static bool HoldsNul(const QString& sql, const QVariantList& values);
     bool ConnectFailed(const QString& message);
     bool QueryFailed(const QString& sql, const QString& message);
     bool RecordFailed(const QString& sql, const QString& failure);
@@ -147,4 +154,7 @@ private:
     QString m_strConnect;        // plain text; empty: the application's stored text
     bool m_bOpen = false;
     int m_nDbType = 1;
+    // A text run on PostgreSQL may have changed how the server reads
+    // literals (ReadLiteralsAsWritten).
+    bool m_bLiteralsMayDiffer = false;
 };

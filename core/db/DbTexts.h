@@ -52,6 +52,19 @@ inline const QString kNotOneTable = QStringLiteral("the query does not read exac
 inline const QString kNoKey = QStringLiteral("the table %1 has no key to find the row by");
 inline const QString kBlobSize = QStringLiteral("buffer %1 holds fewer bytes than its size %2");
 inline const QString kNotOpen = QStringLiteral("the connection is not open");
+// A statement, or a text bound to it, holding U+0000, which the drivers take
+// for the end of the text; %1 the field of a record write.
+inline const QString kNulInText =
+    QStringLiteral("语句或填入的值含有空字符（U+0000），数据库驱动会把它当作文本的结尾，语句未执行。");
+inline const QString kNulInField =
+    QStringLiteral("字段%1的值含有空字符（U+0000），数据库驱动会把它当作文本的结尾，记录未保存。");
+
+// PostgreSQL's reading of literals as the connection starts it and the
+// filling of templates expects it (see CDbConnection::ReadLiteralsAsWritten).
+inline const QStringList kLiteralReading = {
+    QStringLiteral("SET standard_conforming_strings = on"),
+    QStringLiteral("SET client_encoding = 'UTF8'"),
+};
 
 // Marks of the stored connection texts.
 inline const QString kSqlServerMark = QStringLiteral("driver={SQL Server};");
