@@ -37,6 +37,9 @@ struct SqlPiece
 
     bool operator==(const SqlPiece&) const = default;
 };
+// Moved as bytes when a list of pieces grows: a script of many statements
+// is read without copying each piece again and again.
+Q_DECLARE_TYPEINFO(SqlPiece, Q_RELOCATABLE_TYPE);
 
 // Splits SQL text into pieces that cover it end to end, each as the
 // dialect reads it: [...] names on SQL Server and Access (SQLite), `...`
