@@ -5,7 +5,7 @@
 #include "db/DbFetch.h"
 #include "db/DbValueText.h"
 #include "db/DbTexts.h"
-#include "text/IniFile.h"
+#include "text/ScrambledIniText.h"
 #include "text/SqlStatements.h"
 #include "text/TextScramble.h"
 
@@ -68,7 +68,7 @@ void CDbConnection::SetUpConnectText()
     AppState& app = theApp();
     QString text;
     if (app.m_strConnectText.isEmpty()) {
-        const QString stored = ReadIniString(kIniFile, kIniSection, kIniKey);
+        const QString stored = ReadScrambledIniString(kIniFile, kIniSection, kIniKey);
         text = UnscrambleText(stored, kScrambleKey);
         if (IsDbLookupServiceText(text)) {
             const QString reply = DbFetchText(text.trimmed()).trimmed();
