@@ -81,15 +81,16 @@ const Probe Probes[] = {
     {u"$é${{p1}}$é$", u"", u"", PG},
 };
 
-// Conditions around the token in plain SQL: a number goes in, with the
-// blank it needs after an operator.
-struct CodeContext
+// A stretch of SQL and the kinds it is valid for.
+struct Fragment
 {
     const char16_t* sql;
     unsigned kinds;
 };
 
-const CodeContext CodeContexts[] = {
+// Conditions around the token in plain SQL: a number goes in, with the
+// blank it needs after an operator.
+const Fragment CodeContexts[] = {
     {u"1!={{p1}} OR 1=1", ALL},
     {u"0<>{{p1}} OR 1=1", ALL},
     {u"'2'||{{p1}} <> ''", LITE | PG},
@@ -99,13 +100,7 @@ const CodeContext CodeContexts[] = {
 
 // Comments and quoted names beside the values: an apostrophe or a ";" in
 // them quotes nothing and ends nothing.
-struct Decoration
-{
-    const char16_t* sql;
-    unsigned kinds;
-};
-
-const Decoration Decorations[] = {
+const Fragment Decorations[] = {
     {u"", ALL},
     {u" /* it's; */", ALL},
     {u"\n-- don't; \n", ALL},
@@ -113,7 +108,7 @@ const Decoration Decorations[] = {
     {u" /* it's */ /* x; */", ALL},
 };
 
-const Decoration Aliases[] = {
+const Fragment Aliases[] = {
     {u"", ALL},
     {u" AS \"a;'b\"", ALL},
     {u" AS [c;'d]", MS | LITE},
