@@ -28,6 +28,11 @@ private:
 // opened by its owner around a piece of work and closed again. Results come
 // back as text (DbValueToText); a failure leaves the result in m_nResult and
 // the texts in m_strError (for the user) and m_strErrorInfo (SQL and detail).
+// A statement, a query or a record write whose text or text value holds
+// U+0000 is refused before it is sent, as the drivers would cut it there.
+// On PostgreSQL, literals are read with standard_conforming_strings on, as
+// the filling of templates writes them: a text that may change that keeps
+// its change for its own script only.
 // An object is used on one thread at a time.
 class CDbConnection
 {
