@@ -45,16 +45,15 @@ Q_DECLARE_TYPEINFO(SqlPiece, Q_RELOCATABLE_TYPE);
 // dialect reads it: [...] names on SQL Server and Access (SQLite), `...`
 // names on Access (SQLite), E'...', U&'...' (with the character of a
 // UESCAPE clause after it), continued literals and $tag$...$tag$ on
-// PostgreSQL (a tag of
-// letters, digits and "_", any character beyond ASCII counting as a letter;
-// a "$" inside a name opens none, one right after a number or a parameter
-// such as $1 does),
-// nested block comments on SQL Server and PostgreSQL, "--" comments ending
-// at a carriage return or a line feed on PostgreSQL and at a line feed
-// elsewhere. A literal, name or block comment that the text never closes is
-// refused (false, error set): what follows it would be guessed, not read;
-// so is a "--" comment holding a lone carriage return on SQL Server. The
-// time taken grows in step with the text's length.
+// PostgreSQL (a tag of letters, digits and "_", any character beyond ASCII
+// counting as a letter; a "$" inside a name opens none, one right after a
+// number or a parameter such as $1 does), nested block comments on SQL
+// Server and PostgreSQL, "--" comments ending at a carriage return or a
+// line feed on PostgreSQL and at a line feed elsewhere. A literal, name or
+// block comment that the text never closes is refused (false, error set):
+// what follows it would be guessed, not read; so is a "--" comment holding
+// a lone carriage return on SQL Server. The time taken grows in step with
+// the text's length.
 bool LexSql(QStringView sql, SqlDialect dialect, QList<SqlPiece>& pieces, QString& error);
 
 // Whether the text names a PostgreSQL setting or command that can change
