@@ -1,0 +1,183 @@
+// 100 cell edits near the last row of a shown grid of 10,000, 100,000 and
+// 1,000,000 keyed rows (each row with its record, as a query with a key
+// column fills it), beside the same edits on a plain QTableView over a
+// plain model: the editor laid over the cell and given its text, then
+// hidden, the new text written back and the row marked changed.
+#include "BusinessTexts.h"
+#include "QtBenchmarkMain.h"
+
+#include "grid/ListCtrlEx.h"
+
+#include <QAbstractTableModel>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kColumns = 4;
+constexpr int kEdits = 100;
+constexpr int kEditColumn = 1; // the product name
+
+void GridSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(10000)->Arg(100000)->Arg(1000000);
+}
+
+// The next text of an edit: one character more, or less again.
+QString Edited(const QString& shown)
+{
+    return shown.endsWith(u'x') ? shown.chopped(1) : shown + u'x';
+}
+
+struct GridForm
+{
+    QWidget form;
+    CListCtrlEx* grid = nullptr;
+    QLineEdit* editor = nullptr;
+};
+
+// A grid of each size, made once for every repetition.
+GridForm& Grid(int rows)
+{
+    static std::map<int, std::unique_ptr<GridForm>>* grids = [] {
+        auto* made = new std::map<int, std::unique_ptr<GridForm>>;
+        AtBenchmarkEnd([made] { delete made; });
+        return made;
+    }();
+    std::unique_ptr<GridForm>& bench = (*grids)[rows];
+    if (!bench) {
+        bench = std::make_unique<GridForm>();
+        bench->form.resize(1000, 600);
+        bench->grid = new CListCtrlEx(&bench->form);
+        bench->grid->resize(1000, 600);
+        bench->editor = new QLineEdit(&bench->form);
+        bench->editor->hide();
+        CListCtrlEx& grid = *bench->grid;
+        for (int column = 0; column < kColumns; ++column)
+            grid.InsertColumn(column, QStringLiteral("列%1").arg(column + 1));
+        grid.SetColumnEditor(kEditColumn, nullptr, nullptr, bench->editor);
+        for (int row = 0; row < rows; ++row) {
+            grid.InsertRow(row, BusinessText(row, 0));
+            grid.SetRowData(row, nullptr, QString::number(row + 1), kRowUnchanged);
+            for (int column = 1; column < kColumns; ++column)
+                grid.SetItemText(row, column, BusinessText(row, column));
+        }
+        bench->form.show();
+        QCoreApplication::processEvents();
+    }
+    return *bench;
+}
+
+void BM_GridEditsNearTheLastRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    GridForm& bench = Grid(rows);
+    CListCtrlEx& grid = *bench.grid;
+    for (auto _ : state) {
+        for (int row = rows - kEdits; row < rows; ++row) {
+            grid.BeginEdit(row, kEditColumn);
+            bench.editor->setText(Edited(bench.editor->text()));
+            grid.EndEdit(true);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(BM_GridEditsNearTheLastRow)->Apply(GridSizes)->Unit(benchmark::kMicrosecond);
+
+// Rows of texts with a changed mark each, shown as they are.
+class PlainRows : public QAbstractTableModel
+{
+public:
+    explicit PlainRows(int rows)
+        : m_rows(size_t(rows)), m_changed(size_t(rows), false)
+    {
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                m_rows[size_t(row)][size_t(column)] = BusinessText(row, column);
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : kColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_rows[size_t(index.row())][size_t(index.column())];
+    }
+    void SetText(const QModelIndex& index, const QString& text)
+    {
+        m_rows[size_t(index.row())][size_t(index.column())] = text;
+        m_changed[size_t(index.row())] = true;
+        emit dataChanged(index, index, {Qt::DisplayRole});
+    }
+
+private:
+    std::vector<std::array<QString, kColumns>> m_rows;
+    std::vector<bool> m_changed;
+};
+
+struct PlainForm
+{
+    explicit PlainForm(int rows) : model(rows) {}
+    QWidget form;
+    PlainRows model;
+    QTableView* view = nullptr;
+    QLineEdit* editor = nullptr;
+};
+
+PlainForm& Plain(int rows)
+{
+    static std::map<int, std::unique_ptr<PlainForm>>* forms = [] {
+        auto* made = new std::map<int, std::unique_ptr<PlainForm>>;
+        AtBenchmarkEnd([made] { delete made; });
+        return made;
+    }();
+    std::unique_ptr<PlainForm>& bench = (*forms)[rows];
+    if (!bench) {
+        bench = std::make_unique<PlainForm>(rows);
+        bench->form.resize(1000, 600);
+        bench->view = new QTableView(&bench->form);
+        bench->view->resize(1000, 600);
+        bench->view->setModel(&bench->model);
+        bench->editor = new QLineEdit(bench->view->viewport());
+        bench->editor->hide();
+        bench->form.show();
+        QCoreApplication::processEvents();
+    }
+    return *bench;
+}
+
+void BM_PlainEditsNearTheLastRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    PlainForm& bench = Plain(rows);
+    for (auto _ : state) {
+        for (int row = rows - kEdits; row < rows; ++row) {
+            const QModelIndex cell = bench.model.index(row, kEditColumn);
+            bench.view->scrollTo(cell, QAbstractItemView::EnsureVisible);
+            bench.editor->setText(bench.model.data(cell, Qt::DisplayRole).toString());
+            bench.editor->setGeometry(bench.view->visualRect(cell));
+            bench.editor->show();
+            bench.editor->setFocus();
+            bench.editor->setText(Edited(bench.editor->text()));
+            bench.editor->hide();
+            bench.model.SetText(cell, bench.editor->text());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(BM_PlainEditsNearTheLastRow)->Apply(GridSizes)->Unit(benchmark::kMicrosecond);
+} // namespace
