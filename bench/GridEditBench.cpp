@@ -31,6 +31,15 @@ void GridSizes(benchmark::internal::Benchmark* bench)
     bench->Arg(10000)->Arg(100000)->Arg(1000000);
 }
 
+// The form measured is made the active window, as the user's form is: edits
+// in a form that is not active cost several times as much, varying with the
+// windows made before it.
+void Activate(QWidget& form)
+{
+    form.activateWindow();
+    QCoreApplication::processEvents();
+}
+
 // The next text of an edit: one character more, or less again.
 QString Edited(const QString& shown)
 {
@@ -81,6 +90,7 @@ void BM_GridEditsNearTheLastRow(benchmark::State& state)
     const int rows = int(state.range(0));
     GridForm& bench = Grid(rows);
     CListCtrlEx& grid = *bench.grid;
+    Activate(bench.form);
     for (auto _ : state) {
         for (int row = rows - kEdits; row < rows; ++row) {
             grid.BeginEdit(row, kEditColumn);
@@ -164,6 +174,7 @@ void BM_PlainEditsNearTheLastRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     PlainForm& bench = Plain(rows);
+    Activate(bench.form);
     for (auto _ : state) {
         for (int row = rows - kEdits; row < rows; ++row) {
             const QModelIndex cell = bench.model.index(row, kEditColumn);
