@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -53,20 +52,14 @@ void FillBoard(QvChart& board, int rows)
 // kept for every repetition.
 QvChart& Board(int rows)
 {
-    static std::map<int, std::unique_ptr<QvChart>>* boards = [] {
-        auto* made = new std::map<int, std::unique_ptr<QvChart>>;
-        AtBenchmarkEnd([made] { delete made; });
-        return made;
-    }();
-    std::unique_ptr<QvChart>& board = (*boards)[rows];
-    if (!board) {
-        board = std::make_unique<QvChart>();
+    return KeptForBenchmarks<QvChart>(rows, [rows] {
+        auto board = std::make_unique<QvChart>();
         FillBoard(*board, rows);
         QImage image = Frame();
         QPainter painter(&image);
         board->Paint(painter, image.rect());
-    }
-    return *board;
+        return board;
+    });
 }
 
 // A repaint of the board as it stands, as while the mouse moves over it.

@@ -4,9 +4,8 @@
 // plain model: the editor laid over the cell and given its text, then
 // hidden, the new text written back and the row marked changed.
 #include "BusinessTexts.h"
+#include "GridForm.h"
 #include "QtBenchmarkMain.h"
-
-#include "grid/ListCtrlEx.h"
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
@@ -16,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,33 +44,12 @@ QString Edited(const QString& shown)
     return shown.endsWith(u'x') ? shown.chopped(1) : shown + u'x';
 }
 
-struct GridForm
-{
-    QWidget form;
-    CListCtrlEx* grid = nullptr;
-    QLineEdit* editor = nullptr;
-};
-
 // A grid of each size, made once for every repetition.
 GridForm& Grid(int rows)
 {
-    static std::map<int, std::unique_ptr<GridForm>>* grids = [] {
-        auto* made = new std::map<int, std::unique_ptr<GridForm>>;
-        AtBenchmarkEnd([made] { delete made; });
-        return made;
-    }();
-    std::unique_ptr<GridForm>& bench = (*grids)[rows];
-    if (!bench) {
-        bench = std::make_unique<GridForm>();
-        bench->form.resize(1000, 600);
-        bench->grid = new CListCtrlEx(&bench->form);
-        bench->grid->resize(1000, 600);
-        bench->editor = new QLineEdit(&bench->form);
-        bench->editor->hide();
+    return KeptForBenchmarks<GridForm>(rows, [rows] {
+        auto bench = std::make_unique<GridForm>(kColumns, kEditColumn);
         CListCtrlEx& grid = *bench->grid;
-        for (int column = 0; column < kColumns; ++column)
-            grid.InsertColumn(column, QStringLiteral("列%1").arg(column + 1));
-        grid.SetColumnEditor(kEditColumn, nullptr, nullptr, bench->editor);
         for (int row = 0; row < rows; ++row) {
             grid.InsertRow(row, BusinessText(row, 0));
             grid.SetRowData(row, nullptr, QString::number(row + 1), kRowUnchanged);
@@ -81,8 +58,8 @@ GridForm& Grid(int rows)
         }
         bench->form.show();
         QCoreApplication::processEvents();
-    }
-    return *bench;
+        return bench;
+    });
 }
 
 void BM_GridEditsNearTheLastRow(benchmark::State& state)
@@ -150,14 +127,8 @@ struct PlainForm
 
 PlainForm& Plain(int rows)
 {
-    static std::map<int, std::unique_ptr<PlainForm>>* forms = [] {
-        auto* made = new std::map<int, std::unique_ptr<PlainForm>>;
-        AtBenchmarkEnd([made] { delete made; });
-        return made;
-    }();
-    std::unique_ptr<PlainForm>& bench = (*forms)[rows];
-    if (!bench) {
-        bench = std::make_unique<PlainForm>(rows);
+    return KeptForBenchmarks<PlainForm>(rows, [rows] {
+        auto bench = std::make_unique<PlainForm>(rows);
         bench->form.resize(1000, 600);
         bench->view = new QTableView(&bench->form);
         bench->view->resize(1000, 600);
@@ -166,8 +137,8 @@ PlainForm& Plain(int rows)
         bench->editor->hide();
         bench->form.show();
         QCoreApplication::processEvents();
-    }
-    return *bench;
+        return bench;
+    });
 }
 
 void BM_PlainEditsNearTheLastRow(benchmark::State& state)

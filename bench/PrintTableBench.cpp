@@ -233,30 +233,35 @@ private:
     QHash<int, std::pair<QFont, QFontMetricsF>> m_fonts;
 };
 
-// Every page of the job into the preview widget, as the print preview
-// makes them.
+// Every page of the job onto the printer.
+template <typename Pages>
+void PrintJob(Pages& pages, QPrinter& printer)
+{
+    QPainter painter(&printer);
+    const int count = pages.Count();
+    for (int page = 1; page <= count; ++page) {
+        if (page > 1)
+            printer.newPage();
+        pages.Draw(painter, printer, page);
+    }
+}
+
+// The pages made for the preview widget, as the print preview makes them.
 template <typename Pages>
 void Preview(benchmark::State& state)
 {
     Pages pages(int(state.range(0)), state.range(1) != 0);
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewWidget preview(&printer);
-    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&pages](QPrinter* target) {
-        QPainter painter(target);
-        const int count = pages.Count();
-        for (int page = 1; page <= count; ++page) {
-            if (page > 1)
-                target->newPage();
-            pages.Draw(painter, *target, page);
-        }
-    });
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&pages](QPrinter* target) { PrintJob(pages, *target); });
     for (auto _ : state)
         preview.updatePreview();
     if (preview.pageCount() != pages.Count())
         state.SkipWithError("the preview lacks pages");
 }
 
-// Every page of the job into a PDF file through the printer.
+// The pages printed into a PDF file.
 template <typename Pages>
 void PrintToPdf(benchmark::State& state)
 {
@@ -265,15 +270,8 @@ void PrintToPdf(benchmark::State& state)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath(QStringLiteral("table.pdf")));
-    for (auto _ : state) {
-        QPainter painter(&printer);
-        const int count = pages.Count();
-        for (int page = 1; page <= count; ++page) {
-            if (page > 1)
-                printer.newPage();
-            pages.Draw(painter, printer, page);
-        }
-    }
+    for (auto _ : state)
+        PrintJob(pages, printer);
 }
 
 void BM_PreviewTable(benchmark::State& state)

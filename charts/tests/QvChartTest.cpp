@@ -323,9 +323,10 @@ TEST(BoardButtonTest, RightClickPressesTheColumnsButton)
     EXPECT_EQ(board->SelectedNode(), board->FindNode("a"));
 }
 
-TEST(BoardScrollTest, TenThousandRowsScrollByWheelAndBar)
+// An 800 x 400 board of 10,000 rows 20 high, keyed by their numbers from
+// 0, shown and drawn once.
+void ShowTenThousandRows(QvChart& board)
 {
-    QvChart board;
     board.resize(800, 400);
     BuildStandardHeader(board);
     PrepareBody(board);
@@ -334,6 +335,12 @@ TEST(BoardScrollTest, TenThousandRowsScrollByWheelAndBar)
     board.show();
     board.RenderImage();
     QCoreApplication::processEvents();
+}
+
+TEST(BoardScrollTest, TenThousandRowsScrollByWheelAndBar)
+{
+    QvChart board;
+    ShowTenThousandRows(board);
     ASSERT_TRUE(board.verticalScrollBar()->isVisible());
     EXPECT_EQ(board.BodyHeight(), 200000);
     const int page = board.viewport()->height();
@@ -518,17 +525,10 @@ TEST_F(BoardTest, RowsAfterANegativeHeightAreDrawnWhereTheyLie)
 
 // Row borders are found on a scrolled board of many rows: dragging one
 // resizes that row, and the cursor turns over it.
-TEST(BoardViewTest, RowBordersOfAScrolledBoardAreFound)
+TEST(BoardScrollTest, RowBordersOfAScrolledBoardAreFound)
 {
     QvChart board;
-    board.resize(800, 400);
-    BuildStandardHeader(board);
-    PrepareBody(board);
-    for (int i = 0; i < 10000; ++i)
-        AddRow(board, {}, QString::number(i), QString::number(i), 20);
-    board.show();
-    board.RenderImage();
-    QCoreApplication::processEvents();
+    ShowTenThousandRows(board);
     board.verticalScrollBar()->setValue(100000);
     board.RenderImage();
     // Row k lies from 30 + 20 k - 100000; the border below row 5000 at 50.
