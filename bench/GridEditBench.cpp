@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,6 +39,15 @@ void Activate(QWidget& form)
     QCoreApplication::processEvents();
 }
 
+// The form made, shown and its first events handled, to be measured.
+template <typename Form>
+std::unique_ptr<Form> Shown(std::unique_ptr<Form> made)
+{
+    made->form.show();
+    QCoreApplication::processEvents();
+    return made;
+}
+
 // The next text of an edit: one character more, or less again.
 QString Edited(const QString& shown)
 {
@@ -56,9 +66,7 @@ GridForm& Grid(int rows)
             for (int column = 1; column < kColumns; ++column)
                 grid.SetItemText(row, column, BusinessText(row, column));
         }
-        bench->form.show();
-        QCoreApplication::processEvents();
-        return bench;
+        return Shown(std::move(bench));
     });
 }
 
@@ -116,29 +124,27 @@ private:
     std::vector<bool> m_changed;
 };
 
+// A form of the grid form's size holding a table view of the rows and a
+// line edit over its cells.
 struct PlainForm
 {
-    explicit PlainForm(int rows) : model(rows) {}
+    explicit PlainForm(int rows)
+        : model(rows), view(new QTableView(&form)), editor(new QLineEdit(view->viewport()))
+    {
+        form.resize(1000, 600);
+        view->resize(1000, 600);
+        view->setModel(&model);
+        editor->hide();
+    }
     QWidget form;
     PlainRows model;
-    QTableView* view = nullptr;
-    QLineEdit* editor = nullptr;
+    QTableView* view;
+    QLineEdit* editor;
 };
 
 PlainForm& Plain(int rows)
 {
-    return KeptForBenchmarks<PlainForm>(rows, [rows] {
-        auto bench = std::make_unique<PlainForm>(rows);
-        bench->form.resize(1000, 600);
-        bench->view = new QTableView(&bench->form);
-        bench->view->resize(1000, 600);
-        bench->view->setModel(&bench->model);
-        bench->editor = new QLineEdit(bench->view->viewport());
-        bench->editor->hide();
-        bench->form.show();
-        QCoreApplication::processEvents();
-        return bench;
-    });
+    return KeptForBenchmarks<PlainForm>(rows, [rows] { return Shown(std::make_unique<PlainForm>(rows)); });
 }
 
 void BM_PlainEditsNearTheLastRow(benchmark::State& state)
