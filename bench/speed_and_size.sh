@@ -39,8 +39,10 @@ for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory K
 done
 run query db_query_bench 5
 run charts charts_draw_bench 5
+run printing printing_table_bench 5
 run forms forms_builder_bench 5
 run export actions_excel_export_bench 5
 run script app_service_script_bench 5
 run merge app_menu_merge_bench 5
+run statements core_sql_statements_bench 5
 run start app_start_to_login_bench 40
