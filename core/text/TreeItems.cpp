@@ -53,3 +53,58 @@ void ExpandTreeItems(QTreeWidget* tree, QTreeWidgetItem* item, bool expand)
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
         ExpandBelow(tree->topLevelItem(i), expand);
 }
+
+CTreeItemIndex::CTreeItemIndex(QTreeWidget* tree)
+{
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        AddBelow(tree->topLevelItem(i));
+}
+
+void CTreeItemIndex::AddBelow(QTreeWidgetItem* item)
+{
+    // Depth first, as the items stand: the first of equal numbers is kept.
+    m_arrival.insert(item, m_arrival.size());
+    QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
+    if (!first)
+        first = item;
+    for (int i = 0; i < item->childCount(); ++i)
+        AddBelow(item->child(i));
+}
+
+QTreeWidgetItem* CTreeItemIndex::Find(int data) const
+{
+    return m_first.value(data);
+}
+
+void CTreeItemIndex::Add(QTreeWidgetItem* item)
+{
+    m_arrival.insert(item, m_arrival.size());
+    QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
+    // An item appended late can still stand first, under an earlier parent.
+    if (!first || ComesFirst(item, first))
+        first = item;
+}
+
+bool CTreeItemIndex::ComesFirst(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const
+{
+    const auto depth = [](const QTreeWidgetItem* item) {
+        int levels = 0;
+        for (; item->parent(); item = item->parent())
+            ++levels;
+        return levels;
+    };
+    const int depthA = depth(a);
+    const int depthB = depth(b);
+    for (int level = depthA; level > depthB; --level)
+        a = a->parent();
+    for (int level = depthB; level > depthA; --level)
+        b = b->parent();
+    // An ancestor stands before everything below it.
+    if (a == b)
+        return depthA < depthB;
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    return m_arrival.value(a) < m_arrival.value(b);
+}
