@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -52,6 +54,14 @@ bool IsAdministrator()
 QString UserUidNumber()
 {
     return QString::number(theApp().m_strUserUid.toLongLong());
+}
+
+// A list of uids joined by "," as a JSON array of its pieces, the form the
+// rights queries of kinds 2 and 3 take it in to filter by it as a set.
+QString UidSet(const QString& list)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(list.split(u','))).toJson(QJsonDocument::Compact));
 }
 
 // The menu trees' rows are a tenth taller than the style makes them.
@@ -225,9 +235,9 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
         QStringList favourites;
         m_db->QueryAllToList(AppText::SelectRights.arg(UserUidNumber()), rights);
         m_db->QueryAllToList(AppText::SelectFavourites.arg(UserUidNumber()), favourites);
-        bound.append(u',' + rights.value(0) + u',');
+        bound.append(UidSet(rights.value(0)));
         if (!navigation)
-            bound.append(u',' + favourites.value(0) + u',');
+            bound.append(UidSet(favourites.value(0)));
         const bool sqlite = kind == QStringLiteral("2");
         sql = navigation ? (sqlite ? AppText::NavTreeSqlite : AppText::NavTreePostgreSql)
                          : (sqlite ? AppText::FavTreeSqlite : AppText::FavTreePostgreSql);
@@ -235,18 +245,23 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
     QStringList rows;
     if (m_db->QueryAllToList(sql, rows, bound) <= 0)
         return;
+    // One picture of each kind for the whole tree: every item shares it.
+    const QIcon leaf = ShellPictures::LeafIcon();
+    const QIcon folder = ShellPictures::FolderIcon();
+    CTreeItemIndex items(tree);
     int previousParent = -1;
     QTreeWidgetItem* parent = nullptr;
     for (qsizetype i = 0; i + 3 < rows.size(); i += 4) {
         const int parentUid = rows.at(i).toInt();
         if (parentUid != previousParent) {
-            parent = parentUid == 0 ? nullptr : FindTreeItemByData(tree, tree->topLevelItem(0), parentUid);
+            parent = parentUid == 0 ? nullptr : items.Find(parentUid);
             previousParent = parentUid;
         }
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, rows.at(i + 2));
         item->setData(0, kTreeItemDataRole, rows.at(i + 3).toInt());
-        item->setIcon(0, rows.at(i + 1) == QStringLiteral("1") ? ShellPictures::LeafIcon() : ShellPictures::FolderIcon());
+        item->setIcon(0, rows.at(i + 1) == QStringLiteral("1") ? leaf : folder);
+        items.Add(item);
     }
 }
 

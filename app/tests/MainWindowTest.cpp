@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include "widgets/ButtonST.h"
 #include <QTest>
 #include <QTreeWidget>
@@ -209,6 +210,60 @@ TEST_P(MainWindow, OrdinaryUserSeesItsRightsAndItsFavourites)
     CQvimsDlg again;
     EXPECT_TRUE(again.m_btnShowFav->isChecked());
     EXPECT_FALSE(again.m_btnShowNav->isChecked());
+}
+
+// An entry is shown when its uid is one of the list's pieces exactly.
+TEST_P(MainWindow, RightsAndFavouritesShowTheEntriesTheirListsName)
+{
+    struct Case
+    {
+        const char* rights;
+        const char* favourites;
+        const char* navigation;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2,21,22", "21", "业务示例(客户资料,订单录入)", "客户资料"},
+        // Pieces with blanks or leading zeros name nothing; an entry whose
+        // folder is not allowed stands at the top.
+        {" 2,21 ,022,x,,22", "22", "订单录入", "订单录入"},
+        {"22,2,22,2", "22,22", "业务示例(订单录入)", "订单录入"},
+        {"2,\"21\",2\\1,[21],{22}", "2", "业务示例", "业务示例"},
+        {"2,21,22", "21\",22,'21", "业务示例(客户资料,订单录入)", "订单录入"},
+        {"", "21", "", ""},
+    };
+    CDbConnection db;
+    db.SetConnectString(m_shell.ConnectText());
+    LogIn(QStringLiteral("zhang"));
+    CQvimsDlg window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.ExecuteCommand(QStringLiteral("UPDATE c_user SET auth_0=?, auth1_0=? WHERE uid_0=2"),
+                                      {QString::fromUtf8(c.rights), QString::fromUtf8(c.favourites)}));
+        db.Close();
+        window.OnRefreshTrees();
+        EXPECT_EQ(Outline(window.m_treeNav), QString::fromUtf8(c.navigation));
+        EXPECT_EQ(Outline(window.m_treeFav), QString::fromUtf8(c.shown));
+    }
+}
+
+// The administrator's whole menu: one leaf picture and one folder picture,
+// each shared by all the items of its kind.
+TEST_P(MainWindow, MenuItemsShareTheirPictures)
+{
+    LogIn(QStringLiteral("admin"));
+    CQvimsDlg window;
+    QSet<qint64> leaves;
+    QSet<qint64> folders;
+    for (QTreeWidgetItemIterator it(window.m_treeNav); *it; ++it) {
+        const QIcon icon = (*it)->icon(0);
+        ASSERT_FALSE(icon.isNull()) << (*it)->text(0).toStdString();
+        ((*it)->childCount() > 0 ? folders : leaves).insert(icon.cacheKey());
+    }
+    EXPECT_EQ(leaves.size(), 1);
+    EXPECT_EQ(folders.size(), 1);
+    EXPECT_NE(leaves, folders);
 }
 
 TEST_P(MainWindow, UserWithoutRightsGetsEmptyTrees)
