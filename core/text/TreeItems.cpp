@@ -57,18 +57,17 @@ void ExpandTreeItems(QTreeWidget* tree, QTreeWidgetItem* item, bool expand)
 CTreeItemIndex::CTreeItemIndex(QTreeWidget* tree)
 {
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-        AddBelow(tree->topLevelItem(i));
+        TakeInBelow(tree->topLevelItem(i));
 }
 
-void CTreeItemIndex::AddBelow(QTreeWidgetItem* item)
+void CTreeItemIndex::TakeInBelow(QTreeWidgetItem* item)
 {
     // Depth first, as the items stand: the first of equal numbers is kept.
-    m_arrival.insert(item, m_arrival.size());
     QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
     if (!first)
         first = item;
     for (int i = 0; i < item->childCount(); ++i)
-        AddBelow(item->child(i));
+        TakeInBelow(item->child(i));
 }
 
 QTreeWidgetItem* CTreeItemIndex::Find(int data) const
@@ -78,11 +77,37 @@ QTreeWidgetItem* CTreeItemIndex::Find(int data) const
 
 void CTreeItemIndex::Add(QTreeWidgetItem* item)
 {
-    m_arrival.insert(item, m_arrival.size());
+    if (m_positioned) {
+        QTreeWidgetItem* parent = item->parent();
+        m_position.insert(item, (parent ? parent->childCount() : item->treeWidget()->topLevelItemCount()) - 1);
+    }
     QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
-    // An item appended late can still stand first, under an earlier parent.
-    if (!first || ComesFirst(item, first))
+    if (!first) {
         first = item;
+        return;
+    }
+    if (!m_positioned)
+        NumberPositions(item->treeWidget());
+    // An item appended late can still stand first, under an earlier parent.
+    if (ComesFirst(item, first))
+        first = item;
+}
+
+void CTreeItemIndex::NumberPositions(QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> pending;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        m_position.insert(tree->topLevelItem(i), i);
+        pending.append(tree->topLevelItem(i));
+    }
+    while (!pending.isEmpty()) {
+        const QTreeWidgetItem* item = pending.takeLast();
+        for (int i = 0; i < item->childCount(); ++i) {
+            m_position.insert(item->child(i), i);
+            pending.append(item->child(i));
+        }
+    }
+    m_positioned = true;
 }
 
 bool CTreeItemIndex::ComesFirst(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const
@@ -106,5 +131,5 @@ bool CTreeItemIndex::ComesFirst(const QTreeWidgetItem* a, const QTreeWidgetItem*
         a = a->parent();
         b = b->parent();
     }
-    return m_arrival.value(a) < m_arrival.value(b);
+    return m_position.value(a) < m_position.value(b);
 }

@@ -37,10 +37,14 @@ public:
     void Add(QTreeWidgetItem* item);
 
 private:
+    void TakeInBelow(QTreeWidgetItem* item);
+    void NumberPositions(QTreeWidget* tree);
     bool ComesFirst(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
-    void AddBelow(QTreeWidgetItem* item);
 
     QHash<int, QTreeWidgetItem*> m_first;
-    // Items are only appended, so siblings stand in the order they came in.
-    QHash<const QTreeWidgetItem*, qsizetype> m_arrival;
+    // Each item's place among its siblings, needed only to order two items
+    // of one number; numbered when the first such pair comes, and kept from
+    // then on.
+    QHash<const QTreeWidgetItem*, int> m_position;
+    bool m_positioned = false;
 };
