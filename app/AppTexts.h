@@ -147,8 +147,9 @@ inline const QString FavTreeSqlServer = QStringLiteral(
     "N','+auth1_0+N','  from view_c_user where uid_0=%1))>0 \t\torder by level_0,pUid_0,order_0,uid_0");
 inline const QString SelectRights = QStringLiteral("select auth_0 from view_c_user where uid_0=%1");
 inline const QString SelectFavourites = QStringLiteral("select auth1_0 from view_c_user where uid_0=%1");
-// The lists are bound as JSON arrays of their pieces, rights (and
-// favourites): an entry is shown when its uid is one of them.
+// The lists are bound as JSON arrays of their pieces: an entry is shown when
+// its uid is one of them. The rights alone, or the favourites first (the
+// shorter list, which decides most rows) and then the rights.
 inline const QString NavTreeSqlite = QStringLiteral(
     "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where CAST(uid_0 AS TEXT) IN (SELECT value FROM json_each(?)) "
     "order by level_0,pUid_0,order_0,uid_0");

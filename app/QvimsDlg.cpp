@@ -11,6 +11,7 @@
 #include "StoredFormOpener.h"
 #include "VersionPublisher.h"
 #include "db/DbConnection.h"
+#include "db/DbValueText.h"
 #include "text/AppState.h"
 #include "text/IniFile.h"
 #include "text/MessageSink.h"
@@ -24,12 +25,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QStyle>
@@ -56,12 +57,37 @@ QString UserUidNumber()
     return QString::number(theApp().m_strUserUid.toLongLong());
 }
 
-// A list of uids joined by "," as a JSON array of its pieces, the form the
-// rights queries of kinds 2 and 3 take it in to filter by it as a set.
+// A list of uids joined by "," as a JSON array of its pieces, each a text,
+// the form the rights queries of kinds 2 and 3 take it in to filter by it as
+// a set.
 QString UidSet(const QString& list)
 {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(list.split(u','))).toJson(QJsonDocument::Compact));
+    QString json = QStringLiteral("[\"");
+    for (const QChar c : list) {
+        if (c == u',')
+            json += QStringLiteral("\",\"");
+        else if (c == u'"' || c == u'\\')
+            json += u'\\' + QString(c);
+        else if (c.unicode() < 0x20)
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            json += c;
+    }
+    json += QStringLiteral("\"]");
+    return json;
+}
+
+// A number column read as its text reads: the integers a database gives
+// come without making their text first.
+int NumberOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    if (value.typeId() == QMetaType::LongLong) {
+        const qlonglong number = value.toLongLong();
+        return number == int(number) ? int(number) : 0;
+    }
+    return DbValueToText(value).toInt();
 }
 
 // The menu trees' rows are a tenth taller than the style makes them.
@@ -81,7 +107,8 @@ public:
 } // namespace
 
 CQvimsDlg::CQvimsDlg(QWidget* parent)
-    : QDialog(parent), m_db(std::make_unique<CDbConnection>())
+    : QDialog(parent), m_db(std::make_unique<CDbConnection>()), m_leafIcon(ShellPictures::LeafIcon()),
+      m_folderIcon(ShellPictures::FolderIcon())
 {
     m_db->Configure();
     setWindowTitle(AppText::MainTitle);
@@ -235,34 +262,40 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
         QStringList favourites;
         m_db->QueryAllToList(AppText::SelectRights.arg(UserUidNumber()), rights);
         m_db->QueryAllToList(AppText::SelectFavourites.arg(UserUidNumber()), favourites);
-        bound.append(UidSet(rights.value(0)));
         if (!navigation)
             bound.append(UidSet(favourites.value(0)));
+        bound.append(UidSet(rights.value(0)));
         const bool sqlite = kind == QStringLiteral("2");
         sql = navigation ? (sqlite ? AppText::NavTreeSqlite : AppText::NavTreePostgreSql)
                          : (sqlite ? AppText::FavTreeSqlite : AppText::FavTreePostgreSql);
     }
-    QStringList rows;
-    if (m_db->QueryAllToList(sql, rows, bound) <= 0)
+    // The rows go straight into the tree, one by one, without a list of
+    // every value's text in between.
+    QSqlQuery rows = m_db->OpenQuery(sql, bound);
+    if (!rows.isActive())
         return;
-    // One picture of each kind for the whole tree: every item shares it.
-    const QIcon leaf = ShellPictures::LeafIcon();
-    const QIcon folder = ShellPictures::FolderIcon();
     CTreeItemIndex items(tree);
     int previousParent = -1;
     QTreeWidgetItem* parent = nullptr;
-    for (qsizetype i = 0; i + 3 < rows.size(); i += 4) {
-        const int parentUid = rows.at(i).toInt();
+    while (rows.next()) {
+        const int parentUid = NumberOf(rows.value(0));
         if (parentUid != previousParent) {
             parent = parentUid == 0 ? nullptr : items.Find(parentUid);
             previousParent = parentUid;
         }
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setText(0, rows.at(i + 2));
-        item->setData(0, kTreeItemDataRole, rows.at(i + 3).toInt());
-        item->setIcon(0, rows.at(i + 1) == QStringLiteral("1") ? leaf : folder);
+        // Made whole before it goes in: the tree hears of it once.
+        auto* item = new QTreeWidgetItem(QStringList{DbValueToText(rows.value(2))});
+        item->setData(0, kTreeItemDataRole, NumberOf(rows.value(3)));
+        item->setIcon(0, DbValueToText(rows.value(1)) == QStringLiteral("1") ? m_leafIcon : m_folderIcon);
+        if (parent)
+            parent->addChild(item);
+        else
+            tree->addTopLevelItem(item);
         items.Add(item);
     }
+    // A read that fails half-way shows nothing, as a failed query does.
+    if (rows.lastError().isValid())
+        tree->clear();
 }
 
 void CQvimsDlg::ChangeFavourites(QTreeWidget* tree, bool add)
