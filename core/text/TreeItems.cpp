@@ -26,11 +26,14 @@ QTreeWidgetItem* FindBelow(QTreeWidgetItem* item, int data)
     return nullptr;
 }
 
-void ExpandBelow(QTreeWidgetItem* item, bool expand)
+// Through the model's indexes, each made from its parent's at once: an
+// item's own index would be searched among its siblings.
+void ExpandBelow(QTreeWidget* tree, const QModelIndex& index, bool expand)
 {
-    item->setExpanded(expand);
-    for (int i = 0; i < item->childCount(); ++i)
-        ExpandBelow(item->child(i), expand);
+    tree->setExpanded(index, expand);
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0, rows = model->rowCount(index); row < rows; ++row)
+        ExpandBelow(tree, model->index(row, 0, index), expand);
 }
 
 } // namespace
@@ -47,11 +50,12 @@ QTreeWidgetItem* FindTreeItemByData(QTreeWidget* tree, QTreeWidgetItem* start, i
 void ExpandTreeItems(QTreeWidget* tree, QTreeWidgetItem* item, bool expand)
 {
     if (item) {
-        ExpandBelow(item, expand);
+        if (QTreeWidget* owner = item->treeWidget())
+            ExpandBelow(owner, owner->indexFromItem(item), expand);
         return;
     }
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-        ExpandBelow(tree->topLevelItem(i), expand);
+        ExpandBelow(tree, tree->model()->index(i, 0), expand);
 }
 
 CTreeItemIndex::CTreeItemIndex(QTreeWidget* tree)
