@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -36,6 +37,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -55,26 +58,6 @@ bool IsAdministrator()
 QString UserUidNumber()
 {
     return QString::number(theApp().m_strUserUid.toLongLong());
-}
-
-// A list of uids joined by "," as a JSON array of its pieces, each a text,
-// the form the rights queries of kinds 2 and 3 take it in to filter by it as
-// a set.
-QString UidSet(const QString& list)
-{
-    QString json = QStringLiteral("[\"");
-    for (const QChar c : list) {
-        if (c == u',')
-            json += QStringLiteral("\",\"");
-        else if (c == u'"' || c == u'\\')
-            json += u'\\' + QString(c);
-        else if (c.unicode() < 0x20)
-            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            json += c;
-    }
-    json += QStringLiteral("\"]");
-    return json;
 }
 
 // A number column read as its text reads: the integers a database gives
@@ -250,34 +233,35 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
 {
     tree->clear();
     const bool navigation = column == AppText::NavColumn;
-    const QString& kind = theApp().m_strDbType;
-    QString sql;
-    QVariantList bound;
+    QString sql = AppText::WholeTree;
+    // Kinds 2 and 3: of the whole menu, the entries whose uid is one of the
+    // user's list, looked up in a set (a text search for every entry would
+    // grow with the square of the menu).
+    std::optional<QSet<QString>> allowed;
     if (navigation && IsAdministrator()) {
-        sql = AppText::WholeTree;
-    } else if (kind == QStringLiteral("1")) {
+        // every entry
+    } else if (theApp().m_strDbType == QStringLiteral("1")) {
         sql = (navigation ? AppText::NavTreeSqlServer : AppText::FavTreeSqlServer).arg(UserUidNumber());
     } else {
         QStringList rights;
         QStringList favourites;
         m_db->QueryAllToList(AppText::SelectRights.arg(UserUidNumber()), rights);
         m_db->QueryAllToList(AppText::SelectFavourites.arg(UserUidNumber()), favourites);
+        allowed = UidSet(rights.value(0));
         if (!navigation)
-            bound.append(UidSet(favourites.value(0)));
-        bound.append(UidSet(rights.value(0)));
-        const bool sqlite = kind == QStringLiteral("2");
-        sql = navigation ? (sqlite ? AppText::NavTreeSqlite : AppText::NavTreePostgreSql)
-                         : (sqlite ? AppText::FavTreeSqlite : AppText::FavTreePostgreSql);
+            allowed->intersect(UidSet(favourites.value(0)));
     }
     // The rows go straight into the tree, one by one, without a list of
     // every value's text in between.
-    QSqlQuery rows = m_db->OpenQuery(sql, bound);
+    QSqlQuery rows = m_db->OpenQuery(sql);
     if (!rows.isActive())
         return;
     CTreeItemIndex items(tree);
     int previousParent = -1;
     QTreeWidgetItem* parent = nullptr;
     while (rows.next()) {
+        if (allowed && !allowed->contains(DbValueToText(rows.value(3))))
+            continue;
         const int parentUid = NumberOf(rows.value(0));
         if (parentUid != previousParent) {
             parent = parentUid == 0 ? nullptr : items.Find(parentUid);
