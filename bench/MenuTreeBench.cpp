@@ -1,11 +1,12 @@
-// The main window's trees refilled (its refresh button) from a menu of
+// The main window's two trees refilled (its refresh button) from a menu of
 // 1,000, 10,000 and 100,000 entries, for the administrator (every entry) and
-// for a user with the right to every entry, beside a plain QTreeWidget
-// filled from a plain query of the whole menu, kept by a set of the user's
-// rights, on a connection opened and closed around it as the window does;
-// and the memory the navigation tree holds, beside a plain QTreeWidget with
-// the same texts. SQLite (kind 2) and the PostgreSQL test server (kind 3,
-// skipped without TEMBRA_TEST_PG_HOST).
+// for a user with the right to every entry, beside plain QTreeWidgets filled
+// the same way with plain Qt: the whole menu read through QSqlQuery and kept
+// by a set of the user's lists, parents found in a hash, on a connection
+// opened and closed around it as the window does; and the memory the
+// navigation tree holds, beside a plain QTreeWidget with the same texts.
+// SQLite (kind 2) and the PostgreSQL test server (kind 3, skipped without
+// TEMBRA_TEST_PG_HOST).
 #include "AppTexts.h"
 #include "HeldMemory.h"
 #include "MenuBenchDatabase.h"
@@ -58,26 +59,27 @@ struct MenuRow
     int uid;
 };
 
-// The rows of the whole menu in the menu's order; with a user other than
-// the administrator only those whose uid is in the user's rights.
-QList<MenuRow> PlainMenuRows(const QSqlDatabase& connection, int uid)
+// The first value of the query, a list of uids, as a set.
+QSet<QString> PlainList(const QSqlDatabase& connection, const QString& sql)
 {
-    QSet<QString> rights;
-    const bool filtered = uid != kAdministrator;
-    if (filtered) {
-        QSqlQuery query(connection);
-        query.exec(AppText::SelectRights.arg(uid));
-        if (query.next()) {
-            const QStringList pieces = query.value(0).toString().split(u',');
-            rights = QSet<QString>(pieces.begin(), pieces.end());
-        }
-    }
+    QSqlQuery query(connection);
+    query.exec(sql);
+    if (!query.next())
+        return {QString()};
+    const QStringList uids = query.value(0).toString().split(u',');
+    return QSet<QString>(uids.begin(), uids.end());
+}
+
+// The rows of the whole menu in the menu's order; only those whose uid is
+// allowed, when a set is given.
+QList<MenuRow> PlainMenuRows(const QSqlDatabase& connection, const QSet<QString>* allowed)
+{
     QList<MenuRow> rows;
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     query.exec(AppText::WholeTree);
     while (query.next()) {
-        if (filtered && !rights.contains(query.value(3).toString()))
+        if (allowed && !allowed->contains(query.value(3).toString()))
             continue;
         rows.append({query.value(0).toInt(), query.value(1).toInt() == 1, query.value(2).toString(),
                      query.value(3).toInt()});
@@ -154,15 +156,24 @@ void BM_PlainMenuTree(benchmark::State& state)
         QTreeWidget tree;
         tree.setHeaderHidden(true);
         tree.show();
+        QTreeWidget favouriteTree;
+        favouriteTree.setHeaderHidden(true);
         for (auto _ : state) {
             if (!connection.open()) {
                 state.SkipWithError("plain connection failed");
                 break;
             }
+            const QSet<QString> rights = PlainList(connection, AppText::SelectRights.arg(uid));
+            const QSet<QString> favourites =
+                PlainList(connection, AppText::SelectFavourites.arg(uid)) & rights;
             tree.clear();
-            PlainFill(tree, PlainMenuRows(connection, uid), &pictures);
-            connection.close();
+            PlainFill(tree, PlainMenuRows(connection, uid == kAdministrator ? nullptr : &rights), &pictures);
             tree.scrollToItem(tree.topLevelItem(0));
+            favouriteTree.clear();
+            PlainFill(favouriteTree, PlainMenuRows(connection, &favourites), &pictures);
+            connection.close();
+            favouriteTree.expandAll();
+            favouriteTree.scrollToItem(favouriteTree.topLevelItem(0));
             QCoreApplication::processEvents();
         }
         if (ItemCount(&tree) != entries)
@@ -207,7 +218,7 @@ void BM_PlainTreeMemory(benchmark::State& state)
     {
         QSqlDatabase connection = PlainConnection(*database);
         connection.open();
-        const QList<MenuRow> rows = PlainMenuRows(connection, kAdministrator);
+        const QList<MenuRow> rows = PlainMenuRows(connection, nullptr);
         connection.close();
         for (auto _ : state) {
             const HeldMemory held;

@@ -1,6 +1,7 @@
 // select_info_tree refilling the tree of a real form with a menu of three
-// levels of 1,000, 10,000 and 100,000 entries, without ticks and with the
-// entries of odd uid ticked by check_sql, beside a plain QTreeWidget filled
+// levels of 1,000, 10,000 and 100,000 entries, and with the same entries as
+// one flat list, each without ticks and with the entries of odd uid ticked
+// by check_sql, beside a plain QTreeWidget filled
 // from the same queries through QSqlQuery, parents found in a hash, the tick
 // list split into a set, every item expanded. SQLite (kind 2) and the
 // PostgreSQL test server (kind 3, skipped without TEMBRA_TEST_PG_HOST).
@@ -24,19 +25,32 @@
 namespace
 {
 constexpr int kTreeId = 7;
-const QString kSelect =
+// The menu in its three levels, or as one flat list of every entry.
+const QString kThreeLevels =
     QStringLiteral("SELECT pUid_0,name_0,uid_0 FROM c_menu_dh ORDER BY level_0,pUid_0,order_0,uid_0");
+const QString kFlat = QStringLiteral("SELECT 0,name_0,uid_0 FROM c_menu_dh ORDER BY uid_0");
 // The uids of odd number.
 const QString kCheckSql = QStringLiteral("SELECT auth_0 FROM c_user WHERE uid_0=3");
 
 const char* const kForm = "<html id='0'><head title='t' pos='0,0,640,480'/><body><dialog>"
                           "<tree id='7' pos='0,0,600,460'/></dialog></body></html>";
 
-QString Action(bool ticks)
+// The third argument: bit 0 ticks, bit 1 the flat list.
+struct TreeShape
+{
+    explicit TreeShape(const benchmark::State& state)
+        : ticks((state.range(2) & 1) != 0), select((state.range(2) & 2) != 0 ? kFlat : kThreeLevels)
+    {
+    }
+    bool ticks;
+    QString select;
+};
+
+QString Action(const TreeShape& shape)
 {
     return QStringLiteral("<select_info_tree><para_info_where tree_id='%1' select='%2'%3/></select_info_tree>")
         .arg(kTreeId)
-        .arg(kSelect, ticks ? QStringLiteral(" check_sql='%1'").arg(kCheckSql) : QString());
+        .arg(shape.select, shape.ticks ? QStringLiteral(" check_sql='%1'").arg(kCheckSql) : QString());
 }
 
 // Items in the tree and ticked items.
@@ -62,7 +76,7 @@ void BM_SelectInfoTree(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const int entries = int(state.range(1));
-    const bool ticks = state.range(2) != 0;
+    const TreeShape shape(state);
     const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
     if (!database)
         return;
@@ -74,7 +88,7 @@ void BM_SelectInfoTree(benchmark::State& state)
     }
     form.show();
     CXmlDocument document;
-    document.LoadXml(Action(ticks));
+    document.LoadXml(Action(shape));
     const CXmlNode action = *document.GetRoot();
     CFormActions& actions = form.m_actions;
     actions.m_db.SetConnectString(database->ConnectText());
@@ -88,13 +102,13 @@ void BM_SelectInfoTree(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     actions.m_db.Close();
-    CheckFill(state, tree, entries, ticks);
+    CheckFill(state, tree, entries, shape.ticks);
 }
 
-void PlainFill(QTreeWidget& tree, const QSqlDatabase& connection, bool ticks)
+void PlainFill(QTreeWidget& tree, const QSqlDatabase& connection, const TreeShape& shape)
 {
     QSet<QString> ticked;
-    if (ticks) {
+    if (shape.ticks) {
         QSqlQuery query(connection);
         query.exec(kCheckSql);
         if (query.next()) {
@@ -105,7 +119,7 @@ void PlainFill(QTreeWidget& tree, const QSqlDatabase& connection, bool ticks)
     QHash<int, QTreeWidgetItem*> items;
     QSqlQuery query(connection);
     query.setForwardOnly(true);
-    query.exec(kSelect);
+    query.exec(shape.select);
     while (query.next()) {
         QTreeWidgetItem* parent = items.value(query.value(0).toInt());
         const QString uid = query.value(2).toString();
@@ -115,7 +129,7 @@ void PlainFill(QTreeWidget& tree, const QSqlDatabase& connection, bool ticks)
             parent->addChild(item);
         else
             tree.addTopLevelItem(item);
-        if (ticks)
+        if (shape.ticks)
             item->setCheckState(0, ticked.contains(uid) ? Qt::Checked : Qt::Unchecked);
         items.insert(uid.toInt(), item);
     }
@@ -125,7 +139,7 @@ void BM_PlainTreeFill(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const int entries = int(state.range(1));
-    const bool ticks = state.range(2) != 0;
+    const TreeShape shape(state);
     const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
     if (!database)
         return;
@@ -142,21 +156,21 @@ void BM_PlainTreeFill(benchmark::State& state)
         tree.show();
         for (auto _ : state) {
             tree.clear();
-            PlainFill(tree, connection, ticks);
+            PlainFill(tree, connection, shape);
             tree.expandAll();
             tree.scrollToTop();
             QCoreApplication::processEvents();
         }
         connection.close();
-        CheckFill(state, &tree, entries, ticks);
+        CheckFill(state, &tree, entries, shape.ticks);
     }
     QSqlDatabase::removeDatabase(name);
 }
 
-// Without and with ticks.
+// Three levels and flat, each without and with ticks.
 void TreeArguments(benchmark::internal::Benchmark* benchmark)
 {
-    MenuSizesAndKinds(benchmark, {0, 1});
+    MenuSizesAndKinds(benchmark, {0, 1, 2, 3});
 }
 
 } // namespace
