@@ -100,6 +100,9 @@ inline const QString NoAccessPath = QStringLiteral("请输入Access文件完整�
 inline const QString CannotConnect = QStringLiteral("不能连接服务器，请检查配置文件，修改正确后保存");
 inline const QString Saved = QStringLiteral("保存成功！软件将重新启动！");
 inline const QString NotSaved = QStringLiteral("配置文件写入失败，原配置未改变，请检查 cfg.ini 是否可写。");
+// Settings whose scrambled text is longer than a cfg.ini read gives back.
+inline const QString SettingsTooLong =
+    QStringLiteral("配置信息太长，cfg.ini 中存不下，原配置未改变。请缩短实例地址、实例名、用户名、密码或数据库路径。");
 inline const QString SqlServerText = QStringLiteral("driver={SQL Server};Server=%1,%2;DATABASE=%3;UID=%4;PWD=%5;");
 inline const QString PostgreSqlText = QStringLiteral(
     "Provider=MSDASQL.1;Password=%1;User Properties=\"DRIVER={PostgreSQL};DATABASE=%2;SERVER=%3;\t\t\t\t PORT=%4;"

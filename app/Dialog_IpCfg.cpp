@@ -10,6 +10,7 @@
 #include "text/IniFile.h"
 #include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QButtonGroup>
@@ -130,8 +131,8 @@ void Dialog_IpCfg::OnInitDialog()
     if (m_nKind != 2 && m_nKind != 3)
         m_nKind = 1;
     ChooseKind(m_nKind);
-    const QString text = UnscrambleText(ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName),
-                                        kScrambleKey);
+    const QString text = UnscrambleText(
+        ReadScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName), kScrambleKey);
     if (m_nKind == 2) {
         QString path = text;
         if (path.contains(AppText::AccessPrefix)) {
@@ -243,6 +244,10 @@ void Dialog_IpCfg::OnOK()
         }
     }
 
+    if (IniValueOfScrambled(ScrambleText(storedText, kScrambleKey)).size() > IniValueMaxLength) {
+        ShowMessage(AppText::SettingsTooLong);
+        return;
+    }
     CDbConnection db;
     const bool opened = ConnectAndProbe(db, testText);
     db.Close();
@@ -273,10 +278,12 @@ bool Dialog_IpCfg::SaveSettings(const QString& storedText)
         file.close();
     }
     const QString scrambled = ScrambleText(storedText, kScrambleKey);
-    WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType, QString::number(m_nKind));
-    WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniName, scrambled);
-    WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniAppName, m_strAppName);
-    if (ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName) == scrambled
+    // Written escaped where scrambling made a character a line loses, which lost the setting.
+    const bool written
+        = WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType, QString::number(m_nKind))
+        && WriteScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName, scrambled)
+        && WriteIniString(AppText::IniFile, AppText::IniSection, AppText::IniAppName, m_strAppName);
+    if (written && ReadScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName) == scrambled
         && ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniDbType) == QString::number(m_nKind))
         return true;
     // Settings that do not read back are not left half in place.

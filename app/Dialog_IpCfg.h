@@ -54,8 +54,8 @@ private:
     void OnInitDialog();
     void ChooseKind(int kind);
     void ShowNetworkFields(bool shown);
-    // Writes the settings; false (with cfg.ini as it was) when they do not
-    // read back.
+    // Writes the settings; false (with cfg.ini as it was) when the file
+    // cannot be written or they do not read back.
     bool SaveSettings(const QString& storedText);
 
     QString m_strAppName;

@@ -12,7 +12,7 @@
 #include "db/DbFetch.h"
 #include "text/AppState.h"
 #include "text/DateText.h"
-#include "text/IniFile.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 #include "web/FileHelpers.h"
 #include "web/ModuleVersion.h"
@@ -156,8 +156,8 @@ void CStartupTasks::RunUpdates()
 
 void CStartupTasks::ReadConnectionText()
 {
-    m_strConnect = UnscrambleText(ReadIniString(AppText::IniFile, AppText::IniSection, AppText::IniName),
-                                  kScrambleKey);
+    m_strConnect = UnscrambleText(
+        ReadScrambledIniString(AppText::IniFile, AppText::IniSection, AppText::IniName), kScrambleKey);
     if (IsDbLookupServiceText(m_strConnect))
         m_strConnect = UnscrambleText(DbFetchText(m_strConnect.trimmed()).trimmed(), kScrambleKey);
     // The kind of the text is the kind its connection opens with; an empty

@@ -1,7 +1,9 @@
 #include "AppLanguage.h"
+#include "InterruptedUpdate.h"
 #include "MainApp.h"
 #include "ShellThreads.h"
 #include "StartSignal.h"
+#include "text/MessageSink.h"
 
 #include <QApplication>
 
@@ -11,10 +13,15 @@
 int main(int argc, char** argv)
 {
     // Before any thread or program is started, none of which may keep it.
-    updater::TakeStartSignal();
+    const bool tried = updater::TakeStartSignal();
+    // Before anything of this program that could fail: it may be a new one
+    // whose trial was cut off.
+    const QString notFinished = tried ? QString() : FinishInterruptedUpdate(argv);
     CChineseLocale chinese;
     QApplication app(argc, argv);
     chinese.Apply(app);
+    if (!notFinished.isEmpty())
+        ShowMessage(notFinished);
     CMainApp mainApp;
     mainApp.InitInstance();
     const int code = mainApp.ExitInstance();

@@ -3,6 +3,7 @@
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
 #include "text/IniFile.h"
+#include "text/ScrambledIniText.h"
 #include "text/SqlText.h"
 #include "text/TextScramble.h"
 #include "web/LzwEncode.h"
@@ -198,5 +199,5 @@ QByteArray DemoSettings(const QString& databasePath)
     QByteArray bytes = WriteIniValue(QByteArray(), QStringLiteral("SERVER"), QStringLiteral("DTYPE"),
                                      QStringLiteral("2"));
     return WriteIniValue(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"),
-                         ScrambleText(kAccessText.arg(databasePath), 1));
+                         IniValueOfScrambled(ScrambleText(kAccessText.arg(databasePath), 1)));
 }

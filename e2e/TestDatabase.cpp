@@ -3,6 +3,7 @@
 #include "DemoDatabase.h"
 #include "db/DbConnection.h"
 #include "text/IniFile.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QAtomicInteger>
@@ -18,11 +19,10 @@ namespace {
 
 const QString kAccessText = QStringLiteral(
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=kpm.velanorbi.test;");
-// The settings dialog's form, without the tabs it puts before PORT (a cfg.ini
-// line keeps the scrambled text whole that way).
+// The settings dialog's form, tabs before PORT included.
 const QString kPostgreSqlText = QStringLiteral(
-    "Provider=MSDASQL.1;Password=;User Properties=\"DRIVER={PostgreSQL};DATABASE=%1;SERVER=%2;PORT=%3;UID=%4;PWD=;"
-    "TextAsLongVarchar=0;ByteaAsLongVarBinary=1\"");
+    "Provider=MSDASQL.1;Password=;User Properties=\"DRIVER={PostgreSQL};DATABASE=%1;SERVER=%2;\t\t\t\t PORT=%3;"
+    "UID=%4;PWD=;TextAsLongVarchar=0;ByteaAsLongVarBinary=1\"");
 const QString kPostgreSqlReader =
     QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=;");
 
@@ -125,7 +125,8 @@ QByteArray TestDatabase::Settings() const
 {
     QByteArray bytes = WriteIniValue(QByteArray(), QStringLiteral("SERVER"), QStringLiteral("DTYPE"),
                                      QString::number(m_nKind));
-    return WriteIniValue(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"), ScrambleText(m_strProgramText, 1));
+    return WriteIniValue(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"),
+                         IniValueOfScrambled(ScrambleText(m_strProgramText, 1)));
 }
 
 bool TestDatabase::Execute(const QString& sql) const

@@ -14,8 +14,8 @@
 #include "WindowStyles.h"
 #include "grid/ListCtrlEx.h"
 #include "text/ColorRectText.h"
-#include "text/IniFile.h"
 #include "text/ModuleFolder.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 #include "text/TextSplit.h"
 #include "widgets/ButtonST.h"
@@ -192,7 +192,8 @@ QvControls::QvControls()
     m_strDefaultFace = m_defaultFont.family();
     if (m_strDefaultFace.isEmpty())
         m_defaultFont = CreateSizedFont(DefaultPointSize, FormTexts::DefaultFace);
-    const QString stored = ReadIniString(FormTexts::IniFile, FormTexts::IniServerSection, FormTexts::IniConnectionKey);
+    const QString stored
+        = ReadScrambledIniString(FormTexts::IniFile, FormTexts::IniServerSection, FormTexts::IniConnectionKey);
     m_db.SetConnectString(UnscrambleText(stored, ScrambleKey));
 }
 

@@ -3,16 +3,35 @@
 #include <QFile>
 #include <QTest>
 
+namespace {
+
+const QByteArray kNoteTarget = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/targets.txt\"\n";
+
+} // namespace
+
 FakeOpener::FakeOpener(int exitStatus)
     : m_oldPath(qgetenv("PATH"))
 {
-    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/targets.txt\"\n"
-                              + (exitStatus == 0 ? QByteArray()
-                                                 : "echo \"xdg-open: no method available for opening '$1'\" >&2\n")
-                              + "exit " + QByteArray::number(exitStatus) + "\n";
-    m_folder.writeBytes(QStringLiteral("xdg-open"), script);
-    QFile::setPermissions(m_folder.file(QStringLiteral("xdg-open")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PutFirstOnPath(QStringLiteral("xdg-open"),
+                   kNoteTarget
+                       + (exitStatus == 3 ? "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                          : QByteArray())
+                       + "exit " + QByteArray::number(exitStatus) + "\n");
+}
+
+FakeOpener::FakeOpener(const Viewer& viewer)
+    : m_oldPath(qgetenv("PATH"))
+{
+    PutFirstOnPath(QStringLiteral("viewer"), "#!/bin/sh\n" + viewer.commands + "\n");
+    PutFirstOnPath(QStringLiteral("xdg-open"),
+                   kNoteTarget + "\"$(dirname \"$0\")/viewer\" \"$1\" && exit 0\nexit 4\n");
+}
+
+// Each script lies in the folder that leads PATH.
+void FakeOpener::PutFirstOnPath(const QString& name, const QByteArray& script)
+{
+    m_folder.writeBytes(name, script);
+    QFile::setPermissions(m_folder.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", m_folder.path().toLocal8Bit() + ':' + m_oldPath);
 }
 

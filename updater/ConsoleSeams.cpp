@@ -32,9 +32,9 @@ bool ConsoleSeams::StartProgram(const std::string& path)
     return StartDetached(path);
 }
 
-bool ConsoleSeams::StartAndAwaitReady(const std::string& path, std::string& failure)
+StartOutcome ConsoleSeams::StartAndAwaitReady(const std::string& path, std::string& failure)
 {
-    return updater::StartAndAwaitReady(path, m_readyLimit, failure);
+    return updater::StartAndAwaitReady(path, m_readyLimit, kSettleTime, failure);
 }
 
 } // namespace updater

@@ -7,8 +7,10 @@
 
 namespace updater {
 
-InstallationLock::InstallationLock(const std::string& folder)
+InstallationLock::InstallationLock(const std::string& folder, LockCall lock)
 {
+    if (!lock)
+        lock = ::flock;
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         m_error = errno;
@@ -16,7 +18,7 @@ InstallationLock::InstallationLock(const std::string& folder)
     }
     int result = 0;
     do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
+        result = lock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         m_error = errno;
@@ -30,6 +32,11 @@ InstallationLock::~InstallationLock()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool InstallationLock::Unsupported() const
+{
+    return !Held() && (m_error == ENOLCK || m_error == EOPNOTSUPP);
 }
 
 } // namespace updater

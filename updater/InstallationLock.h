@@ -10,17 +10,30 @@ namespace updater {
 // over each other's. Any user who may read the folder can take it, and the
 // lock goes with the process that holds it, however that ends; the programs
 // the updater starts do not inherit it.
+//
+// A file system without locks (an NFS mount without its lock service
+// answers ENOLCK, some others EOPNOTSUPP) cannot keep two updaters apart;
+// the update goes on there without the lock, as it did before there was one.
 class InstallationLock
 {
 public:
-    explicit InstallationLock(const std::string& folder);
+    // How the lock is asked of the system: flock's signature; tests give
+    // their own answer.
+    using LockCall = int (*)(int fd, int operation);
+
+    explicit InstallationLock(const std::string& folder, LockCall lock = nullptr);
     ~InstallationLock();
     InstallationLock(const InstallationLock&) = delete;
     InstallationLock& operator=(const InstallationLock&) = delete;
 
     bool Held() const { return m_fd >= 0; }
-    // Why it is not held: EWOULDBLOCK while another holds it, else the
-    // system error of opening the folder.
+    // The folder's file system takes no locks; Error() says how it answered.
+    bool Unsupported() const;
+    // Held, or there is no lock to take: no other updater is known to be at work.
+    bool MayGoOn() const { return Held() || Unsupported(); }
+    // Why it is not held: EWOULDBLOCK while another holds it, ENOLCK or
+    // EOPNOTSUPP where there are no locks, else the system error of opening
+    // the folder.
     int Error() const { return m_error; }
 
 private:

@@ -16,6 +16,22 @@ std::string CauseOf(int error)
     return kOtherCause;
 }
 
+std::string RecordNoteText(const RecordNote& note, const std::string& folder)
+{
+    const std::string path = folder + kUpdateRecordName;
+    switch (note.result) {
+    case RecordNote::Noted:
+        return note.mark == StartMark::Unproven ? kTriedAgainNote : std::string();
+    case RecordNote::NoRecord:
+        return {};
+    case RecordNote::Damaged:
+        return FormatText(kRecordDamagedFormat, path.c_str());
+    case RecordNote::NotWritten:
+        return FormatText(kRecordNotWrittenFormat, path.c_str(), CauseOf(note.error).c_str(), note.error);
+    }
+    return {};
+}
+
 std::string FormatText(const char* format, ...)
 {
     va_list arguments;

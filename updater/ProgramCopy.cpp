@@ -12,110 +12,83 @@ namespace updater {
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".new-XXXXXX";
 constexpr const char* kOldSuffix = ".old";
 constexpr mode_t kProgramMode = 0755;
 
-// Writes all of `size` bytes, going on after short writes and interruptions.
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Copies everything from `in` to `out`; returns the byte count or -1.
-long long CopyAll(int in, int out)
+// Copies everything from `in` into the new file; false with errno set.
+bool CopyAll(int in, FileBeside& out)
 {
     char buffer[64 * 1024];
-    long long total = 0;
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return -1;
+            return false;
         }
         if (got == 0)
-            return total;
-        if (!WriteAll(out, buffer, static_cast<size_t>(got)))
-            return -1;
-        total += got;
+            return true;
+        if (!out.Write(buffer, static_cast<size_t>(got))) {
+            errno = out.Error();
+            return false;
+        }
     }
 }
 
 } // namespace
 
-ProgramCopy::ProgramCopy(std::string target) : m_target(std::move(target)), m_old(m_target + kOldSuffix) {}
-
-ProgramCopy::~ProgramCopy()
+ProgramCopy::ProgramCopy(std::string target)
+    : m_target(std::move(target)), m_old(m_target + kOldSuffix), m_new(m_target)
 {
-    RemoveTemporary();
 }
+
+ProgramCopy::~ProgramCopy() = default;
 
 bool ProgramCopy::Stage(const std::string& source)
 {
-    RemoveTemporary();
+    m_new.Discard();
+    m_staged = false;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Fail(errno);
-
-    std::string name = m_target + kTemporarySuffix;
-    const int out = ::mkostemp(name.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int error = errno;
+    if (!m_new.Open()) {
         ::close(in);
-        return Fail(error);
+        return Fail(m_new.Error());
     }
-    m_temporary = name;
-
-    const long long copied = CopyAll(in, out);
-    int error = copied < 0 ? errno : 0;
-    if (error == 0 && ::fchmod(out, kProgramMode) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && error == 0)
-        error = errno;
+    int error = CopyAll(in, m_new) ? 0 : errno;
     ::close(in);
+    if (error == 0 && !m_new.Finish(kProgramMode))
+        error = m_new.Error();
     // The copy itself is checked: it is what will be put in place.
-    if (error == 0 && !IsProgramFile(m_temporary))
+    if (error == 0 && !IsProgramFile(m_new.Path()))
         error = ENOEXEC;
     if (error != 0) {
-        RemoveTemporary();
+        m_new.Discard();
         return Fail(error);
     }
+    m_staged = true;
     m_error = 0;
     return true;
 }
 
 bool ProgramCopy::Commit()
 {
-    if (m_temporary.empty())
+    if (!m_staged)
         return Fail(ENOENT);
+    m_staged = false;
     // A second name for the old file: the target is never missing.
     ::unlink(m_old.c_str());
     if (::link(m_target.c_str(), m_old.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
-        RemoveTemporary();
+        m_new.Discard();
         return Fail(error);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        const int error = errno;
-        RemoveTemporary();
+    if (!m_new.PutInPlace()) {
+        const int error = m_new.Error();
+        m_new.Discard();
         DropOld();
         return Fail(error);
     }
-    m_temporary.clear();
-    SyncFolder();
     m_error = 0;
     return true;
 }
@@ -124,7 +97,7 @@ bool ProgramCopy::Restore()
 {
     if (::rename(m_old.c_str(), m_target.c_str()) != 0)
         return Fail(errno);
-    SyncFolder();
+    SyncFolderOf(m_target);
     return true;
 }
 
@@ -147,25 +120,6 @@ bool ProgramCopy::Fail(int error)
 {
     m_error = error;
     return false;
-}
-
-// A rename is written to the disk with its folder. The rename has happened
-// either way, so a failing sync changes nothing for the caller.
-void ProgramCopy::SyncFolder() const
-{
-    const std::string folder = m_target.substr(0, m_target.rfind('/') + 1);
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-void ProgramCopy::RemoveTemporary()
-{
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
-    m_temporary.clear();
 }
 
 } // namespace updater

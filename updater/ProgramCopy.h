@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileBeside.h"
+
 #include <string>
 
 namespace updater {
@@ -39,12 +41,11 @@ public:
 
 private:
     bool Fail(int error);
-    void RemoveTemporary();
-    void SyncFolder() const;
 
     std::string m_target;
     std::string m_old;
-    std::string m_temporary;
+    FileBeside m_new;
+    bool m_staged = false;
     int m_error = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "Interruption.h"
 #include "MessageText.h"
 #include "Processes.h"
 #include "StartSignal.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
 constexpr auto kPollSlice = std::chrono::milliseconds(100);
+constexpr auto kWatchSlice = std::chrono::milliseconds(20);
 
 // This process's environment without a start signal of its own, and with the
 // one handed over when there is one.
@@ -75,11 +77,39 @@ pid_t Spawn(const std::string& path, int signal, int& error)
     return error == 0 ? pid : 0;
 }
 
-std::string EndedFailure(int status)
+std::string EndedFailure(int status, bool afterWord)
 {
     if (WIFSIGNALED(status))
-        return FormatText(kKilledFormat, WTERMSIG(status));
-    return FormatText(kEndedFormat, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return FormatText(afterWord ? kKilledSoonFormat : kKilledFormat, WTERMSIG(status));
+    return FormatText(afterWord ? kEndedSoonFormat : kEndedFormat, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+std::string InterruptedFailure()
+{
+    return FormatText(kEndedBySignalFormat, InterruptionSignal());
+}
+
+// After the word: a program that crashes or fails soon after its first
+// window is broken all the same; one closed by the user ends with 0.
+StartOutcome Watch(pid_t pid, std::chrono::milliseconds settle, std::string& failure)
+{
+    const auto deadline = std::chrono::steady_clock::now() + settle;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return StartOutcome::Started;
+            failure = EndedFailure(status, true);
+            return StartOutcome::Failed;
+        }
+        if (InterruptionSignal() != 0) {
+            failure = InterruptedFailure();
+            return StartOutcome::Interrupted;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return StartOutcome::Started;
+        std::this_thread::sleep_for(kWatchSlice);
+    }
 }
 
 // Whether the word came; false at once when the other end closed without it.
@@ -102,12 +132,13 @@ bool StartDetached(const std::string& path)
     return Spawn(path, -1, error) > 0;
 }
 
-bool StartAndAwaitReady(const std::string& path, std::chrono::milliseconds limit, std::string& failure)
+StartOutcome StartAndAwaitReady(const std::string& path, std::chrono::milliseconds limit,
+                                std::chrono::milliseconds settle, std::string& failure)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         failure = FormatText(kNotRunFormat, CauseOf(errno).c_str(), errno);
-        return false;
+        return StartOutcome::Failed;
     }
     // The program's end is handed over above the standard streams, so that
     // its copy as the signal's descriptor is never the same descriptor.
@@ -120,13 +151,14 @@ bool StartAndAwaitReady(const std::string& path, std::chrono::milliseconds limit
     if (pid == 0) {
         ::close(ends[0]);
         failure = FormatText(kNotRunFormat, CauseOf(error).c_str(), error);
-        return false;
+        return StartOutcome::Failed;
     }
 
     // The word counts before the end: a program that said it started and
-    // ended at once has started.
+    // ended at once is judged by how it ended.
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool closed = false;
+    StartOutcome outcome = StartOutcome::Silent;
     for (;;) {
         if (!closed) {
             pollfd ready{ends[0], POLLIN, 0};
@@ -135,25 +167,32 @@ bool StartAndAwaitReady(const std::string& path, std::chrono::milliseconds limit
             ::poll(&ready, 1, static_cast<int>(std::clamp(left, std::chrono::milliseconds(0), kPollSlice).count()));
             if (ReadWord(ends[0], closed)) {
                 ::close(ends[0]);
-                return true;
+                return Watch(pid, settle, failure);
             }
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(kWatchSlice);
         }
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             ::close(ends[0]);
-            failure = EndedFailure(status);
-            return false;
+            failure = EndedFailure(status, false);
+            return StartOutcome::Failed;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (InterruptionSignal() != 0) {
+            outcome = StartOutcome::Interrupted;
+            failure = InterruptedFailure();
             break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            failure = FormatText(kSilentFormat,
+                                 static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+            break;
+        }
     }
     ::close(ends[0]);
     EndProcess(pid);
     ::waitpid(pid, nullptr, 0);
-    failure = FormatText(kSilentFormat, static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
-    return false;
+    return outcome;
 }
 
 } // namespace updater

@@ -20,22 +20,23 @@ int& Descriptor()
 
 } // namespace
 
-void TakeStartSignal()
+bool TakeStartSignal()
 {
     const char* value = std::getenv(kStartSignalVariable);
     if (!value)
-        return;
+        return false;
     const std::string text = value;
     ::unsetenv(kStartSignalVariable);
     // Only the number `up` hands over, and only a socket: a variable left
     // over from elsewhere must not make the program write into a file.
     if (text != std::to_string(kStartSignalDescriptor))
-        return;
+        return false;
     struct stat status;
     if (::fstat(kStartSignalDescriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
-        return;
+        return false;
     ::fcntl(kStartSignalDescriptor, F_SETFD, FD_CLOEXEC);
     Descriptor() = kStartSignalDescriptor;
+    return true;
 }
 
 void SendStartSignal()

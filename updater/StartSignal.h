@@ -15,8 +15,9 @@ inline constexpr int kStartSignalDescriptor = 3;
 // The main program's side. Takes the descriptor out of the environment and
 // keeps it from every program started later (the variable is removed, the
 // descriptor closed on exec). Call it first in main, before any thread or
-// program is started; without the variable it does nothing.
-void TakeStartSignal();
+// program is started; without the variable it does nothing. True when `up`
+// handed one over: it started this program to try it.
+bool TakeStartSignal();
 
 // Writes the word and closes the descriptor; later calls, and calls without
 // a descriptor, do nothing.

@@ -7,9 +7,11 @@ namespace updater {
 
 inline constexpr const char* kConfirmText = "软件需要升级，升级的作用是让软件更好用！";
 inline constexpr const char* kConfirmCaption = "软件更新确认";
-// The copy failed: %s is its cause (kErrorCauses), %d the system error number.
+// The copy failed: %d the system error number; its cause (kErrorCauses)
+// follows on a line of its own (kCauseFormat).
 inline constexpr const char* kCopyFailedFormat =
-    "升级出错: %s（错误号 %d）\n可以尝试手动复制update文件夹主程序覆盖根目录主程序。";
+    "升级出错: %d \n可以尝试手动复制update文件夹主程序覆盖根目录主程序。";
+inline constexpr const char* kCauseFormat = "\n原因：%s";
 
 // The causes of system errors as the user is told them; others are
 // kOtherCause.
@@ -29,6 +31,7 @@ inline constexpr ErrorCause kErrorCauses[] = {
     {ETXTBSY, "文件正在被使用"},
     {EBUSY, "文件正在被使用"},
     {ENAMETOOLONG, "路径太长"},
+    {EEXIST, "已有同名的文件或文件夹"},
 };
 inline constexpr const char* kOtherCause = "系统错误";
 
@@ -47,12 +50,41 @@ inline constexpr const char* kNewProgramFailedFormat = "新主程序无法启动
 inline constexpr const char* kRestoreFailedFormat =
     "新主程序无法启动：%s。\n恢复原主程序出错: %s（错误号 %d）\n可以尝试手动把%s改名为%s。";
 // Why: it could not be run (cause, number), it ended (exit code) or was
-// ended by a signal before its first window showed, or it stayed silent
-// (seconds waited).
+// ended by a signal before its first window showed or soon after, or it
+// stayed silent (seconds waited).
 inline constexpr const char* kNotRunFormat = "无法运行，%s（错误号 %d）";
 inline constexpr const char* kEndedFormat = "打开登录窗口之前就退出了（退出码 %d）";
 inline constexpr const char* kKilledFormat = "打开登录窗口之前异常终止（信号 %d）";
+inline constexpr const char* kEndedSoonFormat = "打开登录窗口后随即退出（退出码 %d）";
+inline constexpr const char* kKilledSoonFormat = "打开登录窗口后随即异常终止（信号 %d）";
 inline constexpr const char* kSilentFormat = "%d秒内没有打开登录窗口";
+
+// What became of the note in the update record, after the message above.
+// A program that only stayed silent, or whose trial was cut off, is tried
+// once more.
+inline constexpr const char* kTriedAgainNote = "\n下次启动时将再试一次此版本。";
+// The note could not be written (%s the record's path, then the cause and
+// its number), or the record is not the main program's note.
+inline constexpr const char* kRecordNotWrittenFormat =
+    "\n未能记下此版本无法启动，无法写入文件(%s)：%s（错误号 %d）。以后启动时可能还会提示升级到此版本。";
+inline constexpr const char* kRecordDamagedFormat =
+    "\n未能记下此版本无法启动：%s 已损坏。以后启动时可能还会提示升级到此版本。";
+
+// Said in the log only: the updater was ended (%s: by which signal) while it
+// tried the new program, or it found such a trial cut off when it or the
+// main program started; either way the old program is back. The note above
+// follows.
+inline constexpr const char* kInterruptedFormat = "试用新主程序时%s，已恢复原主程序。";
+inline constexpr const char* kEndedBySignalFormat = "升级程序被结束（信号 %d）";
+// ... or before it replaced the program.
+inline constexpr const char* kNotReplacedFormat = "%s，没有升级。";
+inline constexpr const char* kInterruptedTrialFinished = "上次升级在试用新主程序时中断，已恢复原主程序。";
+// ... or the old program could not be put back (then the cause and its
+// number, and the file names).
+inline constexpr const char* kTrialNotFinishedFormat =
+    "上次升级在试用新主程序时中断。\n恢复原主程序出错: %s（错误号 %d）\n可以尝试手动把%s改名为%s。";
+// The program folder's file system takes no locks (%d the error number).
+inline constexpr const char* kNoLockFormat = "程序文件夹所在的文件系统不支持文件锁（错误号 %d），本次升级不加锁进行。";
 
 // Another `up` is updating the same program folder.
 inline constexpr const char* kAnotherUpdaterText =
@@ -73,5 +105,8 @@ inline constexpr const char* kConsoleAnswerHint = " [Y/N] ";
 // fresh installation uses and the one downloaded into the update folder.
 inline constexpr const char* kProgramNames[] = {"tembra", "Tembra"};
 inline constexpr const char* kUpdateFolderName = "update/";
+inline constexpr const char* kUpdaterName = "up";
+// The updater's log: what it said, and what went wrong without a word.
+inline constexpr const char* kLogName = "log_up.log";
 
 } // namespace updater

@@ -550,7 +550,7 @@ TEST_P(ExcelExportTest, NoSpreadsheetProgramSaysWhereTheWorkbookIs)
     Fire(9);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();
     ASSERT_TRUE(opener.WaitForTargets(1));
-    QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000));
     ASSERT_EQ(Workbooks().size(), 1);
     const QString workbook = m_program.path() + "temp/" + Workbooks().first();
     EXPECT_EQ(opener.Targets(), QStringList{workbook});

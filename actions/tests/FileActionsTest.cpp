@@ -370,7 +370,7 @@ TEST_P(FileActionsTest, NoProgramForTheFileNamesItsFullPath)
         Fire(c.button);
         EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join(u'|'));
         ASSERT_TRUE(opener.WaitForTargets(1));
-        QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000));
         EXPECT_EQ(m_messages, QStringList{c.message});
     }
 }

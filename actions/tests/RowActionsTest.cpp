@@ -732,8 +732,9 @@ TEST_P(EndEditTest, AFailingOrUnfillableQueryEmptiesItsTargetsSilently)
         EXPECT_EQ(grid->GetItemText(0, 2), c.price) << c.text.toStdString();
         EXPECT_EQ(Actions().m_db.m_strError, c.error) << c.text.toStdString();
         // The sums follow a list that went through.
-        if (c.messages.isEmpty())
+        if (c.messages.isEmpty()) {
             EXPECT_EQ(Text(3), "0") << c.text.toStdString();
+        }
     }
     // A count that is a uid looks the price up.
     m_messages.clear();

@@ -124,7 +124,7 @@ TEST_P(WebActionsTest, OpenUrlWithoutABrowserNamesTheLink)
     EXPECT_EQ(Text(4), "%72");
     EXPECT_TRUE(m_messages.isEmpty());
     ASSERT_TRUE(opener.WaitForTargets(1));
-    QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 10000));
     EXPECT_EQ(opener.Targets(), QStringList{"https://example.invalid/a?b=1"});
     EXPECT_EQ(m_messages, QStringList{"无法打开链接：\nhttps://example.invalid/a?b=1\n本机没有可以打开它的浏览器。"});
 }

@@ -244,8 +244,9 @@ TEST_P(Login, DatabaseThatCannotBeOpenedIsReported)
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/x.mdb;Jet OLEDB:Database Password=;"), 1);
     const QByteArray before = m_shell.m_folder.readBytes(QStringLiteral("cfg.ini"));
     EXPECT_FALSE(LogIn(QStringLiteral("admin"), QStringLiteral("1")));
-    ASSERT_EQ(m_shell.m_messages.size(), 1);
-    EXPECT_TRUE(m_shell.m_messages.first().startsWith(AppText::NoDatabase));
+    // The reason is in the program's language and names the file.
+    EXPECT_EQ(m_shell.m_messages,
+              QStringList{AppText::NoDatabase + QStringLiteral("数据库文件不存在：/nonexistent/x.mdb")});
     EXPECT_EQ(m_shell.m_folder.readBytes(QStringLiteral("cfg.ini")), before);
     EXPECT_EQ(theApp().m_strUserUid, QString());
 }

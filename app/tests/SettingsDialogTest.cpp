@@ -2,12 +2,17 @@
 // which cannot be used or stored leaves cfg.ini exactly as it was.
 #include "AppTexts.h"
 #include "DemoDatabase.h"
+#include "db/DbConnectText.h"
+#include "db/DbFetch.h"
 #include "Dialog_IpCfg.h"
+#include "FileModes.h"
 #include "ShellFixture.h"
 #include "text/IniFile.h"
 #include "text/ModuleFolder.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -98,6 +104,11 @@ TEST_F(SettingsDialog, UnusableSettingsLeaveCfgIniUntouched)
          QStringLiteral("pw"), {}, AppText::CannotConnect},
         {3, QStringLiteral("127.0.0.1"), QStringLiteral("1"), QStringLiteral("db"), QStringLiteral("u"),
          QStringLiteral("pw"), {}, AppText::CannotConnect},
+        // Longer than a cfg.ini read gives back: refused before anything is
+        // tried.
+        {1, QStringLiteral("127.0.0.1"), QStringLiteral("1"), QStringLiteral("db"), QStringLiteral("sa"),
+         QString(500, u'p'), {}, AppText::SettingsTooLong},
+        {2, {}, {}, {}, {}, {}, m_shell.m_folder.file(QString(500, u'd')), AppText::SettingsTooLong},
     };
     for (const Case& c : cases) {
         m_shell.m_messages.clear();
@@ -116,38 +127,129 @@ TEST_F(SettingsDialog, UnusableSettingsLeaveCfgIniUntouched)
     EXPECT_EQ(m_restarts, 0);
 }
 
-// The PostgreSQL text carries tabs; scrambled, some lengths turn one into a
-// line break, which a cfg.ini line cannot hold. Such a text is refused with
-// a message instead of being stored broken.
-TEST_F(SettingsDialog, PostgreSqlInstanceIsStoredWhenItReadsBack)
+// The write-failure message is for a cfg.ini that cannot be written; the
+// file then stays as it was and the program goes on as it is.
+TEST_F(SettingsDialog, UnwritableCfgIniIsSaidSo)
+{
+    const QByteArray before = IniBytes();
+    const QString ini = m_shell.m_folder.file(QStringLiteral("cfg.ini"));
+    const QFile::Permissions writable = QFile::permissions(ini);
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        const ReadOnlyFolder folder(m_shell.m_folder.path());
+        const BoundByFileModes bound;
+        Dialog_IpCfg dialog;
+        dialog.OnAccessDatabase();
+        dialog.m_editPath->setText(DbAccessPathOf(m_shell.ConnectText()));
+        dialog.OnOK();
+    }
+    QFile::setPermissions(ini, writable);
+    EXPECT_EQ(m_shell.m_messages, QStringList{AppText::NotSaved});
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_EQ(m_restarts, 0);
+}
+
+// Every setting the dialog accepts is stored so that the program reads it
+// back the same, whatever its scrambled text holds: the PostgreSQL text's
+// tabs, blanks and digits scramble to NULs and line breaks at some lengths.
+// The varying field runs through the lengths 0 to 40, which gives each
+// length term of the scrambling twice.
+TEST_F(SettingsDialog, EveryAcceptedSettingReadsBackTheSame)
 {
     const QString host = qEnvironmentVariable("TEMBRA_TEST_PG_HOST");
     const QString port = qEnvironmentVariable("TEMBRA_TEST_PG_PORT");
     const QString user = qEnvironmentVariable("TEMBRA_TEST_PG_USER");
     ASSERT_FALSE(host.isEmpty() || port.isEmpty() || user.isEmpty());
-    struct Case
+    // Kind 1 is tested through a hosted instance, whose lookup answers with
+    // this program's SQLite database (no SQL Server runs here).
+    const QString sqliteText = m_shell.ConnectText();
+    SetDbFetchFunction([&](const QString&) { return ScrambleText(sqliteText, 1); });
+    const QString demoFile = DbAccessPathOf(sqliteText);
+
+    struct Kind
     {
-        QString password;
-        bool stored;
+        int kind;
+        // The varying text is cut from it (a blank scrambles to a carriage
+        // return at some places of an Access path).
+        QString pattern;
+        // Fills the dialog with the varying text in one field; gives the text
+        // to be stored, empty where the dialog must refuse.
+        std::function<QString(Dialog_IpCfg&, const QString&)> fill;
     };
-    for (const Case& c : {Case{QStringLiteral("xyz"), true}, Case{QStringLiteral("x"), false}}) {
-        m_shell.m_messages.clear();
-        const QByteArray before = IniBytes();
-        Dialog_IpCfg dialog;
-        QTest::mouseClick(dialog.m_btnPostgreSql, Qt::LeftButton);
-        FillNetwork(dialog, host, port, QStringLiteral("postgres"), user, c.password);
-        dialog.OnOK();
-        const QString text = AppText::PostgreSqlText.arg(c.password, QStringLiteral("postgres"), host, port, user);
-        if (c.stored) {
-            EXPECT_EQ(m_shell.m_messages, QStringList{AppText::Saved});
-            EXPECT_EQ(Ini("DTYPE"), QStringLiteral("3"));
-            EXPECT_EQ(Ini("NAME"), ScrambleText(text, 1));
-        } else {
-            EXPECT_EQ(m_shell.m_messages, QStringList{AppText::NotSaved});
-            EXPECT_EQ(IniBytes(), before);
+    const Kind kinds[] = {
+        {3, QStringLiteral("s3cret Pw7-"),
+         [&](Dialog_IpCfg& dialog, const QString& password) {
+             FillNetwork(dialog, host, port, QStringLiteral("postgres"), user, password);
+             return password.isEmpty()
+                 ? QString()
+                 : AppText::PostgreSqlText.arg(password, QStringLiteral("postgres"), host, port, user);
+         }},
+        {2, QStringLiteral("a b "),
+         [&](Dialog_IpCfg& dialog, const QString& name) {
+             const QString path = m_shell.m_folder.file(QStringLiteral("库 ") + name + QStringLiteral(".mdb"));
+             QFile::copy(demoFile, path);
+             dialog.m_editPath->setText(path);
+             return AppText::AccessPrefix + path + AppText::AccessPassword;
+         }},
+        {1, QStringLiteral("erp/x-1"),
+         [&](Dialog_IpCfg& dialog, const QString& instance) {
+             const QString address = DbLookupServiceAddress() + instance;
+             FillNetwork(dialog, address, QStringLiteral("1433"), QStringLiteral("erp"), QStringLiteral("sa"),
+                         QStringLiteral("pw"));
+             return address;
+         }},
+    };
+    int restarts = 0;
+    for (const Kind& k : kinds) {
+        int escaped = 0;
+        for (int length = 0; length <= 40; ++length) {
+            QString varying;
+            for (int i = 0; i < length; ++i)
+                varying += k.pattern.at(i % k.pattern.size());
+            SCOPED_TRACE(testing::Message() << "kind " << k.kind << " length " << length);
+            m_shell.m_messages.clear();
+            const QByteArray before = IniBytes();
+            Dialog_IpCfg dialog;
+            k.kind == 1 ? dialog.OnNetworkInstance() : k.kind == 2 ? dialog.OnAccessDatabase()
+                                                                   : dialog.OnPostgreSqlInstance();
+            const QString text = k.fill(dialog, varying);
+            QTest::mouseClick(dialog.m_btnOk, Qt::LeftButton);
+            if (text.isEmpty()) {
+                EXPECT_EQ(m_shell.m_messages, QStringList{AppText::IncompleteSettings});
+                EXPECT_EQ(IniBytes(), before);
+                continue;
+            }
+            ASSERT_EQ(m_shell.m_messages, QStringList{AppText::Saved});
+            EXPECT_EQ(m_restarts, ++restarts);
+            EXPECT_EQ(Ini("DTYPE"), QString::number(k.kind));
+            EXPECT_EQ(Ini("APPNAME"), QStringLiteral("演示"));
+            EXPECT_EQ(UnscrambleText(ReadScrambledIniString(QStringLiteral("cfg.ini"), QStringLiteral("SERVER"),
+                                                            QStringLiteral("NAME")),
+                                     1),
+                      text);
+            escaped += Ini("NAME").startsWith(u'\x01') ? 1 : 0;
+            // The dialog shows what it stored.
+            Dialog_IpCfg again;
+            EXPECT_EQ(again.m_nKind, k.kind);
+            if (k.kind == 2) {
+                EXPECT_EQ(AppText::AccessPrefix + again.m_editPath->text() + AppText::AccessPassword, text);
+            } else if (k.kind == 1) {
+                EXPECT_EQ(again.m_editAddress->text(), AppText::HostedInstance);
+            }
+            // The program's own reader opens the database with it.
+            theApp().m_strConnectText.clear();
+            CDbConnection db;
+            db.Configure();
+            EXPECT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+            db.Close();
+            if (k.kind != 1) {
+                EXPECT_EQ(UnscrambleText(theApp().m_strConnectText, 1), text);
+            }
         }
+        // The lengths did reach the texts that a line cannot hold as they stand.
+        EXPECT_GT(escaped, 0) << "kind " << k.kind;
     }
-    EXPECT_EQ(m_restarts, 1);
+    SetDbFetchFunction({});
 }
 
 TEST_F(SettingsDialog, ShowsWhatIsStored)

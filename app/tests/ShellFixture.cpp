@@ -4,6 +4,7 @@
 #include "text/IniFile.h"
 #include "text/MessageSink.h"
 #include "text/ModuleFolder.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 ShellFixture::ShellFixture(int kind)
@@ -27,8 +28,7 @@ ShellFixture::ShellFixture(int kind)
         return;
     }
     WriteSettings(kind, m_database->ConnectText());
-    // A PostgreSQL text may not survive a cfg.ini line; the program prefers
-    // this stored copy anyway.
+    // As after start-up, the application holds the stored text itself.
     theApp().m_strConnectText = ScrambleText(m_database->ConnectText(), 1);
 }
 
@@ -44,8 +44,8 @@ ShellFixture::~ShellFixture()
 void ShellFixture::WriteSettings(int kind, const QString& connectText)
 {
     WriteIniString(QStringLiteral("cfg.ini"), QStringLiteral("SERVER"), QStringLiteral("DTYPE"), QString::number(kind));
-    WriteIniString(QStringLiteral("cfg.ini"), QStringLiteral("SERVER"), QStringLiteral("NAME"),
-                   ScrambleText(connectText, 1));
+    WriteScrambledIniString(QStringLiteral("cfg.ini"), QStringLiteral("SERVER"), QStringLiteral("NAME"),
+                            ScrambleText(connectText, 1));
 }
 
 QString ShellFixture::Value(const QString& sql)

@@ -42,7 +42,11 @@ bool CDatabaseUpdate::UpdateFromDatabase()
         return false;
     if (!InstallPublished(buffers.value(0), buffers.value(1)))
         return false;
-    marker.Note(version, m_installation.UpdateFolder() + UpdateTexts::ProgramName);
+    QString noteFailure;
+    if (!marker.Note(version, m_installation.UpdateFolder() + UpdateTexts::ProgramName, noteFailure)) {
+        m_seams.ShowMessage(UpdateTexts::MsgRecordNotWritten.arg(noteFailure));
+        return false;
+    }
     m_seams.StartUpdater(m_installation.programFolder, UpdateTexts::UpdaterSwitch);
     return true;
 }

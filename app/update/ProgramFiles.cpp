@@ -3,9 +3,12 @@
 #include "ProgramImage.h"
 #include "UpdateRecord.h"
 
+#include "text/DurableFile.h"
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
+
+#include <optional>
 
 bool IsProgramImage(const QByteArray& bytes)
 {
@@ -38,38 +41,40 @@ QByteArray FileDigest(const QString& path)
     return digest.result().toHex();
 }
 
+namespace {
+
+std::optional<updater::UpdateRecord> ReadRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return updater::ParseUpdateRecord(file.readAll().toStdString());
+}
+
+} // namespace
+
 UpdateMarker::UpdateMarker(const QString& programFolder)
     : m_strPath(programFolder + QString::fromUtf8(updater::kUpdateRecordName))
 {
 }
 
-QList<QByteArray> UpdateMarker::Lines() const
-{
-    QFile file(m_strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().split('\n');
-}
-
 bool UpdateMarker::MayInstall(const QString& version, const QString& runningProgram) const
 {
-    const QList<QByteArray> lines = Lines();
-    return lines.size() < 2 || QString::fromUtf8(lines[0]) != version
-        || lines[1] != FileDigest(runningProgram);
+    const auto record = ReadRecord(m_strPath);
+    return !record || QString::fromStdString(record->version) != version
+        || QByteArray::fromStdString(record->digest) != FileDigest(runningProgram);
 }
 
 bool UpdateMarker::DidNotStart(const QString& version, const QByteArray& programDigest) const
 {
-    const QList<QByteArray> lines = Lines();
-    return lines.size() >= 3 && QString::fromUtf8(lines[0]) == version && lines[1] == programDigest
-        && lines[2] == updater::kFailedStartLine;
+    const auto record = ReadRecord(m_strPath);
+    return record && QString::fromStdString(record->version) == version
+        && QByteArray::fromStdString(record->digest) == programDigest && record->mark == updater::StartMark::Failed;
 }
 
-void UpdateMarker::Note(const QString& version, const QString& handedOverProgram) const
+bool UpdateMarker::Note(const QString& version, const QString& handedOverProgram, QString& errorText) const
 {
-    QSaveFile file(m_strPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(version.toUtf8() + '\n' + FileDigest(handedOverProgram));
-        file.commit();
-    }
+    updater::UpdateRecord note{version.toStdString(), FileDigest(handedOverProgram).toStdString()};
+    note.mark = updater::MarkForHandOver(ReadRecord(m_strPath), note.version, note.digest);
+    return WriteFileDurably(m_strPath, QByteArray::fromStdString(updater::FormatUpdateRecord(note)), &errorText);
 }

@@ -23,12 +23,14 @@ QByteArray FileDigest(const QString& path);
 
 // The update record in the program folder (updater/UpdateRecord.h): the
 // version last handed to the updater and the digest of the program file
-// handed over with it, marked by `up` when that program did not start. When
-// the source keeps offering a version whose program, once installed, still
+// handed over with it, marked by `up` with what its trial showed. When the
+// source keeps offering a version whose program, once installed, still
 // reports an older version, or whose program does not start here, every
 // start would replace and restart the program again. The record stops that
 // loop, yet lets the offer stand when the user declined it in `up` (the
-// running program is then not the one handed over, and nothing is marked).
+// running program is then not the one handed over, and nothing is marked),
+// and hands a program over once more whose trial gave no verdict. A damaged
+// record counts as no failure recorded and is written anew by the next note.
 class UpdateMarker
 {
 public:
@@ -40,10 +42,13 @@ public:
     // True when `version` with the program of this digest was handed over
     // and did not start.
     bool DidNotStart(const QString& version, const QByteArray& programDigest) const;
-    void Note(const QString& version, const QString& handedOverProgram) const;
+    // Notes the hand-over of `version` with that program, written whole
+    // (text/DurableFile.h). False, with errorText saying what could not be
+    // written, where and why, when the note could not be written: the
+    // updater must not be started then, as a program that does not start
+    // could not be marked, and would be handed over at every start.
+    bool Note(const QString& version, const QString& handedOverProgram, QString& errorText) const;
 
 private:
-    QList<QByteArray> Lines() const;
-
     QString m_strPath;
 };

@@ -126,6 +126,10 @@ bool CUpdateCheck::DownloadProgram(const QString& serviceHost, const QString& ve
     if (!DownloadProgramTo(UpdateTexts::ProgramDownload.arg(serviceHost), program)
         || marker.DidNotStart(version, FileDigest(program)))
         return false;
-    marker.Note(version, program);
+    QString noteFailure;
+    if (!marker.Note(version, program, noteFailure)) {
+        m_seams.ShowMessage(UpdateTexts::MsgRecordNotWritten.arg(noteFailure));
+        return false;
+    }
     return m_seams.StartUpdater(m_installation.programFolder, UpdateTexts::UpdaterSwitch) > 0;
 }

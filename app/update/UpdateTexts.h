@@ -123,6 +123,10 @@ inline const QString StorePublishedVersionOther =
     QStringLiteral("UPDATE c_app SET ver_0='%1',date_exe_0='%2',date_up_0=CURRENT_TIMESTAMP where uid_0=1");
 
 inline const QString MsgDownloadFailed = QStringLiteral("下载文件失败");
+// The note of a hand-over to the updater could not be written (%1 what,
+// where and why): without it a new program that does not start would be
+// handed over again at every start.
+inline const QString MsgRecordNotWritten = QStringLiteral("%1\n升级记录无法写入，本次没有升级。");
 inline const QString MsgNoNewVersion = QStringLiteral("无新版本");
 inline const QString MsgPublishQuestion = QStringLiteral("确定发布本新版本软件，供其他用户升级吗？");
 inline const QString MsgPublishCaption = QStringLiteral("发布确认");

@@ -6,7 +6,7 @@
 #include "db/DbValueText.h"
 #include "db/DbScript.h"
 #include "db/DbTexts.h"
-#include "text/IniFile.h"
+#include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QAtomicInteger>
@@ -68,7 +68,7 @@ void CDbConnection::SetUpConnectText()
     AppState& app = theApp();
     QString text;
     if (app.m_strConnectText.isEmpty()) {
-        const QString stored = ReadIniString(kIniFile, kIniSection, kIniKey);
+        const QString stored = ReadScrambledIniString(kIniFile, kIniSection, kIniKey);
         text = UnscrambleText(stored, kScrambleKey);
         if (IsDbLookupServiceText(text)) {
             const QString reply = DbFetchText(text.trimmed()).trimmed();

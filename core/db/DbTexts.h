@@ -41,17 +41,17 @@ inline const QStringList kLockedMarks = {
     QStringLiteral("Lock request time out"),
 };
 
-// Details this layer adds where no driver message exists.
-inline const QString kNoDriver = QStringLiteral("database driver %1 is not available");
-inline const QString kNoDatabaseFile = QStringLiteral("database file not found: %1");
-inline const QString kEmptyHostReply = QStringLiteral("no server address came back from %1");
-inline const QString kNoRow = QStringLiteral("the query returned no row");
-inline const QString kUnknownField = QStringLiteral("unknown field name: %1");
-inline const QString kNotConvertible = QStringLiteral("value of %1 does not fit the column type: %2");
-inline const QString kNotOneTable = QStringLiteral("the query does not read exactly one base table");
-inline const QString kNoKey = QStringLiteral("the table %1 has no key to find the row by");
-inline const QString kBlobSize = QStringLiteral("buffer %1 holds fewer bytes than its size %2");
-inline const QString kNotOpen = QStringLiteral("the connection is not open");
+// Details this layer adds where no driver message exists; the user sees
+// them after the fixed texts above.
+inline const QString kNoDriver = QStringLiteral("本机缺少数据库驱动 %1");
+inline const QString kNoDatabaseFile = QStringLiteral("数据库文件不存在：%1");
+inline const QString kEmptyHostReply = QStringLiteral("未能从 %1 取得服务器地址");
+inline const QString kNoRow = QStringLiteral("查询没有找到记录");
+inline const QString kUnknownField = QStringLiteral("没有名为 %1 的字段");
+inline const QString kNotConvertible = QStringLiteral("字段 %1 的值与该列的类型不符：%2");
+inline const QString kNotOneTable = QStringLiteral("查询读取的不是单独一个数据表，不能写入记录");
+inline const QString kNoKey = QStringLiteral("表 %1 没有可以确定记录的主键");
+inline const QString kBlobSize = QStringLiteral("第 %1 个数据块的字节数少于给出的大小 %2");
 
 // Marks of the stored connection texts.
 inline const QString kSqlServerMark = QStringLiteral("driver={SQL Server};");

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The read buffer of the private-profile functions held 512 characters.
-constexpr qsizetype maxValueLength = 511;
-
 const QByteArray byteOrderMark("\xFF\xFE", 2);
 
 // Serialises the read-modify-write of WriteIniString within the process.
@@ -231,7 +228,7 @@ QString ReadIniValue(const QByteArray& fileBytes, const QString& section, const 
     const qsizetype nul = value.indexOf(QChar(u'\0'));
     if (nul >= 0)
         value = value.left(nul);
-    return value.left(maxValueLength).toString();
+    return value.left(IniValueMaxLength).toString();
 }
 
 QByteArray WriteIniValue(const QByteArray& fileBytes, const QString& section, const QString& key,

@@ -8,9 +8,14 @@
 // byte-order mark is code page 936 and stays so. Section and key names match
 // without regard to case; values are taken as they stand (no escaping).
 
+// The most characters a read gives back: the read buffer of the
+// private-profile functions held 512.
+inline constexpr qsizetype IniValueMaxLength = 511;
+
 // The value of key in section of the named file (a bare name such as
 // "cfg.ini") in the program folder; empty when the file, section or key is
-// missing. At most 511 characters come back. Never creates the file.
+// missing. At most IniValueMaxLength characters come back. Never creates the
+// file.
 QString ReadIniString(const QString& file, const QString& section, const QString& key);
 
 // Writes value under key in section of the named file in the program folder,

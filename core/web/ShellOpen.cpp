@@ -13,6 +13,13 @@ namespace {
 
 const QString kHelpPage = QStringLiteral("http://" TEMBRA_HELP_HOST "/help/help.aspx?s=%1&appid=");
 const QString kOpener = QStringLiteral("xdg-open");
+// xdg-open's status for "no method available": it found no program. Where
+// it knows no desktop environment it waits for the program it started and
+// ends with 4 when that one failed or was killed: the program's business,
+// not a missing program. The status alone tells, so that its error output,
+// which the started program shares, stays forwarded and never becomes a
+// pipe that closes when this program ends.
+constexpr int kNoProgramStatus = 3;
 
 ShellOpener& TestOpener()
 {
@@ -21,8 +28,9 @@ ShellOpener& TestOpener()
 }
 
 // Starts the desktop's opener on the target and shows the failure text when
-// it ends with a failure. The opener only ends once it has handed the target
-// over, or found nothing to hand it to, so it is watched, not waited for.
+// it found no program for it. The opener only ends once it has handed the
+// target over, or found nothing to hand it to, so it is watched, not waited
+// for.
 // Belonging to the application, an opener still running when the program
 // ends is stopped then; a program it started keeps running.
 bool StartOpener(const QString& argument, const QString& failureText)
@@ -38,7 +46,7 @@ bool StartOpener(const QString& argument, const QString& failureText)
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, failureText](int exitCode, QProcess::ExitStatus status) {
                          opener->deleteLater();
-                         if (status != QProcess::NormalExit || exitCode != 0)
+                         if (status == QProcess::NormalExit && exitCode == kNoProgramStatus)
                              ShowMessage(failureText);
                      });
     opener->start();

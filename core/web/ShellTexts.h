@@ -5,8 +5,8 @@
 // The texts of opening files and links with the desktop's program.
 namespace ShellTexts {
 
-// The desktop's opener found no program for the target, or the program
-// failed (%1 the file's full path or the link).
+// The desktop's opener found no program for the target (%1 the file's full
+// path or the link).
 inline const QString OpenFailed = QStringLiteral("无法打开“%1”：本机没有可以打开它的程序。");
 
 } // namespace ShellTexts

@@ -13,6 +13,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace {
 
 class DemoDatabaseTest : public ::testing::TestWithParam<int>
@@ -52,6 +54,52 @@ TEST_P(DemoDatabaseTest, StoredSpreadsheetTemplateOpensAndTakesCells)
     QByteArray relations;
     EXPECT_TRUE(zip.Read(QStringLiteral("_rels/.rels"), relations));
     EXPECT_TRUE(relations.contains("officeDocument"));
+}
+
+// The users table of demo/README.md says what each user gets: the
+// administrator every entry, a suspended user nothing, any other user the
+// entries of the rights string (each named, no other) and the favourites.
+TEST_P(DemoDatabaseTest, ReadmeNamesWhatEachUserGets)
+{
+    QFile readme(DemoSourceFolder() + QStringLiteral("/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(u'\n');
+    QStringList entries;
+    m_db.QueryAllToList(QStringLiteral("SELECT uid_0,name_0 FROM c_menu_dh ORDER BY uid_0"), entries);
+    ASSERT_FALSE(entries.isEmpty());
+    // Whether the text names exactly the entries of the uids.
+    const auto namesExactly = [&](const QString& text, const QStringList& uids) {
+        for (qsizetype i = 0; i + 1 < entries.size(); i += 2) {
+            if (text.contains(entries[i + 1]) != uids.contains(entries[i]))
+                return false;
+        }
+        return true;
+    };
+    QStringList users;
+    m_db.QueryAllToList(QStringLiteral("SELECT id_0,uid_0,state_0,auth_0,auth1_0 FROM c_user ORDER BY uid_0"), users);
+    ASSERT_FALSE(users.isEmpty());
+    for (qsizetype i = 0; i + 4 < users.size(); i += 5) {
+        const QString id = users[i];
+        SCOPED_TRACE(id.toStdString());
+        const QString prefix = QStringLiteral("| `%1` |").arg(id);
+        const auto row = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith(prefix);
+        });
+        ASSERT_NE(row, lines.end());
+        const QString rights = row->section(u'|', 3, 3).trimmed();
+        if (users[i + 1] == QStringLiteral("1")) {
+            EXPECT_TRUE(rights.contains(QStringLiteral("every menu entry"))) << rights.toStdString();
+        } else if (users[i + 2] == QStringLiteral("停用")) {
+            EXPECT_TRUE(rights.contains(QStringLiteral("cannot log in"))) << rights.toStdString();
+        } else {
+            EXPECT_TRUE(namesExactly(rights.section(QStringLiteral("; favourite"), 0, 0),
+                                     users[i + 3].split(u',', Qt::SkipEmptyParts)))
+                << rights.toStdString();
+            EXPECT_TRUE(namesExactly(rights.section(QStringLiteral("; favourite"), 1),
+                                     users[i + 4].split(u',', Qt::SkipEmptyParts)))
+                << rights.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DemoDatabaseTest, ::testing::Values(2, 3),

@@ -1,6 +1,8 @@
 // The update of the program through the database, with the real programs: a
 // published version that does not start here is put back once and not offered
-// again; a later one is offered as usual.
+// again; a later one is offered as usual. An updater ended while it tries a
+// published version puts the old program back first, and the version is
+// offered once more.
 #include "E2eRun.h"
 #include "E2eTexts.h"
 
@@ -58,6 +60,16 @@ protected:
         desktop.Key(key);
     }
 
+    // Copies of the programs of their own: a program file shared with the
+    // other sessions' program would be in use by it. The program's bytes.
+    QByteArray InstallOwnPrograms(const ProgramSession& session)
+    {
+        const QString program = session.Folder() + QStringLiteral("tembra");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TEMBRA_E2E_PROGRAM), program));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TEMBRA_E2E_UPDATER), session.Folder() + QStringLiteral("up")));
+        return ReadAll(program);
+    }
+
     // Ends the programs of the folder that the session did not start itself.
     void EndOthers(const QString& program)
     {
@@ -73,12 +85,8 @@ TEST_F(UpdateSessions, AVersionThatDoesNotStartIsPutBackOnceAndALaterOneOfferedA
     const XDesktop& desktop = Desktop();
     ProgramSession session(desktop, E2eRun::Get().Kind());
     ASSERT_TRUE(session.Problem().isEmpty()) << session.Problem();
-    // Copies of their own: a program file shared with the other sessions'
-    // program would be in use by it.
     const QString program = session.Folder() + QStringLiteral("tembra");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TEMBRA_E2E_PROGRAM), program));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TEMBRA_E2E_UPDATER), session.Folder() + QStringLiteral("up")));
-    const QByteArray original = ReadAll(program);
+    const QByteArray original = InstallOwnPrograms(session);
 
     Step(QStringLiteral("a published program that ends at once"));
     ASSERT_TRUE(Publish(session.Database(), kBrokenVersion, QStringLiteral("/bin/false")));
@@ -120,6 +128,65 @@ TEST_F(UpdateSessions, AVersionThatDoesNotStartIsPutBackOnceAndALaterOneOfferedA
     EXPECT_TRUE(session.IsRunning());
     EXPECT_EQ(ReadAll(program), original);
     EXPECT_EQ(ReadAll(session.Folder() + QStringLiteral("update.ver")).split('\n').value(0), kLaterVersion.toUtf8());
+}
+
+// The session ends while `up` tries the new program (a logout, a shutdown):
+// the old program is back before `up` ends, so the next start is the old
+// program, which offers the version once more.
+TEST_F(UpdateSessions, AnUpdaterEndedDuringItsTrialLeavesTheOldProgram)
+{
+    m_strEntry = QStringLiteral("程序更新");
+    const XDesktop& desktop = Desktop();
+    ProgramSession session(desktop, E2eRun::Get().Kind());
+    ASSERT_TRUE(session.Problem().isEmpty()) << session.Problem();
+    const QString program = session.Folder() + QStringLiteral("tembra");
+    const QString updater = session.Folder() + QStringLiteral("up");
+    const QByteArray original = InstallOwnPrograms(session);
+
+    Step(QStringLiteral("a published program that never shows a window"));
+    const QString silent = session.Folder() + QStringLiteral("silent");
+    {
+        QFile file(silent);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ReadAll(QStringLiteral(TEMBRA_E2E_FAKE_PROGRAM)) + "hang");
+    }
+    ASSERT_TRUE(Publish(session.Database(), kBrokenVersion, silent));
+    ASSERT_TRUE(session.Start()) << session.Problem();
+    const QString question = desktop.WaitForWindow(kQuestion, 20000);
+    ASSERT_FALSE(question.isEmpty());
+    Answer(desktop, question, QStringLiteral("Return"));
+
+    Step(QStringLiteral("up ended while it tries it"));
+    ASSERT_TRUE(XDesktop::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return ReadAll(program) != original && !ProcessesRunning(program).isEmpty();
+    }, 20000));
+    const QList<pid_t> updaters = ProcessesRunning(updater);
+    ASSERT_EQ(updaters.size(), 1);
+    ::kill(updaters.first(), SIGTERM);
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return ProcessesRunning(updater).isEmpty(); }, 10000));
+    EXPECT_EQ(ReadAll(program), original);
+    EXPECT_FALSE(QFile::exists(program + QStringLiteral(".old")));
+    EXPECT_TRUE(ProcessesRunning(program).isEmpty());
+    EXPECT_TRUE(desktop.WaitForWindow(kUpdaterMessage, 2000).isEmpty());
+    const QList<QByteArray> record = ReadAll(session.Folder() + QStringLiteral("update.ver")).split('\n');
+    EXPECT_EQ(record.value(0), kBrokenVersion.toUtf8());
+    EXPECT_EQ(record.value(2), "unproven");
+
+    Step(QStringLiteral("the next start is the old program, which offers the version once more"));
+    EXPECT_TRUE(XDesktop::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !session.IsRunning();
+    }));
+    ASSERT_TRUE(session.Start()) << session.Problem();
+    EXPECT_FALSE(desktop.WaitForWindow(E2eText::LoginWindow, 20000).isEmpty());
+    const QString again = desktop.WaitForWindow(kQuestion, 20000);
+    ASSERT_FALSE(again.isEmpty());
+    Answer(desktop, again, QStringLiteral("Escape")); // 否
+    EXPECT_TRUE(desktop.WaitForNoWindow(kQuestion, 5000));
+    EXPECT_TRUE(session.IsRunning());
+    EXPECT_EQ(ReadAll(program), original);
+    EXPECT_EQ(ReadAll(session.Folder() + QStringLiteral("update.ver")).split('\n').value(2), "retry");
 }
 
 } // namespace

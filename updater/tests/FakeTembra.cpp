@@ -9,7 +9,9 @@
 //   "late"   notes itself and ends with exit code 1 after 3 seconds, like a
 //            program that fails while opening its database after a slow start;
 //   "hang"   notes itself and never says it started, ignoring SIGTERM;
-//   "slow"   says it started only after 3 seconds.
+//   "slow"   says it started only after 3 seconds;
+//   "shaky"  says it started, then aborts 1 second later, like a program
+//            that crashes on its first steps after its login shows.
 #include "StartSignal.h"
 
 #include <chrono>
@@ -27,7 +29,7 @@ namespace {
 std::string MarkerOf(const std::string& path)
 {
     std::ifstream self(path, std::ios::binary | std::ios::ate);
-    for (const std::string marker : {"crash", "exit0", "late", "hang", "slow"}) {
+    for (const std::string marker : {"crash", "exit0", "late", "hang", "slow", "shaky"}) {
         std::string tail(marker.size(), '\0');
         self.clear();
         self.seekg(-static_cast<std::streamoff>(marker.size()), std::ios::end);
@@ -76,6 +78,10 @@ int main(int argc, char** argv)
         Sleep(3000);
     if (marker != "hang")
         updater::SendStartSignal();
+    if (marker == "shaky") {
+        Sleep(1000);
+        std::abort();
+    }
 
     for (int i = 0; i < 600; ++i)
         Sleep(100);

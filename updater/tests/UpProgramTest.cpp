@@ -1,11 +1,8 @@
-#include "ProcessHelpers.h"
 #include "Processes.h"
-#include "TempFolder.h"
+#include "UpProgramFixture.h"
 #include "VirtualDisplay.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,16 +14,6 @@
 using namespace testhelp;
 
 namespace {
-
-const std::string kConfirmCaption = "软件更新确认";
-const std::string kCannotEnd =
-    "有正在运行的主程序无法结束（可能是其他用户打开的），没有升级。请关闭所有正在运行的主程序后再试。";
-
-// The environment of a session without any display.
-std::vector<std::string> WithoutDisplay(const std::vector<std::string>& added = {})
-{
-    return EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, added);
-}
 
 // Whether the process holds a lock on the file (/proc/locks names each lock's
 // holder and the file's device and inode).
@@ -45,120 +32,6 @@ bool HoldsALockOn(pid_t pid, const std::string& path)
     }
     return false;
 }
-
-// A terminal whose typed input is given beforehand.
-class Terminal
-{
-public:
-    explicit Terminal(const std::string& typed)
-    {
-        m_controller = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_controller < 0 || ::grantpt(m_controller) != 0 || ::unlockpt(m_controller) != 0)
-            return;
-        m_path = ::ptsname(m_controller);
-        // Held open so that what is typed waits for the reader.
-        m_device = ::open(m_path.c_str(), O_RDWR | O_NOCTTY);
-        if (::write(m_controller, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
-            m_path.clear();
-    }
-    ~Terminal()
-    {
-        if (m_device >= 0)
-            ::close(m_device);
-        if (m_controller >= 0)
-            ::close(m_controller);
-    }
-    const std::string& Path() const { return m_path; }
-
-    // Types more once the program reads.
-    bool Type(const std::string& typed)
-    {
-        return ::write(m_controller, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
-    }
-
-private:
-    int m_controller = -1;
-    int m_device = -1;
-    std::string m_path;
-};
-
-// The real `up` program, copied into a program folder beside a fake main
-// program. The programs it starts outlive it; as a subreaper this test
-// becomes their parent and reaps them after ending them.
-class UpProgram : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { BecomeSubreaper(); }
-
-    void SetUp() override
-    {
-        folder = CanonicalFolder(temp);
-        target = folder + "tembra";
-        source = folder + "update/tembra";
-        InstallFakeProgram(target, "old");
-        InstallFakeProgram(source, "new");
-        oldBytes = ReadFile(target);
-        newBytes = ReadFile(source);
-        WriteFile(folder + "up", ReadFile(UP_PROGRAM_PATH));
-        std::filesystem::permissions(folder + "up", std::filesystem::perms::owner_all);
-    }
-
-    std::unique_ptr<ChildProcess> StartUp(const std::vector<std::string>& arguments,
-                                          const std::vector<std::string>& environment,
-                                          const std::string& input = "/dev/null", const std::string& errors = {})
-    {
-        return std::make_unique<ChildProcess>(folder + "up", arguments, environment, input, errors);
-    }
-
-    // The exit code of `up` once it has ended.
-    static int ExitCode(ChildProcess& up, std::chrono::seconds limit = std::chrono::seconds(10))
-    {
-        const auto status = up.WaitForExit(limit);
-        if (!status || !WIFEXITED(*status))
-            return -1000;
-        return WEXITSTATUS(*status);
-    }
-
-    void StartRunningProgram()
-    {
-        running = std::make_unique<ChildProcess>(target);
-        WaitForStartedPids(folder, 1);
-    }
-
-    // Checks that `pid` runs the target detached from this test's standard
-    // streams, then ends and reaps it.
-    void ExpectRunsTargetThenEnd(pid_t pid)
-    {
-        EXPECT_EQ(updater::ExecutablePathOf(pid), target);
-        for (int stream = 0; stream < 3; ++stream)
-            EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(stream)),
-                      "/dev/null")
-                << "stream " << stream;
-        EXPECT_TRUE(updater::EndInstances(target));
-        EXPECT_TRUE(ReapEnded(pid));
-    }
-
-    void ExpectReplacedAndRestarted()
-    {
-        EXPECT_TRUE(running->WaitForExit());
-        EXPECT_EQ(ReadFile(target), newBytes);
-        const auto pids = WaitForStartedPids(folder, 2);
-        ASSERT_EQ(pids.size(), 2u);
-        EXPECT_EQ(pids[0], running->Pid());
-        ExpectRunsTargetThenEnd(pids[1]);
-    }
-
-    void ExpectUntouched()
-    {
-        EXPECT_TRUE(running->IsRunning());
-        EXPECT_EQ(ReadFile(target), oldBytes);
-        EXPECT_EQ(ReadFile(folder + "started.log"), std::to_string(running->Pid()) + "\n");
-    }
-
-    TempFolder temp;
-    std::string folder, target, source, oldBytes, newBytes;
-    std::unique_ptr<ChildProcess> running;
-};
 
 TEST_F(UpProgram, WithoutArgumentsOnlyStartsTheProgram)
 {
@@ -233,7 +106,6 @@ TEST_F(UpProgram, LeavesAWorkingProgramInEveryCase)
     constexpr unsigned kRoot = 0;
     constexpr unsigned kNobody = 65534;
     enum class Outcome { Replaced, Restored, Untouched };
-    const std::string restored = "。已恢复并启动原主程序。";
     const struct
     {
         const char* name;
@@ -248,18 +120,20 @@ TEST_F(UpProgram, LeavesAWorkingProgramInEveryCase)
     } cases[] = {
         {"a slow but good start", "slow", true, false, kRoot, false, false, Outcome::Replaced, ""},
         {"a late failure", "late", true, false, kRoot, false, false, Outcome::Restored,
-         "新主程序无法启动：打开登录窗口之前就退出了（退出码 1）" + restored},
+         "新主程序无法启动：打开登录窗口之前就退出了（退出码 1）" + kRestored},
         {"exit 0 at once", "exit0", true, false, kRoot, false, false, Outcome::Restored,
-         "新主程序无法启动：打开登录窗口之前就退出了（退出码 0）" + restored},
+         "新主程序无法启动：打开登录窗口之前就退出了（退出码 0）" + kRestored},
         {"a hang", "hang", true, false, kRoot, false, false, Outcome::Restored,
-         "新主程序无法启动：30秒内没有打开登录窗口" + restored},
+         "新主程序无法启动：30秒内没有打开登录窗口" + kRestored},
         {"a crash", "crash", true, false, kRoot, false, false, Outcome::Restored,
-         "新主程序无法启动：打开登录窗口之前异常终止（信号 6）" + restored},
+         "新主程序无法启动：打开登录窗口之前异常终止（信号 6）" + kRestored},
+        {"a crash soon after it said it started", "shaky", true, false, kRoot, false, false, Outcome::Restored,
+         "新主程序无法启动：打开登录窗口后随即异常终止（信号 6）" + kRestored},
         {"a refused file", "<html><body>502 Bad Gateway</body></html>", false, false, kRoot, false, false,
          Outcome::Untouched, "update文件夹中的新主程序不完整或不能在本机运行，没有升级，原主程序照常使用。"},
         {"a read-only folder", "new", true, true, kRoot, false, false, Outcome::Untouched,
-         "升级出错: 没有读写权限，程序文件夹可能是只读的（错误号 13）\n"
-         "可以尝试手动复制update文件夹主程序覆盖根目录主程序。"},
+         "升级出错: 13 \n可以尝试手动复制update文件夹主程序覆盖根目录主程序。\n"
+         "原因：没有读写权限，程序文件夹可能是只读的"},
         {"another user's copy", "new", true, true, kNobody, false, false, Outcome::Untouched, kCannotEnd},
         {"another user's copy started as ./tembra", "new", true, true, kNobody, true, false, Outcome::Untouched,
          kCannotEnd},

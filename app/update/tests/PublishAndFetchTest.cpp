@@ -97,7 +97,7 @@ TEST_P(PublishAndFetch, AVersionThatDidNotStartIsNotFetchedAgain)
     publishAs("broken");
     ASSERT_TRUE(Publish());
     ASSERT_TRUE(Fetch());
-    updater::NoteFailedStart(fetcherFolder.temp.path().toStdString());
+    updater::NoteTrialVerdict(fetcherFolder.temp.path().toStdString(), updater::TrialVerdict::Broken);
     QDir(fetcherFolder.temp.path() + "update").removeRecursively();
 
     EXPECT_FALSE(Fetch());
@@ -116,7 +116,7 @@ TEST_P(PublishAndFetch, AVersionThatDidNotStartIsNotFetchedAgain)
     };
     for (const auto& r : republished) {
         SCOPED_TRACE(r.name);
-        updater::NoteFailedStart(fetcherFolder.temp.path().toStdString());
+        updater::NoteTrialVerdict(fetcherFolder.temp.path().toStdString(), updater::TrialVerdict::Broken);
         publishAs(r.mark);
         ASSERT_TRUE(db.Execute("UPDATE c_app SET ver_0='3.7.7.1' WHERE uid_0=1"));
         publisherFolder.installation.runningVersion = r.version;

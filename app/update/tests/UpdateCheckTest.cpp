@@ -1,9 +1,11 @@
+#include "ProgramFiles.h"
 #include "UpdateCheck.h"
 #include "UpdateRecord.h"
 #include "UpdateServiceServer.h"
 #include "UpdateTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -201,7 +203,7 @@ TEST_F(UpdateCheck, AnOfferThatDidNotStartIsNotInstalledAgain)
 {
     Offer("3.7.7.2");
     ASSERT_TRUE(Run().updaterStarted);
-    updater::NoteFailedStart(folder.temp.path().toStdString());
+    updater::NoteTrialVerdict(folder.temp.path().toStdString(), updater::TrialVerdict::Broken);
 
     EXPECT_FALSE(Run().updaterStarted);
     EXPECT_EQ(seams.started.size(), 1);
@@ -219,13 +221,61 @@ TEST_F(UpdateCheck, AnOfferThatDidNotStartIsNotInstalledAgain)
     };
     for (const auto& o : offers) {
         SCOPED_TRACE(o.name);
-        updater::NoteFailedStart(folder.temp.path().toStdString());
+        updater::NoteTrialVerdict(folder.temp.path().toStdString(), updater::TrialVerdict::Broken);
         newProgram = ProgramBytes(o.mark);
         Offer(o.version);
         EXPECT_TRUE(Run().updaterStarted);
         EXPECT_EQ(ReadBytes(Downloaded()), newProgram);
     }
     EXPECT_EQ(seams.started.size(), 3);
+}
+
+// A program whose trial gave no verdict (it stayed silent for the whole wait,
+// or the trial was cut off) may only have been slow: it is handed over once
+// more, noted as its second try, and not again when that one gives none.
+TEST_F(UpdateCheck, AnOfferWithoutAVerdictIsHandedOverOnceMore)
+{
+    const QString record = folder.temp.path() + "update.ver";
+    const std::string programFolder = folder.temp.path().toStdString();
+    Offer("3.7.7.2");
+    ASSERT_TRUE(Run().updaterStarted);
+    updater::NoteTrialVerdict(programFolder, updater::TrialVerdict::NoVerdict);
+    EXPECT_TRUE(ReadBytes(record).endsWith("\nunproven"));
+
+    EXPECT_TRUE(Run().updaterStarted);
+    EXPECT_EQ(ReadBytes(record), "3.7.7.2\n" + ProgramDigest(newProgram) + "\nretry");
+    // Declined in `up`: still its second try.
+    EXPECT_TRUE(Run().updaterStarted);
+    EXPECT_TRUE(ReadBytes(record).endsWith("\nretry"));
+    updater::NoteTrialVerdict(programFolder, updater::TrialVerdict::NoVerdict);
+
+    EXPECT_FALSE(Run().updaterStarted);
+    EXPECT_EQ(seams.started.size(), 3);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// A record that is no note of the main program counts as no failure recorded
+// and is written anew; one that cannot be written starts no updater, and the
+// user is told what could not be written, where and why.
+TEST_F(UpdateCheck, TheNoteOfAHandOverIsWrittenWholeOrNothingIsHandedOver)
+{
+    const QString record = folder.temp.path() + "update.ver";
+    for (const QByteArray& damaged : {QByteArray(""), QByteArray("3.7.7.2\n"), QByteArray("3.7.7.2\nfailed"),
+                                     QByteArray("\xff\xfe<html>")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        WriteBytes(record, damaged);
+        Offer("3.7.7.2");
+        EXPECT_TRUE(Run().updaterStarted);
+        EXPECT_EQ(ReadBytes(record), "3.7.7.2\n" + ProgramDigest(newProgram));
+    }
+
+    QFile::remove(record);
+    ASSERT_TRUE(QDir().mkdir(record));
+    const qsizetype started = seams.started.size();
+    EXPECT_FALSE(Run().updaterStarted);
+    EXPECT_EQ(seams.started.size(), started);
+    EXPECT_EQ(seams.messages, QStringList({"无法写入文件(" + record + ")：已有同名的文件夹（错误号 21）\n"
+                                           "升级记录无法写入，本次没有升级。"}));
 }
 
 } // namespace

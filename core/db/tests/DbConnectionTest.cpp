@@ -296,8 +296,9 @@ TEST_P(DbKindTest, RecordWriterRefusals)
     };
     const Refusal refusals[] = {
         {{"id_0", "name_0", "pass_0"}, {"1", "2", "3", "4", "5", "6"}, DbText::kFieldsValues, ""},
-        {{"id_0", "nope_0"}, {"x", "y"}, DbText::kData, "nope_0"},
-        {{"id_0", "user_group_uid_0"}, {"x", "abc"}, DbText::kData, "abc"},
+        // The details are for the user, in the program's language.
+        {{"id_0", "nope_0"}, {"x", "y"}, DbText::kData, "没有名为 nope_0 的字段"},
+        {{"id_0", "user_group_uid_0"}, {"x", "abc"}, DbText::kData, "字段 user_group_uid_0 的值与该列的类型不符：abc"},
     };
     for (const Refusal& r : refusals) {
         EXPECT_EQ(m_db.InsertRecord(newId, missing, r.fields, r.values), r.error == DbText::kFieldsValues ? -2 : -1);
@@ -311,6 +312,7 @@ TEST_P(DbKindTest, RecordWriterRefusals)
     EXPECT_FALSE(m_db.AddRecord("SELECT A.uid_0 FROM c_user A LEFT JOIN c_app B ON A.uid_0=B.uid_0 WHERE A.uid_0<0",
                                 {"uid_0"}, {"5"}));
     EXPECT_EQ(m_db.m_strError, DbText::kData);
+    EXPECT_TRUE(m_db.m_strErrorInfo.contains("查询读取的不是单独一个数据表，不能写入记录")) << m_db.m_strErrorInfo.toStdString();
     EXPECT_EQ(UserIds(), QStringList{"u01"});
 }
 
@@ -456,6 +458,7 @@ TEST_F(DbSqlServerTest, WebHostWithoutReplyFailsTheConnect)
     EXPECT_FALSE(db.Connect());
     EXPECT_EQ(urls, QStringList{"www.host.cn/ip.aspx"});
     EXPECT_EQ(db.m_strError, DbText::kConnect);
+    EXPECT_EQ(db.m_strErrorInfo, "未能从 www.host.cn/ip.aspx 取得服务器地址");
     EXPECT_FALSE(db.IsOpen());
 }
 
@@ -466,6 +469,7 @@ TEST_F(DbSqlServerTest, MissingAccessFileIsRefused)
     db.SetConnectString(DbTestDatabase::AccessText(folder.file("missing.mdb")));
     EXPECT_FALSE(db.Connect());
     EXPECT_EQ(db.m_strError, DbText::kConnect);
+    EXPECT_EQ(db.m_strErrorInfo, "数据库文件不存在：" + folder.file("missing.mdb"));
     EXPECT_FALSE(QFile::exists(folder.file("missing.mdb")));
 }
 

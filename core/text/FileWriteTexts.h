@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cerrno>
+
+// The texts of writing files for keeps: what could not be written, where, and why.
+namespace FileWriteTexts {
+
+// %1 the file's full path, %2 the reason (Reason below).
+inline const QString NotWritten = QStringLiteral("无法写入文件(%1)：%2");
+// %1 the cause, %2 the system's error number.
+inline const QString Reason = QStringLiteral("%1（错误号 %2）");
+
+// The causes of system errors as the user is told them; others are OtherCause.
+struct Cause
+{
+    int error;
+    const char* text;
+};
+inline constexpr Cause Causes[] = {
+    {ENOSPC, "磁盘空间不足"},
+    {EDQUOT, "磁盘配额已用完"},
+    {EACCES, "没有写入权限"},
+    {EPERM, "没有写入权限"},
+    {EROFS, "磁盘是只读的"},
+    {ENOENT, "找不到文件夹"},
+    {ENOTDIR, "找不到文件夹"},
+    {EISDIR, "已有同名的文件夹"},
+    {EIO, "磁盘读写错误"},
+    {EFBIG, "文件太大"},
+    {ENAMETOOLONG, "路径太长"},
+    {ETXTBSY, "文件正在被使用"},
+    {EBUSY, "文件正在被使用"},
+    {EMFILE, "打开的文件太多"},
+    {ENFILE, "打开的文件太多"},
+};
+inline constexpr const char* OtherCause = "系统错误";
+
+// Where a new file is written before it replaces its target: the target's
+// name followed by this and six random letters.
+inline const QString NewFileMark = QStringLiteral(".new-");
+
+} // namespace FileWriteTexts
