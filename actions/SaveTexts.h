@@ -26,6 +26,8 @@ inline const QString Updated = QStringLiteral("更新成功");
 inline const QString Done = QStringLiteral("操作成功");
 
 // Header records.
+// What a key control shows while it holds no record's key.
+inline const QString NoKey = QStringLiteral("0");
 // A field names no control (the reference goes before it).
 inline const QString NoSuchControl = QStringLiteral("没有此控件");
 // A required control is empty and its field has no text of its own.

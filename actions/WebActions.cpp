@@ -147,12 +147,52 @@ bool CFormActions::Post2Html(const CXmlNode& action, D_T1& form)
     return ok;
 }
 
+namespace {
+
+// The variable that carries a form-wide token's value: {{today:year}} is
+// tembra_today_year.
+QString TokenVariable(const QString& token)
+{
+    QString name = token.mid(2, token.size() - 4);
+    for (QChar& c : name) {
+        if (c.unicode() >= 128 || !(c.isLetterOrNumber() || c == u'_'))
+            c = u'_';
+    }
+    return WebTexts::CommandVariable.arg(name);
+}
+
+// Why a value could not go into the command (%1 what gave it).
+QString RefusalText(const ShellFill& fill, const QString& giver, const QString& value)
+{
+    switch (fill.refusal) {
+    case ShellRefusal::NotANumber:
+        return WebTexts::CommandNeedsNumber.arg(giver, value);
+    case ShellRefusal::ClosingLine:
+        return WebTexts::CommandValueEndsText.arg(giver, fill.closingLine);
+    case ShellRefusal::Altered:
+        return WebTexts::CommandValueAltered.arg(giver);
+    case ShellRefusal::ReadAgain:
+        return WebTexts::CommandValueReadAgain.arg(giver, value);
+    case ShellRefusal::Unsure:
+        return WebTexts::CommandValueUnsure.arg(giver, value);
+    case ShellRefusal::NoPlace:
+        return WebTexts::CommandValueNoPlace.arg(giver);
+    case ShellRefusal::Unpassable:
+        return WebTexts::CommandValueUnpassable.arg(giver);
+    case ShellRefusal::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
 {
     QString command = action.GetAttribute(QStringLiteral("values"));
-    // Values go in only at the end, each quoted for the shell where it
-    // stands, so that no form value can become a command of its own.
-    QList<QPair<QString, QString>> values;
+    // Values go in only at the end, each where its token stands, so that no
+    // form value can become a command of its own.
+    QList<ShellValue> values;
     QStringList givers; // what gave each value, for a refusal
     const QString tableId = action.GetAttribute(QStringLiteral("table_id"));
     if (!tableId.isEmpty()) {
@@ -166,7 +206,8 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
         const ItemData* record = grid->GetRowKey(row);
         const QString marker = QStringLiteral("{{\x01uid}}");
         command.replace(QStringLiteral("{{id?uid}}"), marker);
-        values.append({marker, record ? record->strKey : QString()});
+        values.append(
+            {marker, WebTexts::CommandVariable.arg(QStringLiteral("uid")), record ? record->strKey : QString()});
         givers << WebTexts::ValueOfGridRow.arg(tableId);
     }
     const CXmlNodes children = CXmlNode(action.GetChild(QStringLiteral("para_info_where"))).GetChildren();
@@ -182,31 +223,24 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
             const QString marker = QStringLiteral("{{\x01self%1}}").arg(i + 1);
             fragment = child.GetAttribute(QStringLiteral("where"));
             fragment.replace(QStringLiteral("{{self}}"), marker);
-            values.append({marker, value});
+            values.append({marker, WebTexts::CommandVariable.arg(QStringLiteral("p%1").arg(i + 1)), value});
             givers << WebTexts::ValueOfControl.arg(controlRef);
         }
         command.replace(QStringLiteral("{{p%1}}").arg(i + 1), fragment);
     }
-    // The form-wide values are quoted like the controls' values.
-    for (const auto& formValue : form.FormTokenValues(command)) {
-        values.append(formValue);
-        givers << WebTexts::ValueOfPlaceholder.arg(formValue.first);
+    // The form-wide values go in like the controls' values.
+    for (const auto& [token, value] : form.FormTokenValues(command)) {
+        values.append({token, TokenVariable(token), value});
+        givers << WebTexts::ValueOfPlaceholder.arg(token);
     }
-    // The user sees the command with the values as typed; the shell gets
-    // them through variables, where it reads nothing of them. A value that
-    // cannot go in where it stands stops the command before it runs.
-    const QString shown = ShowShellValues(command, values);
+    // The shell gets the values through variables, where it reads nothing
+    // of them; the user sees the command with each value in its place. A
+    // value that cannot go in where it stands stops the command before it
+    // runs.
     const ShellFill fill = FillShellValues(command, values);
-    switch (fill.refusal) {
-    case ShellRefusal::NotANumber:
-        m_db.m_strError = WebTexts::CommandNeedsNumber.arg(givers[fill.value], values[fill.value].second);
+    if (fill.refusal != ShellRefusal::None) {
+        m_db.m_strError = RefusalText(fill, givers[fill.value], values[fill.value].value);
         return false;
-    case ShellRefusal::ClosingLine:
-        m_db.m_strError = WebTexts::CommandValueEndsText.arg(givers[fill.value], fill.closingLine);
-        return false;
-    case ShellRefusal::None:
-        command = fill.command;
-        break;
     }
 
     // However long the command runs, the form waits for it; the user can
@@ -215,9 +249,9 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
     // cannot be started answers nothing.
     CCommandProcess process;
     QString output;
-    if (process.Start(command)) {
-        if (!Dialog_CommandBusy::WaitFor(process, shown, &form)) {
-            m_db.m_strError = WebTexts::CommandCancelled.arg(shown);
+    if (process.Start(fill.command, fill.environment)) {
+        if (!Dialog_CommandBusy::WaitFor(process, fill.shown, &form)) {
+            m_db.m_strError = WebTexts::CommandCancelled.arg(fill.shown);
             m_db.m_strErrorInfo = process.Output();
             return false;
         }

@@ -23,6 +23,22 @@ inline const QString CommandNeedsNumber =
     QStringLiteral("%1的值“%2”在命令的算术式中，这里只能填十进制整数，命令没有运行。");
 inline const QString CommandValueEndsText = QStringLiteral(
     "%1的值中有一行是“%2”，与命令中嵌入文本（here-document）的结束行相同，会让它提前结束，命令没有运行。");
+inline const QString CommandValueAltered = QStringLiteral(
+    "%1的值放进命令的嵌入文本（here-document）后会被 shell 改动（<<- 去掉行首的制表符，或截断紧跟在结束词开头之后的非"
+    " ASCII 字符），命令没有运行。");
+inline const QString CommandValueReadAgain = QStringLiteral(
+    "%1的值“%2”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
+    "的嵌入文本或管道），这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"
+    "要把任意文字交给里面的 shell，请把值作为参数传入并引用它，例如 sh -c '… \"$1\"' sh {{p1}}。");
+inline const QString CommandValueUnsure = QStringLiteral(
+    "%1的值“%2”所在的位置（紧跟在反斜杠之后，或在程序读不准的写法之后），程序不能确定 shell 会怎样读它，"
+    "这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。");
+inline const QString CommandValueNoPlace = QStringLiteral(
+    "%1的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。");
+inline const QString CommandValueUnpassable = QStringLiteral("%1的值中含有空字符，不能交给命令，命令没有运行。");
+// The exported variable that carries a value to the command (%1: uid, p1,
+// p2, ... or the form-wide token's name).
+inline const QString CommandVariable = QStringLiteral("tembra_%1");
 // What gave a value (%1 the control reference or the placeholder).
 inline const QString ValueOfControl = QStringLiteral("控件%1");
 inline const QString ValueOfGridRow = QStringLiteral("表格%1所选行的编号");

@@ -1,7 +1,8 @@
-// Opening a form of 30, 300 and 3,000 controls with the real builder, beside
-// the same widgets created by hand at the same places: what the description,
-// the builder and the form window cost on top of Qt itself, and whether the
-// cost grows with the controls and no faster.
+// Opening a form of 5,000, 10,000 and 20,000 controls (the most a form may
+// have) with the real builder, beside the same widgets created by hand at the
+// same places: what the description, the builder and the form window cost on
+// top of Qt itself, and whether the cost grows with the controls and no
+// faster than Qt's own.
 #include "D_T1.h"
 #include "DropListBox.h"
 #include "QvControls.h"
@@ -71,7 +72,7 @@ void BM_OpenFormWithBuilder(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * controlCount);
 }
-BENCHMARK(BM_OpenFormWithBuilder)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFormWithBuilder)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_SameWidgetsByHand(benchmark::State& state)
 {
@@ -120,6 +121,6 @@ void BM_SameWidgetsByHand(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * controlCount);
 }
-BENCHMARK(BM_SameWidgetsByHand)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameWidgetsByHand)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,8 +38,8 @@ public:
     }
 
     bool reportDoubleClick = false;
-    // A button's double click is one DCLICK: its second press never presses
-    // the button, so it does not click it again.
+    // A button hooked with its double click makes it one DCLICK: its second
+    // press never presses the button, so it does not click it again.
     bool swallowDoubleClick = false;
     bool reportFocusOut = false;
     QAbstractItemView* view = nullptr;
@@ -140,11 +140,16 @@ namespace ControlNotifier {
 
 void HookButton(D_T1& form, int windowId, QAbstractButton* button)
 {
-    QObject::connect(button, &QAbstractButton::clicked, &form,
-                     [&form, windowId] { form.Notify(windowId, FormNotify::Clicked); });
+    HookClicks(form, windowId, button);
     CNotifyFilter* filter = Filter(form, windowId, button);
     filter->reportDoubleClick = true;
     filter->swallowDoubleClick = true;
+}
+
+void HookClicks(D_T1& form, int windowId, QAbstractButton* button)
+{
+    QObject::connect(button, &QAbstractButton::clicked, &form,
+                     [&form, windowId] { form.Notify(windowId, FormNotify::Clicked); });
 }
 
 void HookEdit(D_T1& form, int windowId, QLineEdit* edit)

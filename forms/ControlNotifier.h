@@ -16,6 +16,8 @@ namespace ControlNotifier {
 
 // Click and double click.
 void HookButton(D_T1& form, int windowId, QAbstractButton* button);
+// Clicks only, for a button whose double click is two clicks.
+void HookClicks(D_T1& form, int windowId, QAbstractButton* button);
 // Text changes and leaving the edit.
 void HookEdit(D_T1& form, int windowId, QLineEdit* edit);
 void HookTextEdit(D_T1& form, int windowId, QPlainTextEdit* edit);

@@ -1,5 +1,6 @@
 #include "D_T1.h"
 
+#include "BusyCursor.h"
 #include "ControlText.h"
 #include "FormBuilder.h"
 #include "FormEvents.h"
@@ -257,6 +258,7 @@ void D_T1::PlaceWindow()
 void D_T1::AddControl(int descriptionId, const QString& kind, QWidget* control, const CXmlNode& element)
 {
     const int windowId = descriptionId + ControlIdBase;
+    m_byWindowId[windowId].append(int(m_controlList.size()));
     m_controlList.append(Control{windowId, kind, control, element});
     // A widget registered twice keeps its first id, as a second control of
     // the same id is found by neither.
@@ -275,22 +277,31 @@ QList<QWidget*> D_T1::GetControlsOfKind(const QString& kind) const
     return found;
 }
 
-QWidget* D_T1::GetDlgItem(int windowId) const
+const D_T1::Control* D_T1::FindControl(int windowId) const
 {
-    for (const Control& control : m_controlList) {
-        if (control.windowId == windowId && control.widget)
-            return control.widget.data();
+    // Looked up by id, not by a walk of the table: the layout looks up every
+    // control, which made opening a large form grow with the square of its
+    // controls.
+    const auto entries = m_byWindowId.constFind(windowId);
+    if (entries == m_byWindowId.constEnd())
+        return nullptr;
+    for (const int index : *entries) {
+        if (m_controlList[index].widget)
+            return &m_controlList[index];
     }
     return nullptr;
 }
 
+QWidget* D_T1::GetDlgItem(int windowId) const
+{
+    const Control* control = FindControl(windowId);
+    return control ? control->widget.data() : nullptr;
+}
+
 QString D_T1::GetControlKind(int windowId) const
 {
-    for (const Control& control : m_controlList) {
-        if (control.windowId == windowId && control.widget)
-            return control.kind;
-    }
-    return QString();
+    const Control* control = FindControl(windowId);
+    return control ? control->kind : QString();
 }
 
 int D_T1::GetDlgCtrlID(const QObject* object) const
@@ -468,8 +479,10 @@ bool D_T1::FireEndEdit(int listWindowId, int row, int column)
 
 void D_T1::RunNotifyRClick(int windowId)
 {
-    if (m_events && m_pDoc && m_life != FormLife::Closed)
+    if (m_events && m_pDoc && m_life != FormLife::Closed) {
+        const CBusyCursor busy;
         m_events->RunEventActions(*this, windowId, FormEvent::RClick);
+    }
     PostAfterEventWork();
 }
 

@@ -308,6 +308,8 @@ private:
     // Clicks the control of function key number (1..24), on the outer form
     // when a page has none; false when neither has one.
     bool ClickHotKey(int number);
+    // The first live control of the window id; null for none.
+    const Control* FindControl(int windowId) const;
 
     std::unique_ptr<IFormBuilder> m_builder;
     std::unique_ptr<IFormEvents> m_events;
@@ -317,6 +319,8 @@ private:
     // What the window frame took of the head's place when it became known.
     QSize m_frameTaken;
     QList<Control> m_controlList;
+    // The places in m_controlList of each window id, in creation order.
+    QHash<int, QList<int>> m_byWindowId;
     QHash<const QObject*, int> m_ids;
     QHash<int, QList<QPointer<D_T1>>> m_pages;
     QTimer m_timer;

@@ -323,8 +323,8 @@ public:
     // Controls that show "0" after a rollback, by description id on the
     // form itself.
     QList<int> m_resetIds;
-    // Controls that get back the text they had before the event (a record
-    // key an action showed, perhaps on another form) after a rollback.
+    // Controls that get a given text after a rollback, perhaps on another
+    // form (a key control: "0", or the key of a record it showed before).
     struct ResetControl
     {
         QPointer<QWidget> control;

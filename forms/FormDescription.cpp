@@ -32,17 +32,48 @@ const QString CFormDescription::EmptyForm = QStringLiteral("<html version='1.0' 
 
 bool CFormDescription::LoadForm(const QString& text, QString& error)
 {
+    // Refused before it is parsed, so that the refusal comes at once.
+    if (text.size() > MaxFormLength) {
+        CreateDom();
+        error = FormTexts::FormTooLong.arg(text.size()).arg(MaxFormLength);
+        return false;
+    }
     if (!LoadXml(text)) {
         error = FormTexts::NotXml;
         return false;
     }
-    if (CXmlNode(GetRoot()).GetName() != u"html") {
+    const CXmlNode root = GetRoot();
+    if (root.GetName() != u"html") {
         CreateDom();
         error = FormTexts::NoHtmlRoot;
         return false;
     }
+    if (const int controls = CountControls(root); controls > MaxFormControls) {
+        CreateDom();
+        error = FormTexts::FormTooManyControls.arg(controls).arg(MaxFormControls);
+        return false;
+    }
     error.clear();
     return true;
+}
+
+int CFormDescription::CountControls(const CXmlNode& form)
+{
+    const CXmlNode body = form.GetChild(QStringLiteral("body"));
+    const CXmlNodes elements = CXmlNode(body.GetChild(QStringLiteral("dialog"))).GetChildren();
+    int count = elements.GetCount();
+    for (int i = 0; i < elements.GetCount(); ++i) {
+        const CXmlNode element = elements[i];
+        if (element.GetName() != u"panel")
+            continue;
+        const CXmlNodes pages = element.GetChildren();
+        for (int j = 0; j < pages.GetCount(); ++j) {
+            const CXmlNode page = pages[j];
+            if (page.GetName() == u"html")
+                count += CountControls(page);
+        }
+    }
+    return count;
 }
 
 CXmlNodePtr CFormDescription::GetHead() const

@@ -16,9 +16,20 @@ public:
     // The empty form.
     static const QString EmptyForm;
 
-    // Parses the text; false with the reason when it is not XML or its root
-    // is not "html" (the document is then empty).
+    // The largest form that opens: its text in characters, and the controls
+    // its window builds (its own and those of its container pages). A larger
+    // one would hold the program up for minutes and take its memory.
+    static constexpr qsizetype MaxFormLength = 10'000'000;
+    static constexpr int MaxFormControls = 20'000;
+
+    // Parses the text; false with the reason when it is longer than
+    // MaxFormLength, is not XML, its root is not "html" or it builds more
+    // than MaxFormControls controls (the document is then empty).
     bool LoadForm(const QString& text, QString& error);
+
+    // The controls the window of a form element (an "html") builds: the
+    // elements of its body/dialog and, within container pages, theirs.
+    static int CountControls(const CXmlNode& form);
 
     // The root's own "head" (a sub-form's head never stands in for it).
     CXmlNodePtr GetHead() const;

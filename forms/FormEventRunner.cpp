@@ -1,6 +1,7 @@
 #include "FormEventRunner.h"
 
 #include "ActionDispatcher.h"
+#include "BusyCursor.h"
 #include "ControlText.h"
 #include "D_T1.h"
 #include "EventTexts.h"
@@ -79,6 +80,7 @@ QString ConnectFailure(const CDbConnection& db)
 
 void CFormEventRunner::OnFormOpen(D_T1& form)
 {
+    const CBusyCursor busy;
     ApplyOpeningLists(form);
     LogOpeningAndApplyRights(form);
     RunInitActions(form);
@@ -177,6 +179,8 @@ void CFormEventRunner::FireEvent(D_T1& form, int windowId, const QString& event)
 {
     if (!FindEventAction(form, windowId, event))
         return;
+    // Over the event's database work; its message boxes lift it.
+    const CBusyCursor busy;
     CFormActions& actions = form.m_actions;
     CDbConnection& db = actions.m_db;
     actions.m_strResult.clear();
@@ -372,6 +376,7 @@ bool CFormEventRunner::FireEndEdit(D_T1& form, int listWindowId, int row, int co
     if (endEdit.IsNull())
         return false;
     const CXmlNodes list = endEdit.GetChildren();
+    const CBusyCursor busy;
     CDbConnection& db = form.m_actions.m_db;
     // Only what these queries report is shown, not an earlier event's text.
     db.m_strError.clear();

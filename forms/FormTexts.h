@@ -11,6 +11,9 @@ inline const QString DefaultCaption = QStringLiteral("XXX");
 // A form description that cannot be opened.
 inline const QString NotXml = QStringLiteral("表单数据格式错误，无法打开表单");
 inline const QString NoHtmlRoot = QStringLiteral("表单数据缺少html根元素，无法打开表单");
+// A form larger than the program opens: %1 what it has, %2 the most it may.
+inline const QString FormTooLong = QStringLiteral("表单数据太大（%1 个字符，最多 %2 个），无法打开表单");
+inline const QString FormTooManyControls = QStringLiteral("表单的控件太多（%1 个，最多 %2 个），无法打开表单");
 
 // Where the form's own database objects find their connection text, still
 // scrambled: cfg.ini, section SERVER, key NAME.

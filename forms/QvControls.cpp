@@ -358,7 +358,10 @@ void QvControls::CreateButton(D_T1& form, const CXmlNode& element)
     button->setEnabled(!disabled);
     ApplyHidden(button, hidden, false);
     ApplyFont(button, element);
-    if (auto* clickable = qobject_cast<QAbstractButton*>(button))
+    // The owner-drawn button makes a double click two clicks: two CLICK runs, no DCLICK.
+    if (auto* ownerDrawn = qobject_cast<CButtonST*>(button))
+        ControlNotifier::HookClicks(form, form.GetDlgCtrlID(button), ownerDrawn);
+    else if (auto* clickable = qobject_cast<QAbstractButton*>(button))
         ControlNotifier::HookButton(form, form.GetDlgCtrlID(button), clickable);
 }
 

@@ -1,5 +1,6 @@
 #include "StoredFormOpener.h"
 
+#include "BusyCursor.h"
 #include "D_T1.h"
 #include "FormDescription.h"
 #include "FormEventRunner.h"
@@ -166,6 +167,8 @@ D_T1* StartPopupFormThread(const StoredMenuForm& stored)
 
 bool OpenSelectedMenuForm(QTreeWidget* tree)
 {
+    // Reading the form and building it may take a while.
+    const CBusyCursor busy;
     StoredMenuForm stored;
     if (!ReadSelectedMenuForm(tree, stored))
         return true;

@@ -15,6 +15,7 @@ packages=(
   zbar-tools poppler-utils libqrencode-dev
   libzip-dev python3-openpyxl
   qt6-translations-l10n xdg-utils imagemagick xclip
+  dash bash
 )
 
 # One question to dpkg for all of them: scripts/run.sh asks it at every start.

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -140,6 +141,26 @@ TEST_P(QueryActionsTest, PagingMovesThroughTheRows)
         }
         EXPECT_EQ(Buttons(), c.buttons);
     }
+}
+
+// A quick double click on a page button, as the window system gives it, is
+// two clicks: the pages move on twice, whichever way.
+TEST_P(QueryActionsTest, ADoubleClickOnAPageButtonMovesTwoPages)
+{
+    MakeItems(45);
+    Open(PagedForm());
+    const auto doubleClick = [this](int id) {
+        QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, Control(id)->mapTo(m_form, QPoint(8, 8)));
+        QCoreApplication::processEvents();
+    };
+    Fire(10);
+    doubleClick(13);
+    EXPECT_EQ(Text(9), PageText(3, 5, 10, 45));
+    EXPECT_EQ(Key(0), "21");
+    Fire(14);
+    doubleClick(12);
+    EXPECT_EQ(Text(9), PageText(3, 5, 10, 45));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
 TEST_P(QueryActionsTest, PageSizeChangesStartAtPageOne)

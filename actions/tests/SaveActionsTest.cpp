@@ -326,6 +326,49 @@ TEST_P(SaveActionsTest, AFailureAtAnyRowAndStatementLeavesTablesAndRowsAsTheyWer
                   .arg(head));
 }
 
+// A refused 保存新单 on the demo order form: the key box that showed no
+// record's key shows "0" afterwards, also when the head was written and its
+// new key shown before a line was refused; one that showed the key of an
+// order saved before keeps it.
+TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBoxUnlessItHeldASavedKey)
+{
+    OpenOrderDemo();
+    SetText(Customer, "宏达建材");
+    AddDemoLine("六角螺栓 M8", "1", "12.5");
+    SetText(OrderNo, "SO-0001");
+    Fire(SaveNew);
+    ASSERT_EQ(m_messages, QStringList{"操作成功"});
+    const QString saved = Text(RecordNo);
+    ASSERT_EQ(saved, Value("SELECT uid_0 FROM ord_head"));
+    const QString tables = Tables();
+
+    struct Case
+    {
+        const char* what;
+        QString keyBefore, orderNo, goods, message, keyAfter;
+    } cases[] = {
+        {"empty box, order number taken", "", "SO-0001", "螺母 M8", "已经存在", "0"},
+        {"empty box, line without a match", "", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
+        {"blank box, line without a match", " ", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
+        {"box showing 0, line without a match", "0", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
+        {"saved key, order number taken", saved, "SO-0001", "螺母 M8", "已经存在", saved},
+        {"saved key, line without a match", saved, "SO-0002", "没有这种商品", "第 2 行数据异常", saved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(OrderNo, c.orderNo);
+        SetText(RecordNo, c.keyBefore);
+        AddDemoLine(c.goods, "2", "6.8");
+        m_messages.clear();
+        Fire(SaveNew);
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].contains(c.message)) << m_messages[0].toStdString();
+        EXPECT_EQ(Text(RecordNo), c.keyAfter);
+        EXPECT_EQ(Tables(), tables);
+        DeleteDemoLine(1);
+    }
+}
+
 // Header saves: the record, the key shown, the follow-up statement, and each
 // refusal with the text the user sees.
 const char* const HeadForm =
@@ -406,12 +449,12 @@ TEST_P(SaveActionsTest, HeadSavesRefuseWithAClearTextAndWriteNothing)
         bool guard;
         QString message;
     } cases[] = {
-        {"required empty", 1, "", "甲", "", "0", "0", "", true, "请填写单号"},
-        {"required, no text of its own", 1, "H-9", "", "", "0", "0", "", true, SaveTexts::FillRequired},
-        {"check finds a row", 1, "H-1", "甲", "", "0", "0", "", true, "重复"},
-        {"check cannot run", 1, "H-9", "甲", "", "0", "0", "", false, "异常"},
-        {"insert query finds a row", 1, "H-9", "甲", "", first, "0", "", true, SaveTexts::InsertFoundRow},
-        {"record write fails", 1, "H-2", "甲", "", "0", second, "", true, "数据异常"},
+        {"required empty", 1, "", "甲", "0", "0", "0", "", true, "请填写单号"},
+        {"required, no text of its own", 1, "H-9", "", "0", "0", "0", "", true, SaveTexts::FillRequired},
+        {"check finds a row", 1, "H-1", "甲", "0", "0", "0", "", true, "重复"},
+        {"check cannot run", 1, "H-9", "甲", "0", "0", "0", "", false, "异常"},
+        {"insert query finds a row", 1, "H-9", "甲", "0", first, "0", "", true, SaveTexts::InsertFoundRow},
+        {"record write fails", 1, "H-2", "甲", "0", "0", second, "", true, "数据异常"},
         {"check row with an empty text", 2, "H-2", "甲", first, "", "", "", true, ""},
         // An empty detail before it has nothing to save and leaves no text.
         {"empty text after a detail save", 3, "H-2", "甲", first, "", "", "", true, ""},
@@ -421,7 +464,7 @@ TEST_P(SaveActionsTest, HeadSavesRefuseWithAClearTextAndWriteNothing)
         {"update check cannot run", 2, "H-9", "甲", first, "", "", "x", false, "异常"},
         // A follow-up statement that cannot be filled is not run and fails
         // as one that ran and failed, named as the form wrote it.
-        {"insert's statement cannot be filled", 4, "H-9", "甲", "", "", "", "", true,
+        {"insert's statement cannot be filled", 4, "H-9", "甲", "0", "", "", "", true,
          SaveTexts::StatementFailed + "INSERT INTO ord_log(what_0) SELECT 'x' FROM ord_head WHERE uid_0={{p2}}"},
         {"update's statement cannot be filled", 5, "H-9", "甲", first, "", "", "", true,
          SaveTexts::StatementFailed + "INSERT INTO ord_log(what_0) SELECT 'x' FROM ord_head WHERE uid_0={{p2}}"},

@@ -3,6 +3,7 @@
 #include "ActionFormTest.h"
 #include "FakeOpener.h"
 #include "Dialog_CommandBusy.h"
+#include "grid/ListCtrlEx.h"
 #include "web/tests/HttpTestServer.h"
 #include "text/MoneyWords.h"
 #include "web/ShellOpen.h"
@@ -202,27 +203,48 @@ TEST_P(WebActionsTest, CommandsTakeFormValuesAsOneArgumentEach)
 }
 
 // A value that cannot go in where its token stands stops the event before
-// the command runs, naming what gave it: arithmetic takes plain decimal
-// numbers only, and a quoted here-document no line that would end it.
+// the command runs, naming what gave it and why: arithmetic takes plain
+// decimal numbers only, a quoted here-document no line that would end it,
+// text a shell reads again and places the fill cannot follow only plain
+// words, and some places nothing. Values handed to another shell as its
+// arguments or through the exported variables go in whatever they hold.
 TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
 {
     Exec("CREATE TABLE ran (n INTEGER)");
+    const QString hostile = "it's \"q\"; echo pwned $(id) `id`";
     const struct {
         QString command; // the values attribute
-        QString value;   // of box 1, or of the global slot A0 when the command uses it
+        QString value;   // of box 1, and of the global slot A0
         QString message; // empty: the command runs and prints output
         QString output = QString();
     } cases[] = {
         {"echo ran $(( {{p1}} + 1 ))", "PATH=0",
          "控件1的值“PATH=0”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
-        {"echo ran; let x={{p1}}", "a[$(id)]",
-         "控件1的值“a[$(id)]”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
         {"echo ran $(( {{A0}} ))", "1+1", "占位符{{A0}}的值“1+1”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\nEND\necho ran",
          "占位符{{A0}}的值中有一行是“END”，与命令中嵌入文本（here-document）的结束行相同，会让它提前结束，命令没有运行。"},
+        {"bash -c 'let x={{p1}}; echo ran'", "a[$(id)]",
+         "控件1的值“a[$(id)]”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
+         "的嵌入文本或管道），这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"
+         "要把任意文字交给里面的 shell，请把值作为参数传入并引用它，例如 sh -c '… \"$1\"' sh {{p1}}。"},
+        {"eval &quot;echo ran {{p1}}&quot;", "x; id",
+         "控件1的值“x; id”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
+         "的嵌入文本或管道），这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"
+         "要把任意文字交给里面的 shell，请把值作为参数传入并引用它，例如 sh -c '… \"$1\"' sh {{p1}}。"},
+        {"printf '%s' &quot;C:\\{{p1}}&quot;", "a b",
+         "控件1的值“a b”所在的位置（紧跟在反斜杠之后，或在程序读不准的写法之后），程序不能确定 shell 会怎样读它，"
+         "这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"},
+        {"echo &quot;${{p1}}&quot;", "HOME",
+         "控件1的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。"},
         {"echo ran $(( {{p1}} + 1 ))", "010", "", "ran 11\n"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\n END", "", "x\n END\n"},
+        {"printf '%s' &quot;C:\\{{p1}}&quot;", "报表2024", "", "C:\\报表2024"},
+        {"bash -c 'printf %s {{p1}}'", "报表.2024", "", "报表.2024"},
+        {"sh -c 'printf &quot;[%s]&quot; &quot;$1&quot;' sh {{p1}}", hostile, "", "[" + hostile + "]"},
+        {"sh -c 'printf &quot;[%s]&quot; &quot;$tembra_p1&quot; &quot;$tembra_A0&quot;'; : {{A0}}", hostile, "",
+         "[" + hostile + "][" + hostile + "]"},
     };
+    int runs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.toStdString());
         OpenWith("<run_sql><para_info run_sql='INSERT INTO ran VALUES (1)'/></run_sql><cmd target_ids='3' values=\""
@@ -232,6 +254,7 @@ TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
         SetText(3, "前");
         Fire(9);
         if (c.message.isEmpty()) {
+            ++runs;
             EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("|").toStdString();
             EXPECT_EQ(Text(3), c.output);
             EXPECT_EQ(Text(4), "%72");
@@ -241,7 +264,28 @@ TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
         EXPECT_EQ(Text(3), "前");
         EXPECT_EQ(Text(4), "");
     }
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM ran"), "2");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM ran"), QString::number(runs));
+}
+
+// The selected row's key goes in where {{id?uid}} stands and travels in
+// tembra_uid; without a selected row the command does not run.
+TEST_P(WebActionsTest, CommandsTakeTheSelectedRowsKey)
+{
+    Open("<textbox id='3' pos='0,60,300,80' value=''/>"
+         "<table id='7' pos='0,100,300,200'><PARA><col_info><col id='1' title='名称' width='60'/></col_info></PARA></table>"
+         "<button id='9' pos='0,220,60,240' value='go'><ACTION><CLICK><cmd table_id='7' target_ids='3' "
+         "values=\"printf '[%s][%s]' {{id?uid}} &quot;$tembra_uid&quot;\"/></CLICK></ACTION></button>");
+    auto* grid = qobject_cast<CListCtrlEx*>(Control(7));
+    ASSERT_TRUE(grid);
+    const int row = grid->InsertRow(0, QString());
+    grid->SetRowData(row, nullptr, "it's 12", 0);
+    grid->SetItemText(row, 0, "甲");
+    SetText(3, "前");
+    Fire(9);
+    EXPECT_EQ(Text(3), "前");
+    grid->SelectRow(row, true);
+    Fire(9);
+    EXPECT_EQ(Text(3), "[it's 12][it's 12]");
 }
 
 TEST_P(WebActionsTest, ExitStatusesAreAnswers)

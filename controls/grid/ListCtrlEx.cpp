@@ -637,9 +637,12 @@ bool CListCtrlEx::BeginEdit(int row, int column)
     if (!editor.pfnBeginEdit)
         SetEditorText(editor.pWnd, text);
     // What the editor shows when it cannot show the cell's text (a list
-    // without that entry, a date box over an empty cell) is no edit.
+    // without that entry, a date box over a text that is no date) is no edit.
+    // A date box over an empty cell cannot show nothing: the date it shows is
+    // what the cell gets, as the user sees it there.
     m_strShownText = GetEditorText(editor.pWnd);
-    m_bShowsOtherText = m_strShownText != text;
+    const bool datesEmptyCell = text.isEmpty() && qobject_cast<const QDateTimeEdit*>(editor.pWnd);
+    m_bShowsOtherText = m_strShownText != text && !datesEmptyCell;
     m_bEditorWorked = false;
     WatchEditorChoices(editor.pWnd);
     m_editor = editor;
@@ -681,7 +684,8 @@ void CListCtrlEx::EndEdit(bool commit)
     QString text;
     void* data = nullptr;
     // Typing the very text the editor showed is an edit all the same (the
-    // date it kept from the row before, typed again for this row).
+    // date a date box kept from the row before, typed again over a text that
+    // is no date).
     if (m_bShowsOtherText && !m_bEditorWorked && GetEditorText(window) == m_strShownText)
         commit = false;
     if (row >= 0) {

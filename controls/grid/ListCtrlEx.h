@@ -203,9 +203,9 @@ private:
     ItemData* m_pEditItem = nullptr;
     ItemData* m_pEndingItem = nullptr; // the row of an edit being ended
     int m_nEditSubItem = -1;
-    // What the open editor showed at its start, whether that was not the
-    // cell's text, and whether the user has worked the editor since (typed,
-    // turned the wheel, chose in its list or calendar).
+    // What the open editor showed at its start, whether the cell held a text
+    // that it did not show, and whether the user has worked the editor since
+    // (typed, turned the wheel, chose in its list or calendar).
     QString m_strShownText;
     bool m_bShowsOtherText = false;
     bool m_bEditorWorked = false;

@@ -398,7 +398,7 @@ QString CWndResizer::CSplitContainer::GetTypeName() const
 
 CWndResizer::CWndResizer()
 {
-    m_root.m_strName = QString::fromLatin1(WidgetTexts::RootPanelName);
+    NamePanel(&m_root, QString::fromLatin1(WidgetTexts::RootPanelName));
 }
 
 CWndResizer::~CWndResizer()
@@ -419,7 +419,7 @@ bool CWndResizer::Hook(QWidget* dialog, ControlLookup lookup)
     const int gripWidth = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
     const CRect& area = m_root.m_rect;
     auto* grip = new CGripperPanel(CRect{area.right - gripWidth, area.bottom - gripWidth, area.right, area.bottom});
-    grip->m_strName = QString::fromLatin1(WidgetTexts::ResizeGripName);
+    NamePanel(grip, QString::fromLatin1(WidgetTexts::ResizeGripName));
     grip->m_nAnchor = ANCHOR_RIGHT | ANCHOR_BOTTOM;
     m_root.AddChild(grip);
 
@@ -442,6 +442,9 @@ void CWndResizer::Unhook()
     for (CPanel* child : m_root.m_children)
         delete child;
     m_root.m_children.clear();
+    // The root alone stays, with its name.
+    m_namedPanels.clear();
+    NamePanel(&m_root, m_root.m_strName);
 }
 
 void CWndResizer::SetLayoutAreaSource(AreaSource source)
@@ -533,14 +536,17 @@ void CWndResizer::SetPanelAnchor(const QString& name, unsigned anchor)
 
 CWndResizer::CPanel* CWndResizer::FindPanelByName(const QString& name)
 {
-    if (name.isEmpty())
-        return nullptr;
-    CPanel* found = nullptr;
-    ForEachPanel(&m_root, [&](CPanel* panel) {
-        if (!found && panel->m_strName.compare(name, Qt::CaseInsensitive) == 0)
-            found = panel;
-    });
-    return found;
+    // Looked up, not searched for in the tree: every control of a form is
+    // looked up as its panel is made, which made a large form's layout grow
+    // with the square of its controls.
+    return name.isEmpty() ? nullptr : m_namedPanels.value(name.toCaseFolded());
+}
+
+void CWndResizer::NamePanel(CPanel* panel, const QString& name)
+{
+    panel->m_strName = name;
+    if (!name.isEmpty())
+        m_namedPanels.insert(name.toCaseFolded(), panel);
 }
 
 CWndResizer::CPanel* CWndResizer::FindOrCreateUIPanel(int ctrlId)
@@ -552,7 +558,7 @@ CWndResizer::CPanel* CWndResizer::FindOrCreateUIPanel(int ctrlId)
     if (CPanel* panel = FindPanelByName(name))
         return panel;
     auto* panel = new CUIPanel(ControlRect(control), ctrlId);
-    panel->m_strName = name;
+    NamePanel(panel, name);
     m_root.AddChild(panel);
     return panel;
 }
@@ -582,8 +588,13 @@ bool CWndResizer::CreateSplitContainer(const QString& name, int firstCtrlId, int
         m_root.AddChild(first);
         return false;
     }
-    auto* container = new CSplitContainer(new CSplitPanel(first), new CSplitPanel(second), orientation);
-    container->m_strName = name;
+    auto* firstPane = new CSplitPanel(first);
+    auto* secondPane = new CSplitPanel(second);
+    // The panes now go by the names of the panels they took in.
+    NamePanel(firstPane, firstPane->m_strName);
+    NamePanel(secondPane, secondPane->m_strName);
+    auto* container = new CSplitContainer(firstPane, secondPane, orientation);
+    NamePanel(container, name);
     m_root.AddChild(container);
     return true;
 }

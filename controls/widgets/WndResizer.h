@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -193,6 +194,8 @@ public:
     bool CreateSplitContainer(const QString& name, int firstCtrlId, int secondCtrlId);
     bool SetShowSplitterGrip(const QString& name, bool show);
     void SetShowResizeGrip(bool show);
+    // The panel the resizer gave this name (case aside): the root, the size
+    // grip, a control's panel (its id) or pane, a split container.
     CPanel* FindPanelByName(const QString& name);
     // The panel of a control (for a control in a split container, its pane),
     // made when missing; none when the window has no such control.
@@ -226,9 +229,12 @@ private:
     void Unhook();
     CSpitterPanel* FindSplitterAt(CPanel* panel, const QPoint& pt);
     CRect ControlRect(QWidget* control) const;
+    void NamePanel(CPanel* panel, const QString& name);
 
     QPointer<QWidget> m_pHookedWnd;
     CRootPanel m_root;
+    // Every panel named above, by its case-folded name.
+    QHash<QString, CPanel*> m_namedPanels;
     ControlLookup m_lookup;
     AreaSource m_areaSource;
     CSpitterPanel* m_pSplitterPanel = nullptr;

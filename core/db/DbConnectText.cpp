@@ -25,8 +25,10 @@ const QString kFreeTdsExtras = QStringLiteral("TDS_Version=auto;ClientCharset=UT
 const QString kPsqlOdbcExtras = QStringLiteral(
     "Protocol=7.4-2;TextAsLongVarchar=0;ByteaAsLongVarBinary=1;"
     "ConnSettings={SET statement_timeout=600000;SET standard_conforming_strings=on};");
-// Connections give up after the owners' 10 seconds.
-const QString kOdbcOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10");
+QString LoginTimeoutOption(int seconds)
+{
+    return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(seconds);
+}
 
 using KeyValues = QList<QPair<QString, QString>>;
 
@@ -94,14 +96,15 @@ DbDriverSettings SqlServerSettings(const QString& text)
     const QString server = ValueOf(pairs, QStringLiteral("Server"));
     const qsizetype comma = server.indexOf(u',');
     QString odbc = QStringLiteral("DRIVER=") + kFreeTdsLibrary + u';';
-    odbc += OdbcPair(QStringLiteral("SERVER"), comma < 0 ? server : server.left(comma));
+    const QString host = comma < 0 ? server : server.left(comma);
+    odbc += OdbcPair(QStringLiteral("SERVER"), host);
     if (comma >= 0)
         odbc += OdbcPair(QStringLiteral("PORT"), server.mid(comma + 1));
     odbc += OdbcPair(QStringLiteral("DATABASE"), ValueOf(pairs, QStringLiteral("DATABASE")));
     odbc += OdbcPair(QStringLiteral("UID"), ValueOf(pairs, QStringLiteral("UID")));
     odbc += OdbcPair(QStringLiteral("PWD"), ValueOf(pairs, QStringLiteral("PWD")));
     odbc += kFreeTdsExtras;
-    return {QStringLiteral("QODBC"), odbc, kOdbcOptions};
+    return {QStringLiteral("QODBC"), odbc, LoginTimeoutOption(kDbLoginSeconds), host, kDbSqlServer};
 }
 
 DbDriverSettings PostgreSqlSettings(const QString& text)
@@ -113,13 +116,14 @@ DbDriverSettings PostgreSqlSettings(const QString& text)
     if (password.isEmpty())
         password = ValueOf(outer, QStringLiteral("Password"));
     QString odbc = QStringLiteral("DRIVER=") + kPsqlOdbcLibrary + u';';
-    odbc += OdbcPair(QStringLiteral("SERVER"), ValueOf(pairs, QStringLiteral("SERVER")));
+    const QString host = ValueOf(pairs, QStringLiteral("SERVER"));
+    odbc += OdbcPair(QStringLiteral("SERVER"), host);
     odbc += OdbcPair(QStringLiteral("PORT"), ValueOf(pairs, QStringLiteral("PORT")));
     odbc += OdbcPair(QStringLiteral("DATABASE"), ValueOf(pairs, QStringLiteral("DATABASE")));
     odbc += OdbcPair(QStringLiteral("UID"), ValueOf(pairs, QStringLiteral("UID")));
     odbc += OdbcPair(QStringLiteral("PWD"), password);
     odbc += kPsqlOdbcExtras;
-    return {QStringLiteral("QODBC"), odbc, kOdbcOptions};
+    return {QStringLiteral("QODBC"), odbc, LoginTimeoutOption(kDbLoginSeconds), host, kDbPostgreSql};
 }
 } // namespace
 
@@ -160,10 +164,30 @@ DbDriverSettings TranslateConnectText(const QString& text)
     case kDbSqlServer:
         return SqlServerSettings(text);
     case kDbAccess:
-        return {QStringLiteral("QSQLITE"), DbAccessPathOf(text), QString()};
+        return {QStringLiteral("QSQLITE"), DbAccessPathOf(text), QString(), QString(), kDbAccess};
     default:
         return PostgreSqlSettings(text);
     }
+}
+
+DbDriverSettings AtServerAddress(const DbDriverSettings& settings, const QString& address, int loginSeconds)
+{
+    DbDriverSettings aimed = settings;
+    aimed.options = LoginTimeoutOption(loginSeconds);
+    if (settings.host.isEmpty())
+        return aimed;
+    if (settings.kind == kDbPostgreSql) {
+        // libpq connects to hostaddr and keeps the name for the rest.
+        aimed.databaseName += QStringLiteral("pqopt={hostaddr=%1};").arg(address);
+    } else {
+        // The server's pair follows the driver's; a password may hold the
+        // same text further on.
+        const QString server = OdbcPair(QStringLiteral("SERVER"), settings.host);
+        const qsizetype at = aimed.databaseName.indexOf(server);
+        if (at >= 0)
+            aimed.databaseName.replace(at, server.size(), OdbcPair(QStringLiteral("SERVER"), address));
+    }
+    return aimed;
 }
 
 bool SpliceSqlServerHost(QString& text, QString& failure)

@@ -39,9 +39,21 @@ struct DbDriverSettings
     QString driverName;   // "QODBC" or "QSQLITE"
     QString databaseName; // ODBC connection string or SQLite file path
     QString options;      // QSqlDatabase connect options
+    // The server's host name or address as the text gives it (kinds 1 and
+    // 3); empty for a file.
+    QString host;
+    int kind = kDbAccess;
 };
 
+// The seconds a driver waits for its server's answer when it logs in.
+inline constexpr int kDbLoginSeconds = 10;
+
 DbDriverSettings TranslateConnectText(const QString& text);
+
+// The same settings aimed at one address of the server (as a number), the
+// driver waiting loginSeconds for it; the server keeps its name where the
+// driver uses it beyond finding the server.
+DbDriverSettings AtServerAddress(const DbDriverSettings& settings, const QString& address, int loginSeconds);
 
 // The SQL Server host splice: when the Server field of a SQL Server text (the
 // text after "{SQL Server};Server=" up to the first "," or ";") holds a "/"

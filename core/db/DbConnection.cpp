@@ -5,6 +5,7 @@
 #include "db/DbFetch.h"
 #include "db/DbValueText.h"
 #include "db/DbScript.h"
+#include "db/DbServerAttempts.h"
 #include "db/DbTexts.h"
 #include "text/ScrambledIniText.h"
 #include "text/TextScramble.h"
@@ -135,9 +136,7 @@ bool CDbConnection::Connect()
     if (m_nDbType == kDbAccess
         && (settings.databaseName.isEmpty() || !QFileInfo(settings.databaseName).isFile()))
         return ConnectFailed(DbText::kNoDatabaseFile.arg(settings.databaseName));
-    db.setDatabaseName(settings.databaseName);
-    db.setConnectOptions(settings.options);
-    if (!db.open())
+    if (!OpenWithinBound(db, settings, DbServerAddresses(settings.host)))
         return ConnectFailed(db.lastError().text());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "web/CommandProcess.h"
 
 #include "text/Cp936.h"
+#include "web/ShellTexts.h"
 
 #include <QStringDecoder>
 
@@ -20,10 +21,14 @@ CCommandProcess::~CCommandProcess()
     Stop();
 }
 
-bool CCommandProcess::Start(const QString& command)
+bool CCommandProcess::Start(const QString& command, const QList<QPair<QString, QString>>& variables)
 {
     m_output.clear();
-    m_process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+    m_process.start(ShellTexts::CommandShell, {QStringLiteral("-c"), command});
     if (!m_process.waitForStarted(-1))
         return false;
     // A command that reads its input gets the end of it at once.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 
-// A command line run with /bin/sh -c in a process group of its own, its
-// standard input closed and its standard output and error read together.
+// A command line run with dash (ShellTexts::CommandShell) -c in a process
+// group of its own, with variables added to its environment, its standard
+// input closed and its standard output and error read together.
 // It runs while the caller's event loop turns (or while WaitForEnd blocks);
 // Ended comes once, when it has ended by itself or was stopped.
 class CCommandProcess : public QObject
@@ -19,8 +22,9 @@ public:
     CCommandProcess(const CCommandProcess&) = delete;
     CCommandProcess& operator=(const CCommandProcess&) = delete;
 
-    // False when the shell cannot be started.
-    bool Start(const QString& command);
+    // False when the shell cannot be started. The variables are exported to
+    // the command.
+    bool Start(const QString& command, const QList<QPair<QString, QString>>& variables = {});
     bool IsRunning() const;
     // Blocks until the command ends, or for at most timeoutMs (-1: no
     // limit); true when it has ended.

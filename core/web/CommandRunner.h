@@ -4,41 +4,78 @@
 #include <QPair>
 #include <QString>
 
+// A form value for a command line: the token that stands for it in the
+// template, and the shell variable that carries it.
+struct ShellValue
+{
+    QString token;
+    QString variable;
+    QString value;
+};
+
 // Why a value could not go into a command line.
 enum class ShellRefusal {
     None,
-    NotANumber,    // it stands where the shell evaluates arithmetic, and is not a plain decimal number
-    ClosingLine,   // it stands in a quoted here-document and would end it with a line of its own
+    NotANumber,  // where the shell evaluates arithmetic, and not a plain decimal number
+    ClosingLine, // in a here-document (or text that may hold one), a line of it would end the here-document
+    Altered,     // in a here-document, the shell would change it: tabs at a line's start under <<-, or
+                 // the character after the start of the closing word, which dash cuts when it is not ASCII
+    ReadAgain,   // in text that a shell reads again as a command, and not inert
+    Unsure,      // where the filling does not follow the command line, and not inert
+    NoPlace,     // where no value can go: right after $ or a $name, in the name of ${...}, in a here-document's word
+    Unpassable,  // it holds a null character, which no command can be given
 };
 
 // A filled command line, or the value that could not go in.
 struct ShellFill
 {
-    QString command;       // empty when refused
-    qsizetype value = -1;  // the refused value's index
+    QString command; // the text dash runs; empty when refused
+    // The command line as its user reads it: each value in its place as it
+    // goes in (a number in arithmetic as the shell gets it).
+    QString shown;
+    // The variables that carry the values (all of them, whether their token
+    // is in the command or not), for the command's environment.
+    QList<QPair<QString, QString>> environment;
+    qsizetype value = -1; // the refused value's index
     ShellRefusal refusal = ShellRefusal::None;
-    QString closingLine;   // ClosingLine: the here-document's closing line
+    QString closingLine; // ClosingLine: the here-document's closing line
 };
 
-// Puts values into a command line for /bin/sh at their tokens so that the
-// shell never reads a value as part of the command: each value goes into a
-// shell variable of its own, set in single quotes at the start of the line
-// (where nothing inside them is special), and each token becomes a quoted
-// reference to that variable, in the form of where it stands: outside
-// quotes, inside '...' or "...", in a here-document, and at any depth inside
-// $(...) and `...`, whose text the shell reads again as a command of its
-// own. The shell puts an expanded value in as text and reads no quotes,
-// substitutions or command separators in it, so a value stays one piece of
-// text whatever it holds. Two places cannot take any text: where the shell
-// evaluates arithmetic (which reads names, assignments and, in bash,
-// substitutions in the value), only a plain decimal number goes in; in a
-// here-document with a quoted word, where no reference is expanded, the
-// value goes in as it stands and must hold no line equal to the closing
-// one. Tokens are found in one pass over the command, so a value is never
-// searched for tokens itself.
-ShellFill FillShellValues(const QString& command, const QList<QPair<QString, QString>>& values);
+// Puts values into a command line for dash (the one shell commands run with)
+// so that the shell never reads a value's characters as anything but text.
+// Each value travels in an exported variable of its own, given to the
+// command in its environment, and its token becomes a reference to that
+// variable, quoted for the place where the token stands, which
+// CShellTemplateReader finds, reading the line as dash does:
+// - in a command's words, inside '...' or "...", in ${...} words and
+//   patterns, in here-documents whose word is not quoted, in comments, at
+//   any depth of $(...) and backquotes: the reference; the value goes in as
+//   one piece of text, and in a pattern as the characters themselves;
+// - inside $((...)) and anything within it: only a plain decimal number,
+//   written in as the number the shell reads;
+// - in a here-document whose word is quoted: the value as it stands, unless
+//   a line of it would end the here-document or the shell would change it;
+// - in text that a shell reads again as a command (the words of eval, trap
+//   and alias; a shell's options and its command text or script file; the
+//   arguments of su, sudo, ssh, watch and other programs that run them
+//   through a shell; a here-document or a pipeline that a shell, eval or .
+//   reads; the arguments of a command whose name an expansion makes), where
+//   the reader does not follow the line (after an alias, in something it does
+//   not read exactly) and right after a backslash: only an inert value
+//   (IsInertShellText), as it stands, and not where it would lengthen a
+//   $name or end a here-document;
+// - right after $, in the name of ${...}, in a here-document's word: none.
+// Tokens are looked for in the template only, never in a value, so a value
+// holding a token stays as it is.
+ShellFill FillShellValues(const QString& command, const QList<ShellValue>& values);
 
-// The command line as a person reads it: each token replaced by its value
-// as it stands, found in the same one pass. For the busy window and the
-// messages about a command only; never run it.
-QString ShowShellValues(const QString& command, const QList<QPair<QString, QString>>& values);
+// A value that no shell reads as anything but its own characters, wherever
+// it stands, short of naming something where the command names things: one
+// or more letters, digits or other characters beyond ASCII that are not
+// spaces or controls, with at most one of . : @ % + / - between two of them
+// (none at either end), and not a reserved word of a shell (if, esac, ...).
+// Out of it: "_" (a value could name the variables that carry the others,
+// whose text bash's arithmetic would read), "=", "," and "..", which make
+// assignments and brace expansions, and every quote, blank, escape,
+// expansion and pattern character.
+bool IsInertShellText(const QString& text);

@@ -1,75 +1,159 @@
 #pragma once
 
+#include "web/ShellCommandGrammar.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
-// What the shell reads at a place of a command line.
-enum class ShellPart {
-    Command,             // the top level
-    Substitution,        // inside $(...): a command of its own
-    Backquoted,          // inside `...`: a command of its own
-    Arithmetic,          // inside $((...)) or ((...))
-    Bracketed,           // an array subscript, $[...] or the offset and length of ${name:...}
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Where a token stands in a command line, as far as what may go in there
+// depends on it.
+enum class ShellPlace {
+    Word,                // unquoted text of a command
+    DoubleQuoted,        // inside "...", or the text of a here-document whose word is not quoted
     SingleQuoted,        // inside '...'
-    DoubleQuoted,        // inside "..."
-    Comment,             // from a # that begins a word to the line's end
-    HereDocument,        // the text of <<WORD, where only $, ` and \ are special
-    LiteralHereDocument, // the text of <<'WORD', taken as it stands up to its closing line
+    LiteralHereDocument, // the text of a here-document whose word is quoted
+    Comment,             // a # comment
+    Arithmetic,          // inside $((...)), where the shell evaluates what it finds
+    ReadAgain,           // text that a shell reads again as a command
+    Unsure,              // a place the reader does not follow, or right after a backslash
+    NoValue,             // right after $, in the name of ${...}, in the word of a here-document
 };
 
-// Follows a command line for /bin/sh or bash one character at a time, as
-// far as the way a value can be put in at a place depends on it: quotes,
-// substitutions, comments, here-documents and the places the shell reads
-// as an arithmetic expression. Not a parser of the whole language: a place
-// it cannot tell for sure counts as arithmetic, where only numbers go in.
+struct ShellTokenPlace
+{
+    ShellPlace place = ShellPlace::Unsure;
+    // Arithmetic: the place the number is written in (Word: it needs quotes).
+    ShellPlace written = ShellPlace::Unsure;
+    // Text put in as it stands would lengthen the $name right before it.
+    bool afterName = false;
+    // LiteralHereDocument: its closing line, whether tabs at the start of a
+    // line are dropped, and the text of its current line so far.
+    QString delimiter;
+    bool dropTabs = false;
+    QString lineBefore;
+};
+
+// Reads a command line for dash one character after the other, exactly as
+// dash reads it, as far as where a value can go depends on it: words,
+// quotes, escapes and line continuations, $name, ${...} with its words and
+// patterns, $(...) and $((...)) at any depth, backquotes with their own
+// backslash rules (their text read by a reader of its own), # comments,
+// here-documents (quoted or not, with <<-, several on a line, inside
+// substitutions) and the commands they stand in (CShellCommandGrammar).
+// It is given the text the shell will get, the filled values included, so
+// it never loses its place over what a value holds. Whatever it does not
+// follow exactly (quotes in arithmetic, an expansion in a here-document's
+// word, a here-document left open where its list ends, an alias, ...)
+// makes it lost: from there on every place is Unsure.
 class CShellTemplateReader
 {
 public:
-    ShellPart Part() const { return m_parts.back().part; }
+    CShellTemplateReader();
+    ~CShellTemplateReader();
+    CShellTemplateReader(const CShellTemplateReader&) = delete;
+    CShellTemplateReader& operator=(const CShellTemplateReader&) = delete;
 
-    // The shell evaluates the text here, once expanded, as an arithmetic
-    // expression, in which bash runs the substitutions of array subscripts
-    // and assigns variables: inside $((...)), ((...)), $[...], subscripts
-    // and ${name:offset:length}, the words of let and of a [[ ... ]] that
-    // compares numbers, and everything nested in them.
-    bool InArithmetic() const;
-
-    // The closing line of the quoted here-document whose text is being
-    // read, and whether tabs at the start of a line are dropped before it
-    // is compared (<<-).
-    QString Delimiter() const { return m_parts.back().delimiter; }
-    bool DropsLeadingTabs() const { return m_parts.back().dropTabs; }
-
-    // The characters at i that the shell reads as one piece (an escape and
-    // what it escapes, "$((", a here-document's operator and word, its
-    // closing line, ...); updates where the reading stands.
-    qsizetype Read(QStringView command, qsizetype i);
+    // More of the command line; read as far as it can be told what it is.
+    void Read(QStringView text);
+    // The end of the command line.
+    void Finish();
+    // Where a token that begins here stands. An operator that waits for its
+    // next character is settled first: a token begins a word.
+    ShellTokenPlace TokenPlace();
+    // The pipelines the text here belongs to, at every level of grouping.
+    QList<int> Pipelines() const;
+    // Pipelines one of whose later commands is a shell (or may be one): what
+    // their earlier commands print, a shell reads as commands.
+    const QSet<int>& FedPipelines() const { return m_reading.fedPipelines; }
 
 private:
-    // Words of a command that the shell evaluates as numbers.
-    enum class Words { Text, Let, NumberTest };
-
-    struct OpenPart
+    enum class FrameKind {
+        Commands,
+        SingleQuote,
+        DoubleQuote,
+        Parameter,
+        Arithmetic,
+        Backquote,
+        Comment,
+        HereDocument,
+    };
+    struct Frame;
+    struct HereDocument
     {
-        ShellPart part = ShellPart::Command;
-        bool arithmetic = false;
-        Words words = Words::Text;
-        int depth = 0; // brackets opened inside it and not closed yet
-        QChar opener, closer;
-        QString delimiter; // here-documents
-        bool dropTabs = false;
+        QString delimiter;
         bool literal = false;
+        bool dropTabs = false;
+        int command = -1;
+        QList<int> pipelines;
     };
 
-    qsizetype ReadDollar(QStringView command, qsizetype i);
-    qsizetype ReadCommand(QStringView command, qsizetype i);
-    qsizetype ReadRedirection(QStringView command, qsizetype i);
-    qsizetype ReadClosingLine(QStringView command, qsizetype i);
-    void Open(ShellPart part, QChar opener = {}, QChar closer = {});
-    void OpenHereDocument();
-    qsizetype Close(qsizetype length);
+    // The reader of the text of a backquoted command.
+    CShellTemplateReader(ShellReading& reading, const CShellCommandGrammar* parent, QList<int> pipelines,
+                         bool readAgain, bool arithmetic);
 
-    QList<OpenPart> m_parts{OpenPart{}};
-    QList<OpenPart> m_pendingHereDocuments; // read on their lines, their text begins at the line's end
+    void Advance();
+    bool Step();
+    // The character k places ahead: null past the end of a finished text,
+    // nullopt while more may come.
+    std::optional<QChar> At(qsizetype k) const;
+    // Past the text read so far.
+    bool Beyond(qsizetype k) const;
+    // The raw distance to the character k places ahead where line
+    // continuations are dropped in between (-1 while that cannot be told),
+    // that character, and a step past so many.
+    qsizetype Offset(qsizetype k) const;
+    std::optional<QChar> Ahead(qsizetype k) const;
+    void Consume(qsizetype length);
+
+    bool StepCommands(Frame& frame, QChar c);
+    bool StepCommandsWord(Frame& frame, QChar c);
+    bool StepOperator(Frame& frame, QChar c);
+    bool StepDoubleQuote(Frame& frame, QChar c);
+    bool StepParameter(Frame& frame, QChar c);
+    bool StepArithmetic(Frame& frame, QChar c);
+    bool StepBackquote(Frame& frame, QChar c);
+    bool StepHereDocument(Frame& frame, QChar c);
+    // \ $ and ` as a word, "...", the word of ${...} and the text of a
+    // here-document read them; anything else is a character of the text.
+    bool StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted);
+    bool StepDollar(Frame& frame);
+    bool StepEscape(Frame& frame, QStringView escapable);
+    void StartBackquote(Frame& frame, bool dquoted);
+    void OpenSubstitution();
+
+    void StartWord(Frame& frame);
+    void EndWord(Frame& frame, QChar next);
+    void Operator(Frame& frame, ShellOperator op, qsizetype length);
+    void HereDocumentOperator(Frame& frame, bool dropTabs, qsizetype length);
+    void StartHereDocument(Frame& frame);
+    Frame& Push(FrameKind kind, ShellWord* word);
+    void Pop();
+    Frame& Top() { return *m_frames.back(); }
+    Frame* CommandsFrame();
+    static void Literal(Frame& frame, QChar c, bool quoted);
+    static void Expands(Frame& frame);
+    bool EatsLineContinuation(const Frame& frame) const;
+    ShellTokenPlace FramePlace();
+    static bool QuotedContext(const Frame& frame);
+    bool Arithmetic() const;
+    bool ReadAgain() const;
+    void Lose() { m_lost = true; }
+
+    std::unique_ptr<ShellReading> m_ownReading;
+    ShellReading& m_reading;
+    QList<int> m_parentPipelines;
+    bool m_parentReadAgain = false;
+    bool m_parentArithmetic = false;
+    QString m_text;
+    qsizetype m_pos = 0;
+    bool m_finished = false;
+    bool m_boundary = false; // settling operators before a token: the next character begins a word
+    bool m_lost = false;
+    std::vector<std::unique_ptr<Frame>> m_frames;
 };

@@ -263,6 +263,50 @@ TEST_P(DemoFormsTest, GoodsReceiptSavedWithItsLinesAndOpenedAgain)
     EXPECT_EQ(Text(54).toDouble(), 15);
 }
 
+// 入库单's second line: Tab from 数量 into 到货日期 opens the date box on the
+// date it kept from the first line; Return gives the empty cell that date,
+// and the receipt saves with it.
+TEST_P(DemoFormsTest, GoodsReceiptDateCellTakesTheDateItsEditorShows)
+{
+    OpenDemo({"46_goods_receipt"}, "46_goods_receipt");
+    m_form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form));
+    Type(50, "RK-002");
+    Type(51, "宏达建材");
+    qobject_cast<QComboBox*>(Control(53))->lineEdit()->setText("一号仓库");
+    Click(10);
+    EditCell(8, 0, 0, 60, "A01");
+    EditCell(8, 0, 3, 62, "12");
+    EditCell(8, 0, 4, 63, "2026-03-09");
+    Click(10);
+    EditCell(8, 1, 0, 60, "C01");
+    ASSERT_TRUE(Grid(8)->BeginEdit(1, 3));
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), Control(63)) << "Tab did not open the date box";
+    EXPECT_EQ(Text(63), "2026-03-09");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Column(8, 4), (QStringList{"2026-03-09", "2026-03-09"}));
+
+    // The 商品 list over an empty cell shows its first entry, which the user
+    // did not choose: left untouched, the cell stays empty.
+    Click(10);
+    ASSERT_TRUE(Grid(8)->BeginEdit(2, 1));
+    ASSERT_FALSE(Text(61).isEmpty());
+    Grid(8)->EndEdit(true);
+    Settle();
+    EXPECT_EQ(Grid(8)->GetItemText(2, 1), "");
+    Grid(8)->DeleteRow(2);
+
+    Click(12);
+    EXPECT_EQ(m_messages, QStringList{"操作成功"});
+    EXPECT_EQ(Rows("SELECT l.arrive_0 FROM rcv_line l JOIN rcv_head h ON h.uid_0=l.head_uid_0 "
+                   "WHERE h.no_0='RK-002' ORDER BY l.uid_0"),
+              "2026-03-09|2026-03-09");
+}
+
 TEST_P(DemoFormsTest, EventsF2CopiesAndMovesTheFocus)
 {
     OpenDemo({}, "24_events");

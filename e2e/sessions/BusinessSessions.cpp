@@ -195,6 +195,30 @@ TEST_F(BusinessSessions, OrderEntry_SaveWithoutOrderNumberIsRefused)
     EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(*) FROM ord_head")), before);
 }
 
+// 订单录入: a new order whose line the database refuses is rolled back, and
+// 记录号, emptied before, shows 0 again: no order of that save exists.
+TEST_F(BusinessSessions, OrderEntry_RefusedNewOrderShowsZeroAsItsRecordNumber)
+{
+    std::optional<FormWindow> form = Open(QStringLiteral("订单录入"));
+    ASSERT_TRUE(form);
+    const QString no = QStringLiteral("E2E-ZERO-%1").arg(E2eRun::Get().Kind());
+    form->Fill(OrderNo, no);
+    form->Fill(Customer, QStringLiteral("宏达建材"));
+    form->Fill(RecordNo, QString());
+
+    Step(QStringLiteral("新增行 with a quantity of 0, then 保存新单"));
+    form->Click(AddLine);
+    form->EditCell(Lines, 0, GoodsColumn, QStringLiteral("螺母 M8"));
+    Desktop().Key(QStringLiteral("Tab"));
+    Desktop().Type(QStringLiteral("0"));
+    Desktop().Key(QStringLiteral("Return"));
+    Desktop().Key(QStringLiteral("Escape"));
+    form->Click(SaveNew);
+    EXPECT_FALSE(ExpectMessage().isEmpty()) << "the refused line was not named";
+    EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(*) FROM ord_head WHERE no_0='%1'").arg(no)), 0);
+    EXPECT_EQ(form->Read(RecordNo), QStringLiteral("0"));
+}
+
 // 客户资料: a customer typed in is saved and listed; chosen in the list it is
 // deleted after a yes; the remark box starts empty.
 TEST_F(BusinessSessions, Customers_SaveAndDelete)

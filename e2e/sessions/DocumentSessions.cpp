@@ -376,6 +376,53 @@ TEST_F(DocumentSessions, GoodsReceipt_MouseAddedLinesTypedWithTab)
     EXPECT_EQ(ReceiptHead(no), (QList<QStringList>{{QStringLiteral("顺风机电"), QStringLiteral("二号仓库")}}));
 }
 
+// 入库单: the date box of 到货日期 opened on an empty cell shows the date it
+// showed last; that date is what the cell gets, whether the edit ends with
+// Return after Tab or with a click elsewhere after a click into the cell.
+TEST_F(DocumentSessions, GoodsReceipt_EmptyDateCellTakesTheDateItsEditorShows)
+{
+    constexpr int ReceiptNo = 50, Supplier = 51, Store = 53, Grid = 8, AddLine = 10, Save = 12;
+    constexpr int ArrivalColumn = 4;
+    std::optional<FormWindow> form = Open(QStringLiteral("入库单"));
+    ASSERT_TRUE(form);
+    const QString no = QStringLiteral("RK-DATE-%1").arg(E2eRun::Get().Kind());
+    form->Fill(ReceiptNo, no);
+    form->Fill(Supplier, QStringLiteral("顺风机电"));
+    form->Fill(Store, QStringLiteral("一号仓库"));
+
+    // 增 行 clicked, the code typed, Tab Tab, the quantity typed: the
+    // quantity's editor is open.
+    const auto addLine = [&](const QString& code, const QString& quantity) {
+        form->Click(AddLine);
+        Desktop().Type(code);
+        Desktop().Key(QStringLiteral("Tab Tab"));
+        Desktop().Type(quantity);
+    };
+
+    Step(QStringLiteral("增 行, A01 Tab Tab 5 Tab 20260309 Return"));
+    addLine(QStringLiteral("A01"), QStringLiteral("5"));
+    Desktop().Key(QStringLiteral("Tab"));
+    Desktop().Type(QStringLiteral("20260309"));
+    Desktop().Key(QStringLiteral("Return"));
+
+    Step(QStringLiteral("增 行, C01 Tab Tab 2 Tab into the empty 到货日期, Return without typing"));
+    addLine(QStringLiteral("C01"), QStringLiteral("2"));
+    Desktop().Key(QStringLiteral("Tab"));
+    Desktop().Key(QStringLiteral("Return"));
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->FilledRows(Grid, ArrivalColumn) == 2; }, 3000))
+        << "the second line's date cell stayed empty";
+
+    Step(QStringLiteral("增 行, B01 Tab Tab 1, a click into the empty 到货日期, then 保 存 clicked"));
+    addLine(QStringLiteral("B01"), QStringLiteral("1"));
+    form->ClickCell(Grid, 2, ArrivalColumn);
+    form->Click(Save);
+    EXPECT_EQ(ExpectMessage(), QString()) << "the save failed";
+    EXPECT_EQ(ReceiptLines(no),
+              (QList<QStringList>{{QStringLiteral("A01"), QStringLiteral("5"), QStringLiteral("2026-03-09")},
+                                  {QStringLiteral("C01"), QStringLiteral("2"), QStringLiteral("2026-03-09")},
+                                  {QStringLiteral("B01"), QStringLiteral("1"), QStringLiteral("2026-03-09")}}));
+}
+
 // 入库单's hot key pressed in the 供应商 box (whose own F2 opens its picker)
 // only adds a line: no picker comes, the box keeps its text, and the code
 // typed next goes into the new line.

@@ -69,6 +69,61 @@ TEST_F(QuerySessions, ProductPages_PageButtonsAndFilters)
     EXPECT_EQ(form->GridImage(Grid), first);
 }
 
+// 商品分页列表: a quick double click on a page button is two clicks, as on
+// any owner-drawn button: 下一页 moves two pages on, 上一页 two pages back.
+TEST_F(QuerySessions, ProductPages_DoubleClickMovesTwoPages)
+{
+    constexpr int Grid = 6, First = 8, Previous = 9, Next = 10, Last = 11;
+    std::optional<FormWindow> form = Open(QStringLiteral("商品分页列表"));
+    ASSERT_TRUE(form);
+
+    // A page is read once the grid shows something else than before and
+    // has stopped changing (a busy machine paints the query's rows late).
+    const auto pageAfter = [&](const QImage& before) {
+        QImage image;
+        XDesktop::WaitUntil(
+            [&] {
+                const QImage now = form->GridImage(Grid);
+                const bool settled = now == image && now != before;
+                image = now;
+                return settled;
+            },
+            5000, 200);
+        return image;
+    };
+    const auto shows = [&](const QImage& page) {
+        return XDesktop::WaitUntil([&] { return form->GridImage(Grid) == page; }, 5000);
+    };
+
+    Step(QStringLiteral("the pages one to three, then the last three, one click each"));
+    ASSERT_TRUE(XDesktop::WaitUntil(
+        [&] { return form->FilledRows(Grid, 0) == qMin(20, form->VisibleRows(Grid)); }, 5000));
+    QList<QImage> pages = {pageAfter(QImage())};
+    for (int page = 2; page <= 3; ++page) {
+        form->Click(Next);
+        pages << pageAfter(pages.last());
+    }
+    form->Click(Last);
+    const QImage last = pageAfter(pages.last());
+    form->Click(Previous);
+    const QImage beforeLast = pageAfter(last);
+    form->Click(Previous);
+    const QImage twoBeforeLast = pageAfter(beforeLast);
+
+    Step(QStringLiteral("首页, then a double click on 下一页 shows page three"));
+    form->Click(First);
+    ASSERT_TRUE(shows(pages[0]));
+    form->DoubleClick(Next);
+    EXPECT_TRUE(shows(pages[2])) << "the double click did not move two pages";
+    ExpectNoMessage();
+
+    Step(QStringLiteral("末页, then a double click on 上一页 shows the page two before it"));
+    form->Click(Last);
+    ASSERT_TRUE(shows(last));
+    form->DoubleClick(Previous);
+    EXPECT_TRUE(shows(twoBeforeLast)) << "the double click did not move two pages back";
+}
+
 // 订单付款: 标记已付 asks first and marks the chosen order paid, refusing one
 // paid already; 撤销付款 takes it back after a yes; the totals follow.
 TEST_F(QuerySessions, Payments_MarkPaidRefuseTwiceAndTakeBack)

@@ -52,6 +52,50 @@ TEST(FormDescription, RefusesWhatIsNotAForm)
     EXPECT_TRUE(CXmlNode(doc.GetHead()).IsNull());
 }
 
+// A form too large to open is refused before anything is built, with what
+// it has and the most allowed; controls of container pages count, those of
+// popup forms (built when they open) do not.
+TEST(FormDescription, RefusesAFormTooLargeToOpen)
+{
+    const auto controls = [](int count) { return QStringLiteral("<static/>").repeated(count); };
+    const auto form = [](const QString& dialog, const QString& rest = QString()) {
+        return QStringLiteral("<html id='0'><body><dialog>%1</dialog>%2</body></html>").arg(dialog, rest);
+    };
+    const auto page = [&](int count) {
+        return QStringLiteral("<html id='9'><body><dialog>%1</dialog></body></html>").arg(controls(count));
+    };
+    const int most = CFormDescription::MaxFormControls;
+    const QString atMost = form(controls(most));
+    // Padded with a comment to the longest text that opens.
+    const QString longest = QString(atMost).insert(atMost.indexOf(u"<body>"),
+        QStringLiteral("<!--%1-->").arg(QString(CFormDescription::MaxFormLength - atMost.size() - 7, u'x')));
+    ASSERT_EQ(longest.size(), CFormDescription::MaxFormLength);
+    const struct
+    {
+        const char* what;
+        QString text;
+        QString error; // empty: it opens
+    } cases[] = {
+        {"the most controls", atMost, {}},
+        {"one control more", form(controls(most + 1)), FormTexts::FormTooManyControls.arg(most + 1).arg(most)},
+        {"pages of a container count",
+         form(controls(most - 10) + QStringLiteral("<panel>%1%2</panel>").arg(page(5), page(5))),
+         FormTexts::FormTooManyControls.arg(most + 1).arg(most)},
+        {"popup forms do not", form(controls(most), QStringLiteral("<popup>%1</popup>").arg(page(most))), {}},
+        {"the longest text", longest, {}},
+        {"one character more", longest + u' ',
+         FormTexts::FormTooLong.arg(CFormDescription::MaxFormLength + 1).arg(CFormDescription::MaxFormLength)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFormDescription doc;
+        QString error = QStringLiteral("before");
+        EXPECT_EQ(doc.LoadForm(c.text, error), c.error.isEmpty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(CXmlNode(doc.GetRoot()).IsNull(), !c.error.isEmpty());
+    }
+}
+
 TEST(FormDescription, FindsTheFormsOwnPaths)
 {
     CFormDescription doc;

@@ -20,6 +20,8 @@
 #include "FileModes.h"
 #include "TempFolder.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,7 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -408,6 +414,117 @@ TEST_P(FormEventTest, HostileTextsReachTheLogsAsTheyAre)
     EXPECT_EQ(Value("SELECT open_user_id_0 FROM log_dh_open WHERE control_id_0=6"), hostile);
     EXPECT_EQ(Value("SELECT menu_name_0 FROM log_dh_open WHERE control_id_0=6"), "t -> x'--");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM t_item"), "0");
+}
+
+// The cursor the program shows over its windows: -1 for its own.
+int CursorShape()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+
+// While an event or the open step works the cursor is busy; on every way
+// it ends (done, refused, an exception, no connection) the program's own
+// cursor is back.
+TEST_P(FormEventTest, BusyCursorWhileTheEventWorksAndNeverLeftBehind)
+{
+    // Doubles: "show" notes the cursor, "sendmessage" throws.
+    std::vector<int> seen;
+    CActionDispatcher& dispatcher = CActionDispatcher::Instance();
+    dispatcher.Register("show", [&seen](D_T1&, const CXmlNode&, int, const QString&) {
+        seen.push_back(CursorShape());
+        return true;
+    });
+    dispatcher.Register("sendmessage", [](D_T1&, const CXmlNode&, int, const QString&) -> bool {
+        throw std::runtime_error("broken");
+    });
+    const QString gone = DbTestDatabase::AccessText(m_programFolder.file("gone.mdb"));
+    const struct
+    {
+        const char* what;
+        QString list;
+        int seen; // how often the double notes the cursor
+    } cases[] = {
+        {"done", "<show/>" + QString(Insert).arg("a") + "<show/>", 2},
+        {"refused", "<show/><check refuse='不行'/><show/>", 1},
+        {"an exception", "<show/><sendmessage/><show/>", 1},
+        {"no connection", QString("<show/>"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        const QString connect = c.seen ? QString() : QString(" connstr='%1'").arg(gone);
+        D_T1* form = Open(QString("<button id='1' pos='0,0,80,24'><ACTION><CLICK%1>%2</CLICK></ACTION></button>")
+                              .arg(connect, c.list));
+        ASSERT_EQ(CursorShape(), -1);
+        form->FireEvent(1025, "CLICK");
+        EXPECT_EQ(seen, std::vector<int>(c.seen, int(Qt::WaitCursor)));
+        EXPECT_EQ(CursorShape(), -1);
+        delete form;
+    }
+
+    seen.clear();
+    auto* form = new D_T1;
+    m_form = form;
+    form->SetBuilder(std::make_unique<QvControls>());
+    form->SetEvents(std::make_unique<CFormEventRunner>());
+    ASSERT_TRUE(form->LoadDescription("<html id='0'><head><ACTION><INIT><show/><check refuse='x'/></INIT></ACTION>"
+                                      "</head></html>"));
+    form->Create();
+    EXPECT_EQ(seen, std::vector<int>{int(Qt::WaitCursor)});
+    EXPECT_EQ(CursorShape(), -1);
+}
+
+// A save that waits for a row another connection holds: the busy cursor is
+// over the program all the while, and gone once the save is through.
+TEST_P(FormEventTest, WaitingForALockedRowShowsTheBusyCursor)
+{
+    if (GetParam() != 3)
+        GTEST_SKIP() << "an SQLite file is locked whole and not waited for here";
+    ASSERT_TRUE(m_db.ExecuteCommand("INSERT INTO t_item(uid_0,name_0) VALUES(1,'a')"));
+    D_T1* form = Open("<button id='1' pos='0,0,80,24'><ACTION><CLICK>"
+                      "<run_sql sql=\"UPDATE t_item SET name_0='event' WHERE uid_0=1\"/></CLICK></ACTION></button>");
+    // Another program holds the row until the event has waited for it.
+    std::atomic<bool> holding = false;
+    std::atomic<int> whileWaiting = -2;
+    QString problem;
+    std::thread other([&] {
+        CDbConnection db;
+        db.SetConnectString(m_database->ConnectText());
+        try {
+            if (db.Connect())
+                db.BeginTrans();
+        } catch (const CDbException& e) {
+            problem = e.Message();
+        }
+        if (!problem.isEmpty() || !db.IsOpen()
+            || !db.ExecuteCommand("UPDATE t_item SET name_0='other' WHERE uid_0=1")) {
+            problem += db.m_strErrorInfo;
+            holding = true;
+            return;
+        }
+        holding = true;
+        QString waiting;
+        for (int i = 0; i < 300 && waiting != "1"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            db.QueryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type='Lock' "
+                          "AND datname=current_database()",
+                          waiting);
+        }
+        // The GUI thread waits in the database; its cursor is read, not changed.
+        whileWaiting = waiting == "1" ? CursorShape() : -3;
+        db.RollbackTrans();
+        db.Close();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    form->FireEvent(1025, "CLICK");
+    other.join();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(whileWaiting, int(Qt::WaitCursor));
+    EXPECT_EQ(CursorShape(), -1);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    EXPECT_EQ(Value("SELECT name_0 FROM t_item WHERE uid_0=1"), "event");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FormEventTest, ::testing::Values(2, 3),

@@ -631,6 +631,42 @@ TEST_F(Builder, ControlsReportTheirNotifications)
     EXPECT_EQ(record.fired.mid(0, 4), expected);
 }
 
+// A double click as the window system gives it (press, release, double
+// click, release): the owner-drawn buttons make it two clicks, the other
+// controls report their double click.
+TEST_F(Builder, DoubleClicksAreTwoClicksOnOwnerDrawnButtonsOnly)
+{
+    Open(QStringLiteral("<button id='1' pos='10,10,90,35' value='下一页' img='3'/>"
+                        "<button id='2' pos='100,10,180,35' value='保存' maxlen='2'/>"
+                        "<button id='3' style='1' pos='190,10,270,35' value='查询'/>"
+                        "<qvbutton id='4' pos='280,10,360,35' value='确定'/>"
+                        "<table id='5' pos='10,50,300,200'><PARA><col_info><col id='1' title='名称' width='80'/>"
+                        "</col_info></PARA></table>"));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* grid = Control<CListCtrlEx>(5);
+    grid->InsertRow(0, QStringLiteral("甲"));
+    const struct
+    {
+        const char* what;
+        QWidget* control;
+        Fired expected;
+    } cases[] = {
+        {"owner-drawn button", Control<CButtonST>(1), {{"CLICK", 1025}, {"CLICK", 1025}}},
+        {"shaded button", Control<CShadeButtonST>(2), {{"CLICK", 1026}, {"CLICK", 1026}}},
+        {"standard button", Control<QPushButton>(3), {{"CLICK", 1027}, {"DCLICK", 1027}}},
+        {"rounded button", Control<CQvButton>(4), {{"CLICK", 1028}, {"DCLICK", 1028}}},
+        {"grid", grid->viewport(), {{"EN_CHANGE", 1029}, {"CLICK", 1029}, {"DCLICK", 1029}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record.fired.clear();
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, c.control->mapTo(form.get(), QPoint(8, 8)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(record.fired, c.expected);
+    }
+}
+
 TEST_F(Builder, LayoutAnchorsControlsAndJoinsSplitPairs)
 {
     Open(QStringLiteral("<textbox id='1' pos='10,10,100,30' director='15'/>"

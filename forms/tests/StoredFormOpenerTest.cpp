@@ -22,6 +22,7 @@
 #include "TempFolder.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -68,12 +69,14 @@ protected:
         AddEntry(19, 1, QByteArray::fromHex("ffffff7f19610086010000")); // declares 2 GB
         AddEntry(20, 1, Stored(QStringLiteral("这不是表单描述，只是一段普通的文字而已，不是XML")));
         AddEntry(21, 1, Stored(Form(QStringLiteral("<head popup='x:17'/>"), 6)));
+        AddEntry(22, 1, Stored(Form(QString(), 6).replace(QStringLiteral("<dialog>"),
+            QStringLiteral("<dialog>") + QStringLiteral("<static/>").repeated(CFormDescription::MaxFormControls))));
         AddEntry(25, 0, Stored(Form(QStringLiteral("<head title='二十五' type='t25'/>"), 7)));
 
         m_tree.setColumnCount(1);
         auto* folder = new QTreeWidgetItem(&m_tree, {QStringLiteral("文件夹")});
         folder->setData(0, kTreeItemDataRole, 1);
-        for (const int uid : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 30}) { // 30: no row
+        for (const int uid : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 30}) { // 30: no row
             auto* item = new QTreeWidgetItem(folder, {QStringLiteral("项%1").arg(uid)});
             item->setData(0, kTreeItemDataRole, uid);
         }
@@ -199,6 +202,8 @@ TEST_P(StoredFormOpener, DamagedStoredFormIsReportedWithItsReason)
         {21, LzwTexts::Damaged}, // redirected to entry 17
         {18, FormTexts::MenuFormEmpty},
         {15, FormTexts::MenuFormTooShort},
+        {22, FormTexts::FormTooManyControls.arg(CFormDescription::MaxFormControls + 1)
+                 .arg(CFormDescription::MaxFormControls)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uid);
@@ -215,6 +220,8 @@ TEST_P(StoredFormOpener, DamagedStoredFormIsReportedWithItsReason)
         for (QWidget* widget : QApplication::topLevelWidgets())
             EXPECT_EQ(qobject_cast<D_T1*>(widget), nullptr);
     }
+    // Nothing of a refused form is left over: the next entry opens.
+    EXPECT_NE(Open(10), nullptr);
 }
 
 // A database that is gone or locked by another program is reported with
@@ -276,6 +283,32 @@ TEST_P(StoredFormOpener, UnreachableOrLockedDatabaseIsReportedWithItsCause)
     for (QWidget* widget : QApplication::topLevelWidgets())
         opened += qobject_cast<D_T1*>(widget) != nullptr;
     EXPECT_EQ(opened, 1);
+}
+
+// Opening an entry from the tree reads and builds its form under the busy
+// cursor, and gives the program's own cursor back.
+TEST_P(StoredFormOpener, OpeningFromTheTreeShowsTheBusyCursor)
+{
+    class CursorNotingBuilder : public CPlainControlBuilder
+    {
+    public:
+        explicit CursorNotingBuilder(QList<bool>& busy) : m_busy(busy) {}
+        void Build(D_T1& form) override
+        {
+            const QCursor* cursor = QApplication::overrideCursor();
+            m_busy << (cursor && cursor->shape() == Qt::WaitCursor);
+            CPlainControlBuilder::Build(form);
+        }
+
+    private:
+        QList<bool>& m_busy;
+    };
+    QList<bool> busy;
+    SetStoredFormSetUp([&busy](D_T1& form) { form.SetBuilder(std::make_unique<CursorNotingBuilder>(busy)); });
+    m_tree.setCurrentItem(FindTreeItemByData(&m_tree, m_tree.topLevelItem(0), 10));
+    EXPECT_TRUE(OpenSelectedMenuForm(&m_tree));
+    EXPECT_EQ(busy, QList<bool>{true});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoredFormOpener, ::testing::Values(2, 3),

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -593,11 +594,12 @@ TEST_F(GridInput, AnEditorThatCannotShowTheCellCommitsOnlyWhatTheUserChanged)
     grid->InsertColumn(3, u"日期"_qs);
     grid->SetColumnEditor(3, nullptr, nullptr, date);
     grid->SetItemText(0, 3, u"2024-03-09"_qs);
-    grid->SetItemText(1, 1, u"戊"_qs); // no entry of the list
+    grid->SetItemText(1, 1, u"戊"_qs);   // no entry of the list
+    grid->SetItemText(1, 3, u"未定"_qs); // no date
     QCoreApplication::processEvents();
 
-    // A date edited in one row stays in the box; an empty date cell opened
-    // and left does not take it.
+    // A date edited in one row stays in the box; cells whose text the
+    // editors cannot show, opened and left, keep their text.
     ClickCellOf(grid, 0, 3);
     date->setDate(QDate(2024, 3, 21));
     ClickElsewhere();
@@ -608,7 +610,7 @@ TEST_F(GridInput, AnEditorThatCannotShowTheCellCommitsOnlyWhatTheUserChanged)
         int column;
         QString before;
     };
-    for (const Case& c : {Case{1, 3, QString()}, Case{1, 1, u"戊"_qs}, Case{2, 3, QString()}}) {
+    for (const Case& c : {Case{1, 3, u"未定"_qs}, Case{1, 1, u"戊"_qs}}) {
         ClickCellOf(grid, c.row, c.column);
         ASSERT_TRUE(grid->IsEditing()) << c.row << c.column;
         ClickElsewhere();
@@ -617,18 +619,41 @@ TEST_F(GridInput, AnEditorThatCannotShowTheCellCommitsOnlyWhatTheUserChanged)
     }
 
     // What the user does choose there is kept, even the date the box was
-    // showing, typed again for the empty cell.
+    // showing, typed again over the text that is no date.
     ClickCellOf(grid, 1, 1);
     Type(u"丙"_qs);
     ClickElsewhere();
     EXPECT_EQ(grid->GetItemText(1, 1), u"丙"_qs);
     EXPECT_EQ(grid->GetRowKey(1)->nState, kRowChanged);
-    ClickCellOf(grid, 2, 3);
+    ClickCellOf(grid, 1, 3);
     ASSERT_EQ(date->date(), QDate(2024, 3, 21));
     Type(u"20240321"_qs);
     ClickElsewhere();
-    EXPECT_EQ(grid->GetItemText(2, 3), u"2024-03-21"_qs);
-    EXPECT_EQ(grid->GetRowKey(2)->nState, kRowChanged);
+    EXPECT_EQ(grid->GetItemText(1, 3), u"2024-03-21"_qs);
+}
+
+// A date box always shows a date: over an empty cell, the one it kept from
+// the row before. Left with a click or Return, the cell takes that date.
+TEST_F(GridInput, AnEmptyCellTakesTheDateItsEditorShows)
+{
+    auto* date = new QDateTimeEdit(QDate(2024, 3, 21), form.get());
+    date->setDisplayFormat(u"yyyy-MM-dd"_qs);
+    date->hide();
+    grid->InsertColumn(3, u"日期"_qs);
+    grid->SetColumnEditor(3, nullptr, nullptr, date);
+    QCoreApplication::processEvents();
+
+    const std::function<void()> ends[] = {[&] { ClickElsewhere(); },
+                                          [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }};
+    for (int row = 0; row < 2; ++row) {
+        ClickCellOf(grid, row, 3);
+        ASSERT_TRUE(grid->IsEditing()) << row;
+        ASSERT_EQ(date->text(), u"2024-03-21"_qs) << row;
+        ends[row]();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->GetItemText(row, 3), u"2024-03-21"_qs) << row;
+        EXPECT_EQ(grid->GetRowKey(row)->nState, kRowChanged) << row;
+    }
 }
 
 TEST_F(GridInput, ARefillOrADeletedRowEndsTheOpenEdit)

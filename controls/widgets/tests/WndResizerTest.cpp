@@ -273,4 +273,7 @@ TEST(WndResizer, DialogGoingAwayFirstUnhooks)
     delete dialog;
     EXPECT_EQ(resizer.GetHookedWnd(), nullptr);
     EXPECT_TRUE(resizer.Root().m_children.empty());
+    // The panels that went are found no more; the root stays.
+    EXPECT_EQ(resizer.FindPanelByName(QStringLiteral("1")), nullptr);
+    EXPECT_EQ(resizer.FindPanelByName(QStringLiteral("_ROOT")), &resizer.Root());
 }

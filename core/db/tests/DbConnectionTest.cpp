@@ -5,13 +5,18 @@
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
 #include "db/DbSchema.h"
+#include "db/DbServerAttempts.h"
 #include "db/tests/DbTestDatabase.h"
+#include "db/tests/SilentServer.h"
 #include "db/DbTexts.h"
 #include "text/IniFile.h"
 #include "text/ModuleFolder.h"
 #include "text/TextScramble.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -471,6 +476,89 @@ TEST_F(DbSqlServerTest, MissingAccessFileIsRefused)
     EXPECT_EQ(db.m_strError, DbText::kConnect);
     EXPECT_EQ(db.m_strErrorInfo, "数据库文件不存在：" + folder.file("missing.mdb"));
     EXPECT_FALSE(QFile::exists(folder.file("missing.mdb")));
+}
+
+// A server that never answers, whatever addresses its name has: the attempt
+// ends within the bound (with the driver's "timeout expired" under the fixed
+// text), and an address that answers after one that does not is reached.
+class DbSilentServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("TEMBRA_TEST_PG_PORT"))
+            GTEST_FAIL() << "TEMBRA_TEST_PG_HOST/PORT/USER name no PostgreSQL test server";
+        m_clock.start();
+    }
+    static QString PostgreSql(const QString& host, int port)
+    {
+        return DbTestDatabase::PostgreSqlText(host, QString::number(port), "postgres",
+                                              qEnvironmentVariable("TEMBRA_TEST_PG_USER"), "");
+    }
+    // The bound, and a little for a busy machine.
+    void ExpectWithinBound() const
+    {
+        EXPECT_LT(m_clock.elapsed(), (kDbConnectBoundSeconds + 3) * 1000);
+    }
+
+    AppConnectionGuard m_guard;
+    QElapsedTimer m_clock;
+};
+
+TEST_F(DbSilentServerTest, ConnectEndsWithinTheBoundWithTheTimeout)
+{
+    // "localhost" has an IPv6 and an IPv4 address on most systems; nothing
+    // listens on the IPv6 one's port, which fails at once.
+    const SilentServer silent;
+    ASSERT_TRUE(silent.IsSilent()) << silent.Problem().toStdString();
+    const struct
+    {
+        QString text;
+        QString detail; // a part of the driver's message
+    } cases[] = {
+        {PostgreSql("localhost", silent.Port()), "timeout expired"},
+        {DbTestDatabase::SqlServerText("localhost", QString::number(silent.Port()), "erp", "sa", "pw"),
+         "Unable to connect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        m_clock.restart();
+        CDbConnection db;
+        db.SetConnectString(c.text);
+        EXPECT_FALSE(db.Connect());
+        ExpectWithinBound();
+        EXPECT_EQ(db.m_strError, DbText::kConnect);
+        EXPECT_TRUE(db.m_strErrorInfo.contains(c.detail)) << db.m_strErrorInfo.toStdString();
+        EXPECT_FALSE(db.IsOpen());
+    }
+}
+
+TEST_F(DbSilentServerTest, AddressesShareTheBound)
+{
+    const SilentServer silent;
+    ASSERT_TRUE(silent.IsSilent()) << silent.Problem().toStdString();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "silent_addresses");
+    const DbDriverSettings settings = TranslateConnectText(PostgreSql("db.example", silent.Port()));
+    EXPECT_FALSE(OpenWithinBound(db, settings, {"127.0.0.1", "127.0.0.1", "127.0.0.1"}));
+    ExpectWithinBound();
+    EXPECT_TRUE(db.lastError().text().contains("timeout expired")) << db.lastError().text().toStdString();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("silent_addresses");
+}
+
+TEST_F(DbSilentServerTest, AnAddressThatAnswersAfterASilentOneIsReached)
+{
+    // The test server listens on 127.0.0.1 only; 127.0.0.2 is the same
+    // machine, silent on the same port.
+    const int port = qEnvironmentVariableIntValue("TEMBRA_TEST_PG_PORT");
+    const SilentServer silent("127.0.0.2", port);
+    ASSERT_TRUE(silent.IsSilent()) << silent.Problem().toStdString();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "second_address");
+    const DbDriverSettings settings = TranslateConnectText(PostgreSql("db.example", port));
+    EXPECT_TRUE(OpenWithinBound(db, settings, {"127.0.0.2", "127.0.0.1"})) << db.lastError().text().toStdString();
+    ExpectWithinBound();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("second_address");
 }
 
 // The configuring constructor and Configure read cfg.ini in the program folder.

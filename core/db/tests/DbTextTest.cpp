@@ -77,6 +77,32 @@ TEST(DbConnectTextTest, TranslatesTheStoredForms)
     EXPECT_TRUE(pg.databaseName.contains("Protocol=7.4-2;"));
 }
 
+// Aimed at one address: PostgreSQL keeps the server's name and is told the
+// address beside it; SQL Server's server becomes the address, and nothing
+// else of the text changes (a password that holds the same text included).
+TEST(DbConnectTextTest, AimsAtOneAddress)
+{
+    const DbDriverSettings pg =
+        TranslateConnectText(DbTestDatabase::PostgreSqlText("db.local", "5433", "erp", "app", "secret"));
+    EXPECT_EQ(pg.host, "db.local");
+    const DbDriverSettings pgAimed = AtServerAddress(pg, "::1", 4);
+    EXPECT_EQ(pgAimed.databaseName, pg.databaseName + "pqopt={hostaddr=::1};");
+    EXPECT_EQ(pgAimed.options, "SQL_ATTR_LOGIN_TIMEOUT=4");
+
+    const DbDriverSettings sqlServer =
+        TranslateConnectText(DbTestDatabase::SqlServerText("erp.local", "1433", "erp", "sa", "SERVER=erp.local"));
+    EXPECT_EQ(sqlServer.host, "erp.local");
+    const DbDriverSettings sqlAimed = AtServerAddress(sqlServer, "10.0.0.5", 7);
+    EXPECT_EQ(sqlAimed.databaseName,
+              QString(sqlServer.databaseName).replace("SERVER=erp.local;PORT", "SERVER=10.0.0.5;PORT"));
+    EXPECT_TRUE(sqlAimed.databaseName.contains("PWD=SERVER=erp.local;")) << sqlAimed.databaseName.toStdString();
+    EXPECT_EQ(sqlAimed.options, "SQL_ATTR_LOGIN_TIMEOUT=7");
+
+    const DbDriverSettings access = TranslateConnectText(DbTestDatabase::AccessText("/data/a.mdb"));
+    EXPECT_TRUE(access.host.isEmpty());
+    EXPECT_EQ(AtServerAddress(access, "10.0.0.5", 3).databaseName, "/data/a.mdb");
+}
+
 class DbHostSpliceTest : public ::testing::Test
 {
 protected:

@@ -21,11 +21,12 @@ struct CommandStatus
 
 // Runs the command as the cmd action does and gives everything it wrote;
 // one still running after timeoutMs (-1: no limit) is stopped.
-QString RunCommandCapture(const QString& command, int timeoutMs = -1, CommandStatus* status = nullptr)
+QString RunCommandCapture(const QString& command, int timeoutMs = -1, CommandStatus* status = nullptr,
+                          const QList<QPair<QString, QString>>& variables = {})
 {
     CommandStatus outcome;
     CCommandProcess process;
-    if (process.Start(command)) {
+    if (process.Start(command, variables)) {
         outcome.bStarted = true;
         if (!process.WaitForEnd(timeoutMs)) {
             outcome.bTimedOut = true;
@@ -110,25 +111,70 @@ TEST(CommandRunnerTest, FilledValuesStayOnePieceOfText)
     };
     for (const QString& value : hostile) {
         for (const auto& form : forms) {
-            const QString command = FillShellValues(form.form, {{"{{v}}", value}}).command;
+            const ShellFill fill = FillShellValues(form.form, {{"{{v}}", "tembra_v", value}});
             const QString expected = form.framed ? "x" + value + "y|" : value + "|";
             CommandStatus status;
-            EXPECT_EQ(RunCommandCapture(command, 5000, &status), expected) << command.toStdString();
-            EXPECT_EQ(status.nExitCode, 0) << command.toStdString();
+            EXPECT_EQ(RunCommandCapture(fill.command, 5000, &status, fill.environment), expected)
+                << fill.command.toStdString();
+            EXPECT_EQ(status.nExitCode, 0) << fill.command.toStdString();
         }
     }
     // A value holding a token is not filled again.
-    const ShellFill fill = FillShellValues("printf '%s|' {{a}} {{b}}", {{"{{a}}", "{{b}}"}, {"{{b}}", "x"}});
-    EXPECT_EQ(RunCommandCapture(fill.command), "{{b}}|x|");
+    const ShellFill fill =
+        FillShellValues("printf '%s|' {{a}} {{b}}", {{"{{a}}", "tembra_a", "{{b}}"}, {"{{b}}", "tembra_b", "x"}});
+    EXPECT_EQ(RunCommandCapture(fill.command, -1, nullptr, fill.environment), "{{b}}|x|");
 }
 
-// What the busy window and the messages show: the template with the values
-// as they are, in the same one pass (a value holding a token stays as it is).
-TEST(CommandRunnerTest, ShownCommandHoldsTheValuesAsTyped)
+// What the busy window and the messages show: the template with each value
+// in its place as it goes in, made in the same pass as the command, so that
+// the two never disagree (a value holding a token stays as it is).
+TEST(CommandRunnerTest, ShownCommandHoldsTheValuesAsTheyGoIn)
 {
-    EXPECT_EQ(ShowShellValues("ls -la {{p1}}", {{"{{p1}}", "/tmp/it's here"}}), "ls -la /tmp/it's here");
-    EXPECT_EQ(ShowShellValues("echo {{a}} '{{b}}'", {{"{{a}}", "{{b}}"}, {"{{b}}", "x"}}), "echo {{b}} 'x'");
-    EXPECT_EQ(ShowShellValues("date", {}), "date");
+    const auto fill = [](const QString& command, const QList<ShellValue>& values) {
+        return FillShellValues(command, values);
+    };
+    EXPECT_EQ(fill("ls -la {{p1}}", {{"{{p1}}", "tembra_p1", "/tmp/it's here"}}).shown, "ls -la /tmp/it's here");
+    EXPECT_EQ(fill("echo {{a}} '{{b}}'", {{"{{a}}", "tembra_a", "{{b}}"}, {"{{b}}", "tembra_b", "x"}}).shown,
+              "echo {{b}} 'x'");
+    EXPECT_EQ(fill("date", {}).shown, "date");
+    // Arithmetic gets the number the shell reads: 010 is ten, not eight.
+    EXPECT_EQ(fill("echo $(( {{p1}} + 1 ))", {{"{{p1}}", "tembra_p1", "010"}}).shown, "echo $(( 10 + 1 ))");
+    // Right after a backslash the value goes in as it stands: what is shown
+    // is what runs.
+    const ShellFill afterBackslash = fill("dir \"C:\\{{p1}}\"", {{"{{p1}}", "tembra_p1", "报表"}});
+    EXPECT_EQ(afterBackslash.shown, "dir \"C:\\报表\"");
+    EXPECT_EQ(afterBackslash.command, afterBackslash.shown);
+}
+
+// The variables that carry the values go to the command's environment,
+// each value once, whether its token is in the command or not.
+TEST(CommandRunnerTest, ValuesTravelInTheEnvironment)
+{
+    const ShellFill fill = FillShellValues("printf '[%s]' {{a}} \"$tembra_b\"",
+                                           {{"{{a}}", "tembra_a", "it's"}, {"{{b}}", "tembra_b", "$(id)"}});
+    EXPECT_FALSE(fill.command.contains("it's"));
+    EXPECT_EQ(fill.environment, (QList<QPair<QString, QString>>{{"tembra_a", "it's"}, {"tembra_b", "$(id)"}}));
+    EXPECT_EQ(RunCommandCapture(fill.command, 5000, nullptr, fill.environment), "[it's][$(id)]");
+}
+
+// Inert values: what a shell reads as nothing but its own characters,
+// wherever it stands.
+TEST(CommandRunnerTest, InertValuesAreWordsWithoutSyntax)
+{
+    const struct {
+        QString value;
+        bool inert;
+    } cases[] = {
+        {"report2024", true}, {"中文报表", true}, {"2024-01-05", true}, {"a.b", true}, {"user@host", true},
+        {"12:30", true}, {"50%x", true}, {"a/b/c", true}, {"C++x", false}, {"😀x", true}, {"é", true},
+        {"", false}, {"-rf", false}, {"a-", false}, {"a..b", false}, {"a.-b", false}, {"a_b", false},
+        {"x=1", false}, {"a,b", false}, {"a b", false}, {"a\tb", false}, {"a\nb", false}, {"a*", false},
+        {"$x", false}, {"a'b", false}, {"a\"b", false}, {"a\\b", false}, {"`x`", false}, {"~x", false},
+        {"if", false}, {"esac", false}, {"end", false}, {"End", true}, {"x\u3000y", false}, {"x\u200by", false},
+        {QString("x") + QChar(0xD800), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInertShellText(c.value), c.inert) << c.value.toStdString();
 }
 
 // Hostile values in every place a template can put a token, run in an empty
@@ -151,9 +197,9 @@ TEST(CommandRunnerTest, NoValueRunsAsACommand)
     TempFolder folder;
     for (const QString& value : hostile) {
         for (const QString& form : templates) {
-            const QString command = FillShellValues(form, {{"{{v}}", value}}).command;
-            RunCommandCapture("cd '" + folder.path() + "' || exit\n" + command, 5000);
-            EXPECT_TRUE(QDir(folder.path()).isEmpty()) << command.toStdString();
+            const ShellFill fill = FillShellValues(form, {{"{{v}}", "tembra_v", value}});
+            RunCommandCapture("cd '" + folder.path() + "' || exit\n" + fill.command, 5000, nullptr, fill.environment);
+            EXPECT_TRUE(QDir(folder.path()).isEmpty()) << fill.command.toStdString();
             for (const QString& made : QDir(folder.path()).entryList(QDir::Files))
                 QFile::remove(folder.path() + made);
         }

@@ -1,0 +1,48 @@
+// A menu entry whose stored form is larger than the program opens: the
+// program says so at once and stays usable, the next entry opening as before.
+#include "E2eRun.h"
+#include "E2eTexts.h"
+#include "web/LzwEncode.h"
+
+namespace {
+
+class FormLimitSessions : public DemoSession
+{
+};
+
+// On a program start of its own, whose database holds the large form.
+TEST_F(FormLimitSessions, AFormTooLargeIsRefusedAndTheNextEntryOpens)
+{
+    constexpr int LoginLogEntry = 12;
+    constexpr int Controls = 20001; // one more than a form may have
+    m_strEntry = QStringLiteral("登录日志");
+    ProgramSession other(Desktop(), E2eRun::Get().Kind());
+    Step(QStringLiteral("the entry's stored form gets %1 controls").arg(Controls));
+    const QString form = QStringLiteral("<html version='1.0' id='0'><head title='大表单' pos='0,0,400,300'/>"
+                                        "<body><dialog>%1</dialog></body></html>")
+                             .arg(QStringLiteral("<static/>").repeated(Controls));
+    const QByteArray hex =
+        LzwEncode(QByteArray(reinterpret_cast<const char*>(form.utf16()), form.size() * 2), 12).toHex();
+    const QString bytes = other.Database().Kind() == 3 ? QStringLiteral("decode('%1','hex')").arg(QString::fromLatin1(hex))
+                                                       : QStringLiteral("X'%1'").arg(QString::fromLatin1(hex));
+    ASSERT_TRUE(other.Database().Execute(
+        QStringLiteral("UPDATE c_menu_dh SET form_0=%1 WHERE uid_0=%2").arg(bytes).arg(LoginLogEntry)));
+
+    Step(QStringLiteral("start a second program and log in"));
+    ASSERT_TRUE(other.Start()) << qPrintable(other.Problem());
+    ASSERT_TRUE(other.LogIn(E2eText::Administrator, E2eText::DemoPassword)) << qPrintable(other.Problem());
+
+    Step(QStringLiteral("open 登录日志: no form, a message naming the entry and the sizes"));
+    EXPECT_FALSE(other.OpenEntry(m_strEntry, LoginLogEntry));
+    const std::optional<QString> text = other.TakeMessageText();
+    ASSERT_TRUE(text) << "no message came";
+    for (const QString& part : {m_strEntry, QString::number(Controls), QStringLiteral("20000")})
+        EXPECT_TRUE(text->contains(part)) << *text << " does not name " << part;
+    EXPECT_TRUE(other.NewLogText().contains(m_strEntry));
+
+    Step(QStringLiteral("用户列表 opens as before"));
+    m_strEntry = QStringLiteral("用户列表");
+    EXPECT_TRUE(other.OpenEntry(m_strEntry)) << qPrintable(other.Problem());
+}
+
+} // namespace
