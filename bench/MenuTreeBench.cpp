@@ -221,8 +221,9 @@ void BM_PlainTreeMemory(benchmark::State& state)
         const QList<MenuRow> rows = PlainMenuRows(connection, nullptr);
         connection.close();
         for (auto _ : state) {
-            const HeldMemory held;
+            // The empty tree is not counted, as the window's is not.
             QTreeWidget tree;
+            const HeldMemory held;
             PlainFill(tree, rows, nullptr);
             held.Report(state, TreeTextBytes(&tree));
         }
