@@ -324,12 +324,12 @@ QStringList MenuContent(QTreeWidget* tree)
 }
 
 // A list of some of the uids, with pieces that name nothing among them.
-QString RandomList(QRandomGenerator& random, const QList<int>& uids)
+QString RandomList(QRandomGenerator& random, const QList<qint64>& uids)
 {
     const QStringList noise = {QString(), QStringLiteral(" 5"), QStringLiteral("07"), QStringLiteral("x"),
                                QStringLiteral("9 "), QStringLiteral("-1")};
     QStringList pieces;
-    for (const int uid : uids) {
+    for (const qint64 uid : uids) {
         if (random.bounded(3) != 0)
             pieces << QString::number(uid);
         if (random.bounded(8) == 0)
@@ -353,18 +353,29 @@ TEST_P(MainWindow, MenuTreesShowWhatTheTextSearchShowed)
         CQvimsDlg window;
         for (quint32 seed = 1; seed <= 6; ++seed) {
             QRandomGenerator random(seed);
-            QList<int> uids;
+            QList<qint64> uids;
             QStringList entries;
-            for (int uid = 1; uid <= 90; ++uid) {
-                if (random.bounded(4) == 0)
-                    continue; // uids with gaps between them
+            const auto addEntry = [&](qint64 uid, int level, int leaf, int order, qint64 parent) {
                 uids << uid;
                 entries << QStringLiteral("(%1,%2,%3,%4,%5,'项%1')")
                                .arg(uid)
-                               .arg(random.bounded(4))
-                               .arg(random.bounded(3))
-                               .arg(random.bounded(5))
-                               .arg(random.bounded(6) == 0 ? 0 : random.bounded(100));
+                               .arg(level)
+                               .arg(leaf)
+                               .arg(order)
+                               .arg(parent);
+            };
+            for (int uid = 1; uid <= 90; ++uid) {
+                if (random.bounded(4) == 0)
+                    continue; // uids with gaps between them
+                addEntry(uid, random.bounded(4), random.bounded(3), random.bounded(5),
+                         random.bounded(6) == 0 ? 0 : random.bounded(100));
+            }
+            if (GetParam() == 2) {
+                // Numbers too large for the tree's uids read as none, not cut
+                // to a smaller uid.
+                constexpr qint64 beyond = qint64(1) << 32;
+                addEntry(91, 3, 1, 0, beyond + uids.first());
+                addEntry(beyond + uids.first(), 1, 1, 0, uids.first());
             }
             ASSERT_TRUE(db.Connect());
             ASSERT_TRUE(db.ExecuteCommand(QStringLiteral("DELETE FROM c_menu_dh")));
