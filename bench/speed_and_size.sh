@@ -49,4 +49,5 @@ for memory in MenuTreeMemory PlainTreeMemory; do
         run "memory-$memory-$entries" app_trees_bench 1 --benchmark_filter="^BM_$memory/$entries/"
     done
 done
+run statements core_sql_statements_bench 5
 run start app_start_to_login_bench 40
