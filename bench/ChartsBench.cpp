@@ -1,7 +1,9 @@
-// One frame of a 10,000-row board and of a 20-series chart of 1,000 rows drawn
-// into an image, each beside the same picture drawn with plain QPainter calls
-// (for the board, of the rows in view, which are all the board draws).
+// One frame of a board of 10,000, 100,000 and 1,000,000 rows and of a
+// 20-series chart of 1,000 rows drawn into an image, each beside the same
+// picture drawn with plain QPainter calls (for the board, of the rows in
+// view, which are all the board draws).
 #include "BoardFixture.h"
+#include "QtBenchmarkMain.h"
 #include "QvPicture.h"
 
 #include <QPainter>
@@ -10,10 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr QSize FrameSize(1280, 800);
-constexpr int Rows = 10000;
 constexpr int RowHeight = 22;
 constexpr int SeriesCount = 20;
 constexpr int Points = 1000;
@@ -25,12 +28,17 @@ QImage Frame()
     return image;
 }
 
-// 100 groups of 99 rows, each with a text and a time bar.
-void FillBoard(QvChart& board)
+void BoardSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(10000)->Arg(100000)->Arg(1000000);
+}
+
+// Groups of 99 rows, each with a text and a time bar.
+void FillBoard(QvChart& board, int rows)
 {
     BoardFixture::BuildStandardHeader(board);
     BoardFixture::PrepareBody(board);
-    for (int g = 0; g < Rows / 100; ++g) {
+    for (int g = 0; g < rows / 100; ++g) {
         const QString group = QStringLiteral("g%1").arg(g);
         BoardFixture::AddRow(board, {}, group, QStringLiteral("班组%1").arg(g), RowHeight);
         for (int r = 0; r < 99; ++r)
@@ -40,10 +48,24 @@ void FillBoard(QvChart& board)
     }
 }
 
-void BM_Board10000Rows(benchmark::State& state)
+// A board of each size, filled and drawn once (which lays its rows out),
+// kept for every repetition.
+QvChart& Board(int rows)
 {
-    QvChart board;
-    FillBoard(board);
+    return KeptForBenchmarks<QvChart>(rows, [rows] {
+        auto board = std::make_unique<QvChart>();
+        FillBoard(*board, rows);
+        QImage image = Frame();
+        QPainter painter(&image);
+        board->Paint(painter, image.rect());
+        return board;
+    });
+}
+
+// A repaint of the board as it stands, as while the mouse moves over it.
+void BM_Board(benchmark::State& state)
+{
+    QvChart& board = Board(int(state.range(0)));
     QImage image = Frame();
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -51,13 +73,13 @@ void BM_Board10000Rows(benchmark::State& state)
         board.Paint(painter, image.rect());
     }
 }
-BENCHMARK(BM_Board10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Board)->Apply(BoardSizes)->Unit(benchmark::kMillisecond);
 
 // The same frame in plain QPainter calls with the same pens and font: the
 // header, then only the rows in view (and the one tree line that crosses
 // the view from below), each with its number cell, grid lines, tree lines,
-// expand box, name, remark and time bar. The board walks all its rows to
-// place them; the plain drawing knows where they are.
+// expand box, name, remark and time bar. The plain drawing knows where the
+// rows are, whatever their number; it runs at each size beside the board.
 constexpr int HeaderHeight = 30;
 constexpr int NumberWidth = 40;
 constexpr int NameWidth = 200;
@@ -173,7 +195,7 @@ void BM_PlainBoardRowsInView(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PlainBoardRowsInView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBoardRowsInView)->Apply(BoardSizes)->Unit(benchmark::kMillisecond);
 
 void BM_Chart20Series1000Points(benchmark::State& state)
 {

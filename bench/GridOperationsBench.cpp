@@ -4,6 +4,7 @@
 // key, cell colours and painting what is in view. Each is a fixed batch of
 // work, so that builds of the grid can be compared figure by figure.
 #include "BusinessTexts.h"
+#include "GridForm.h"
 #include "QtBenchmarkMain.h"
 
 #include "grid/GridModel.h"
@@ -29,28 +30,13 @@ constexpr int kEdits = 100;     // edits, key presses and row inserts per iterat
 constexpr int kEditColumn = 1;  // the product name
 constexpr int kAmountColumn = 4;
 
-struct GridForm
-{
-    QWidget form;
-    CListCtrlEx* grid = nullptr;
-    QLineEdit* editor = nullptr;
-};
-
 // The form with its grid, made once for every benchmark of this file.
 GridForm& Form()
 {
     static GridForm* made = [] {
-        auto* bench = new GridForm;
+        auto* bench = new GridForm(kBusinessColumns, kEditColumn);
         AtBenchmarkEnd([bench] { delete bench; });
-        bench->form.resize(1000, 600);
-        bench->grid = new CListCtrlEx(&bench->form);
-        bench->grid->resize(1000, 600);
-        bench->editor = new QLineEdit(&bench->form);
-        bench->editor->hide();
         CListCtrlEx& grid = *bench->grid;
-        for (int column = 0; column < kBusinessColumns; ++column)
-            grid.InsertColumn(column, QStringLiteral("列%1").arg(column + 1));
-        grid.SetColumnEditor(kEditColumn, nullptr, nullptr, bench->editor);
         grid.SetColumnSort(0, kSortAscending, 3);
         grid.SetColumnSort(kAmountColumn, kSortAscending, 2);
         for (int row = 0; row < kRows; ++row) {

@@ -39,6 +39,7 @@ for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory K
 done
 run query db_query_bench 5
 run charts charts_draw_bench 5
+run printing printing_table_bench 5
 run forms forms_builder_bench 5
 run export actions_excel_export_bench 5
 run script app_service_script_bench 5

@@ -108,6 +108,7 @@ void QvChart::SetControlFinder(ControlFinder finder)
 void QvChart::SetKind(int kind)
 {
     m_nKind = kind;
+    m_bLayoutStale = true;
 }
 
 void QvChart::ClearTree()
@@ -115,11 +116,13 @@ void QvChart::ClearTree()
     m_pSelected = nullptr;
     m_pLastNode = nullptr;
     m_body.Clear();
+    m_bLayoutStale = true;
 }
 
 void QvChart::AdoptBody()
 {
     m_body.m_pChart = this;
+    m_bLayoutStale = true;
 }
 
 QvTree* QvChart::FindNode(const QString& key) const
@@ -129,6 +132,12 @@ QvTree* QvChart::FindNode(const QString& key) const
 
 void QvChart::Redraw()
 {
+    m_bLayoutStale = true;
+    Repaint();
+}
+
+void QvChart::Repaint()
+{
     viewport()->update();
 }
 
@@ -137,8 +146,14 @@ void QvChart::RegisterNode(const QString& key, QvTree* node)
     m_nodes.insert(key, node);
 }
 
+void QvChart::RowsChanged()
+{
+    m_bLayoutStale = true;
+}
+
 void QvChart::ForgetSubtree(const QvTree* root)
 {
+    m_bLayoutStale = true;
     const auto below = [root](const QvTree* node) { return node && node != root && node->IsWithin(root); };
     if (below(m_pSelected))
         m_pSelected = nullptr;
@@ -154,6 +169,7 @@ void QvChart::ForgetSubtree(const QvTree* root)
 void QvChart::ClearNodeMap()
 {
     m_nodes.clear();
+    m_bLayoutStale = true;
 }
 
 QImage QvChart::RenderImage()
@@ -191,18 +207,9 @@ void QvChart::DrawTreeList(CChartPainter& g)
     m_nHeaderHeight = ComputeHeaderHeight();
 
     if (m_nColumns >= 2) {
-        BodyRect rect;
-        rect.left = -m_nScrollX;
-        rect.top = m_nHeaderHeight + m_rcClient.top() - m_nScrollY;
-        rect.right = m_colWidths[0] + m_colWidths[1] - m_nScrollX;
-        m_nRowNumber = 0;
-        m_nBodyHeight = 0;
-        m_rowHeights.clear();
         const int w0 = m_colWidths[0];
-        QvTree::WalkPreOrder(&m_body, [&](QvTree* node) {
-            DrawBodyRow(g, node, rect, w0);
-            return true;
-        });
+        LayOutRows({m_nHeaderHeight + m_rcClient.top(), w0, w0 + m_colWidths[1]});
+        DrawRowsInView(g, w0);
     }
 
     m_nTotalWidth = 0;
@@ -259,7 +266,24 @@ void QvChart::DrawHeaderNode(CChartPainter& g, const QvTree* node, QPoint origin
     }
 }
 
-void QvChart::DrawBodyRow(CChartPainter& g, QvTree* node, BodyRect& rect, int w0)
+void QvChart::LayOutRows(const LayoutFrame& frame)
+{
+    if (!m_bLayoutStale && frame == m_laidOutIn)
+        return;
+    m_bLayoutStale = false;
+    m_laidOutIn = frame;
+    BodyRect rect;
+    rect.top = frame.top;
+    rect.right = frame.right;
+    m_nBodyHeight = 0;
+    m_rows.Clear();
+    QvTree::WalkPreOrder(&m_body, [&](QvTree* node) {
+        PlaceRow(node, rect, frame.w0);
+        return true;
+    });
+}
+
+void QvChart::PlaceRow(QvTree* node, BodyRect& rect, int w0)
 {
     const int top = rect.top;
     const int height = node->m_nHeight;
@@ -270,19 +294,7 @@ void QvChart::DrawBodyRow(CChartPainter& g, QvTree* node, BodyRect& rect, int w0
     node->m_nRight = rect.right;
 
     if (rect.right - rect.left > 0 && height > 0) {
-        const bool inView = SpanMeets(top, top + height, m_rcClient);
-        const int rowEnd = m_nTotalWidth - m_nScrollX;
-        if (inView) {
-            g.DrawLine(QPointF(rect.left + w0, top), QPointF(rect.left + w0, top + height), 1, GridLine);
-            if (node == m_pSelected)
-                g.FillRect(QRectF(rect.left, top + 1, rowEnd - rect.left, height), SelectedBand);
-            const QRectF numberCell(rect.left, top, w0, height);
-            g.DrawCell(numberCell, 1, CellBorder);
-            g.DrawTextCentred(QString::number(m_nRowNumber), numberCell, TextPoints, Black);
-            g.DrawLine(QPointF(rect.left, top + height), QPointF(rowEnd, top + height), 1, GridLine);
-        }
         m_nBodyHeight += height;
-
         const int cellStart = rect.left + w0;
         const int cellWidth = rect.right - rect.left - w0;
         if (node->m_pParent == &m_body) {
@@ -296,36 +308,92 @@ void QvChart::DrawBodyRow(CChartPainter& g, QvTree* node, BodyRect& rect, int w0
             node->m_nWidth = node->m_pParent->m_nWidth - m_nIndent;
         }
         node->m_nMidY = top + height / 2;
-
-        const QPointF mid(node->m_nBoxX, node->m_nMidY);
-        if (inView)
-            g.DrawDottedLine(mid, QPointF(node->m_nBoxX + m_nStub, node->m_nMidY), 1, Black);
-        int upTo = node->m_nMidY;
-        if (const QvTree* prev = node->m_pPrev) {
-            upTo = prev->m_nMidY;
-            if (prev->HasChildren() && prev->m_nMidY > m_nHeaderHeight)
-                upTo += m_nBoxHalf;
-        } else if (node->m_pParent && node->m_pParent != &m_body) {
-            upTo = node->m_pParent->m_nMidY;
-        }
-        if (upTo != node->m_nMidY && SpanMeets(upTo, node->m_nMidY, m_rcClient))
-            g.DrawDottedLine(mid, QPointF(node->m_nBoxX, upTo), 1, Black);
-        if (inView) {
-            if (node->HasChildren()) {
-                const QImage& box = ExpandBox(node->m_bExpanded);
-                g.DrawImage(node->m_nBoxX - m_nBoxHalf, top + (height - box.height() + 1) / 2, box);
-            }
-            g.DrawTextLeft(node->GetText(),
-                           QRectF(node->m_nBoxX + m_nStub, top, node->m_nWidth - m_nStub, height), TextPoints,
-                           Black);
-            DrawRowCells(g, node, rect.left + w0 + cellWidth, top);
-        }
     } else if (height == 0) {
         node->m_nMidY = top;
     }
+    m_rows.Append(node, node->m_bVisible ? height : 0);
+}
 
-    ++m_nRowNumber;
-    m_rowHeights.append(node->m_bVisible ? height : 0);
+void QvChart::DrawRowsInView(CChartPainter& g, int w0)
+{
+    if (!m_rows.Ordered()) {
+        for (int i = 0; i < m_rows.Count(); ++i)
+            DrawRow(g, m_rows.Row(i), i, w0);
+        return;
+    }
+    // A row ending above the view draws nothing in it: its connector runs
+    // up from its middle, at most m_nBoxHalf below its previous sibling's.
+    const int viewTop = m_rcClient.top() + m_nScrollY;
+    const int viewBottom = m_rcClient.bottom() + 1 + m_nScrollY;
+    int i = m_rows.FirstEndingAtOrBelow(viewTop - m_nBoxHalf);
+    for (; i < m_rows.Count() && m_rows.Row(i)->m_nTop <= viewBottom; ++i)
+        DrawRow(g, m_rows.Row(i), i, w0);
+    if (i == m_rows.Count())
+        return;
+    // Of the rows below the view only connectors reach into it: that of
+    // the first row below it, and those of the next siblings of its
+    // ancestors, which run up past it.
+    const QvTree* below = m_rows.Row(i);
+    DrawConnector(g, below);
+    for (const QvTree* row = below; row && row != &m_body; row = row->m_pParent) {
+        if (row->m_pNext)
+            DrawConnector(g, row->m_pNext);
+    }
+}
+
+void QvChart::DrawRow(CChartPainter& g, const QvTree* node, int number, int w0)
+{
+    const int height = node->m_nHeight;
+    const int left = node->m_nLeft - m_nScrollX;
+    const int right = node->m_nRight - m_nScrollX;
+    if (right - left <= 0 || height <= 0)
+        return;
+    const int top = node->m_nTop - m_nScrollY;
+    const bool inView = SpanMeets(top, top + height, m_rcClient);
+    const int rowEnd = m_nTotalWidth - m_nScrollX;
+    if (inView) {
+        g.DrawLine(QPointF(left + w0, top), QPointF(left + w0, top + height), 1, GridLine);
+        if (node == m_pSelected)
+            g.FillRect(QRectF(left, top + 1, rowEnd - left, height), SelectedBand);
+        const QRectF numberCell(left, top, w0, height);
+        g.DrawCell(numberCell, 1, CellBorder);
+        g.DrawTextCentred(QString::number(number), numberCell, TextPoints, Black);
+        g.DrawLine(QPointF(left, top + height), QPointF(rowEnd, top + height), 1, GridLine);
+    }
+
+    const int boxX = node->m_nBoxX - m_nScrollX;
+    const int midY = node->m_nMidY - m_nScrollY;
+    if (inView)
+        g.DrawDottedLine(QPointF(boxX, midY), QPointF(boxX + m_nStub, midY), 1, Black);
+    DrawConnector(g, node);
+    if (inView) {
+        if (node->HasChildren()) {
+            const QImage& box = ExpandBox(node->m_bExpanded);
+            g.DrawImage(boxX - m_nBoxHalf, top + (height - box.height() + 1) / 2, box);
+        }
+        g.DrawTextLeft(node->GetText(), QRectF(boxX + m_nStub, top, node->m_nWidth - m_nStub, height), TextPoints,
+                       Black);
+        DrawRowCells(g, node, right, top);
+    }
+}
+
+void QvChart::DrawConnector(CChartPainter& g, const QvTree* node)
+{
+    if (node->m_nRight - node->m_nLeft <= 0 || node->m_nHeight <= 0)
+        return;
+    int upTo = node->m_nMidY;
+    if (const QvTree* prev = node->m_pPrev) {
+        upTo = prev->m_nMidY;
+        if (prev->HasChildren() && prev->m_nMidY - m_nScrollY > m_nHeaderHeight)
+            upTo += m_nBoxHalf;
+    } else if (node->m_pParent && node->m_pParent != &m_body) {
+        upTo = node->m_pParent->m_nMidY;
+    }
+    const int boxX = node->m_nBoxX - m_nScrollX;
+    const int midY = node->m_nMidY - m_nScrollY;
+    upTo -= m_nScrollY;
+    if (upTo != midY && SpanMeets(upTo, midY, m_rcClient))
+        g.DrawDottedLine(QPointF(boxX, midY), QPointF(boxX, upTo), 1, Black);
 }
 
 void QvChart::DrawRowCells(CChartPainter& g, const QvTree* node, int left, int top)
@@ -413,26 +481,22 @@ void QvChart::OnLeftDown(int x, int y)
     m_bRowDrag = false;
     m_nRowDragStart = 0;
     m_nRowDragMin = 0;
-    edge = m_nHeaderHeight - m_nScrollY;
-    for (const int height : m_rowHeights) {
-        edge += height;
-        if (std::abs(y - edge) <= BorderReach) {
-            m_bRowDrag = true;
-            m_nRowDragStart = edge;
-            m_nRowDragMin = -height;
-            break;
-        }
+    const int firstBorder = m_nHeaderHeight - m_nScrollY;
+    if (const int border = m_rows.BorderNear(y, firstBorder, BorderReach); border >= 0) {
+        m_bRowDrag = true;
+        m_nRowDragStart = firstBorder + m_rows.HeightsThrough(border);
+        m_nRowDragMin = -m_rows.Heights()[border];
     }
     if (m_bColumnDrag || m_bRowDrag || x >= m_nTotalWidth - m_nScrollX || y <= m_nHeaderHeight - m_nScrollY)
         return;
     bool hit = false;
-    QvTree* row = m_body.HitTest(x, y, hit);
+    QvTree* row = m_body.HitTest(x + m_nScrollX, y + m_nScrollY, hit);
     if (!hit)
         return;
     m_pSelected = row;
-    if (ColumnAt(x) == 1 && std::abs(x - row->m_nBoxX) <= m_nBoxHit)
+    if (ColumnAt(x) == 1 && std::abs(x + m_nScrollX - row->m_nBoxX) <= m_nBoxHit)
         ToggleRow(row);
-    Redraw();
+    Repaint();
 }
 
 void QvChart::ToggleRow(QvTree* row)
@@ -442,6 +506,7 @@ void QvChart::ToggleRow(QvTree* row)
     m_nLayoutCount = 0;
     m_pLastNode = nullptr;
     RelayoutRows(0, 0);
+    Repaint();
 }
 
 void QvChart::mouseDoubleClickEvent(QMouseEvent* event)
@@ -452,11 +517,9 @@ void QvChart::mouseDoubleClickEvent(QMouseEvent* event)
     if (pos.y() <= m_nHeaderHeight - m_nScrollY)
         return;
     bool hit = false;
-    QvTree* row = m_body.HitTest(pos.x(), pos.y(), hit);
-    if (hit) {
+    QvTree* row = m_body.HitTest(pos.x() + m_nScrollX, pos.y() + m_nScrollY, hit);
+    if (hit)
         ToggleRow(row);
-        Redraw();
-    }
 }
 
 void QvChart::OnRightDown(int x, int y)
@@ -464,12 +527,12 @@ void QvChart::OnRightDown(int x, int y)
     if (y <= m_nHeaderHeight - m_nScrollY)
         return;
     bool hit = false;
-    QvTree* row = m_body.HitTest(x, y, hit);
+    QvTree* row = m_body.HitTest(x + m_nScrollX, y + m_nScrollY, hit);
     if (!hit)
         return;
     m_pSelected = row;
     const int column = std::max(ColumnAt(x), 0);
-    Redraw();
+    Repaint();
     PressColumnButton(column);
 }
 
@@ -490,7 +553,7 @@ void QvChart::mouseMoveEvent(QMouseEvent* event)
     viewport()->setCursor(CursorAt(pos.x(), pos.y()));
     m_nDragX = std::max(pos.x(), m_nColumnDragStart + m_nColumnDragMin);
     m_nDragY = std::max(pos.y(), m_nRowDragStart + m_nRowDragMin);
-    Redraw();
+    Repaint();
 }
 
 Qt::CursorShape QvChart::CursorAt(int x, int y) const
@@ -507,13 +570,7 @@ Qt::CursorShape QvChart::CursorAt(int x, int y) const
     else if (!m_bColumnDrag)
         shape = Qt::ArrowCursor;
     if (y > m_nHeaderHeight - m_nScrollY && x <= m_nTotalWidth) {
-        bool onRow = false;
-        edge = m_nHeaderHeight - m_nScrollY;
-        for (const int height : m_rowHeights) {
-            edge += height;
-            onRow = onRow || std::abs(y - edge) <= BorderReach;
-        }
-        if (onRow)
+        if (m_rows.BorderNear(y, m_nHeaderHeight - m_nScrollY, BorderReach) >= 0)
             shape = Qt::SizeVerCursor;
         else if (!m_bRowDrag)
             shape = Qt::ArrowCursor;
@@ -558,7 +615,7 @@ void QvChart::OnLeftUp(int x, int y)
     m_nColumnDragStart = m_nColumnDragMin = 0;
     m_nRowDragStart = m_nRowDragMin = 0;
     m_nDragX = m_nDragY = 0;
-    Redraw();
+    Repaint();
 }
 
 void QvChart::ShiftColumnEdges(QvTree* node, int edge, int delta)
@@ -613,10 +670,12 @@ void QvChart::ShiftColumnEdgesOf(QvTree* node, int edge, int delta, const QvTree
 
 void QvChart::RelayoutRows(int edge, int delta)
 {
+    // The rows were placed as on a board that is not scrolled.
     QvTree::WalkPreOrder(&m_body, [&](QvTree* node) {
-        RelayoutRow(node, edge, delta);
+        RelayoutRow(node, edge + m_nScrollY, delta);
         return true;
     });
+    m_bLayoutStale = true;
 }
 
 void QvChart::RelayoutRow(QvTree* node, int edge, int delta)
@@ -655,14 +714,14 @@ void QvChart::wheelEvent(QWheelEvent* event)
         return;
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + (delta < 0 ? WheelStep : -WheelStep));
-    Redraw();
+    Repaint();
 }
 
 void QvChart::scrollContentsBy(int, int)
 {
     m_nScrollX = horizontalScrollBar()->value();
     m_nScrollY = verticalScrollBar()->value();
-    Redraw();
+    Repaint();
 }
 
 void QvChart::resizeEvent(QResizeEvent* event)
@@ -674,7 +733,7 @@ void QvChart::resizeEvent(QResizeEvent* event)
     verticalScrollBar()->setValue(0);
     m_nScrollX = m_nScrollY = 0;
     UpdateScrollBars();
-    Redraw();
+    Repaint();
 }
 
 void QvChart::RequestScrollBarUpdate()

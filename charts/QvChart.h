@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QvChartRows.h"
 #include "QvTree.h"
 
 #include <QAbstractScrollArea>
@@ -32,6 +33,14 @@ class CChartPainter;
 // AdoptBody(); add rows under Body() or under FindNode(parent key) with
 // AddChild and AddItem; Redraw(). query_to_tree_head renames header nodes of
 // one depth with QvTree::SetLevelTexts on Header().
+//
+// The rows are laid out once after each change (rows added or removed, a row
+// toggled or resized, the first two columns resized, Redraw) and a repaint
+// draws only the rows in view, so that scrolling and dragging over a board
+// of a million rows costs what a board of one screen does. The layout is
+// made as if the board were not scrolled: a row's rectangle, tree line and
+// middle are content positions, and the scroll offsets are taken off as it
+// is drawn and added to a mouse position before the rows are hit.
 class QvChart : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -65,7 +74,8 @@ public:
     void AdoptBody();
     // The row registered under the key; null when there is none.
     QvTree* FindNode(const QString& key) const;
-    // Asks for a repaint.
+    // Lays the rows out anew and asks for a repaint; for callers that
+    // changed rows through their fields.
     void Redraw();
 
     // Draws the board as a repaint would, into a painter on a surface of
@@ -80,6 +90,7 @@ public:
 
     // Called by the nodes of the body tree.
     void RegisterNode(const QString& key, QvTree* node);
+    void RowsChanged();
     void ForgetSubtree(const QvTree* root);
     void ClearNodeMap();
 
@@ -91,7 +102,7 @@ public:
     int BodyHeight() const { return m_nBodyHeight; }
     int TotalWidth() const { return m_nTotalWidth; }
     const QList<int>& ColumnWidths() const { return m_colWidths; }
-    const QList<int>& RowHeights() const { return m_rowHeights; }
+    const QList<int>& RowHeights() const { return m_rows.Heights(); }
     int NodeCount() const { return static_cast<int>(m_nodes.size()); }
 
 protected:
@@ -105,6 +116,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // What the rows' layout depends on besides the rows themselves.
+    struct LayoutFrame
+    {
+        int top = 0;    // the body's top: header height + client top
+        int w0 = 0;     // width of the row-number column
+        int right = 0;  // right edge of the tree column
+        bool operator==(const LayoutFrame&) const = default;
+    };
     struct BodyRect
     {
         int left = 0;
@@ -112,12 +131,21 @@ private:
         int top = 0;
     };
 
+    void Repaint();
     void DrawTreeList(CChartPainter& g);
     void CollectLeafWidths(const QvTree* node);
     int ComputeHeaderHeight() const;
     void DrawHeaderNode(CChartPainter& g, const QvTree* node, QPoint origin);
-    // One row of the body walk; the rectangle's top runs on from row to row.
-    void DrawBodyRow(CChartPainter& g, QvTree* node, BodyRect& rect, int w0);
+    // Places every row, when a change or another frame asks for it.
+    void LayOutRows(const LayoutFrame& frame);
+    // One row of the layout walk; the rectangle's top runs on from row to row.
+    void PlaceRow(QvTree* node, BodyRect& rect, int w0);
+    // The rows that reach into the view, in drawing order.
+    void DrawRowsInView(CChartPainter& g, int w0);
+    void DrawRow(CChartPainter& g, const QvTree* node, int number, int w0);
+    // The dotted line from a row's middle up to its previous sibling or its
+    // parent.
+    void DrawConnector(CChartPainter& g, const QvTree* node);
     void DrawRowCells(CChartPainter& g, const QvTree* node, int left, int top);
 
     void OnLeftDown(int x, int y);
@@ -129,7 +157,7 @@ private:
     void ShiftColumnEdges(QvTree* node, int edge, int delta);
     void ShiftColumnEdgesOf(QvTree* node, int edge, int delta, const QvTree* grown);
     // The row layout pass over the body: hidden rows lose their height,
-    // the rows at a dragged border take the drag.
+    // the rows at a dragged border (edge, on the view) take the drag.
     void RelayoutRows(int edge, int delta);
     void RelayoutRow(QvTree* node, int edge, int delta);
     void RequestScrollBarUpdate();
@@ -144,12 +172,13 @@ private:
     QList<int> m_colWidths;
     QList<int> m_colKinds;
     QList<int> m_colButtons;
-    QList<int> m_rowHeights;
+    QvChartRows m_rows;
+    LayoutFrame m_laidOutIn;
+    bool m_bLayoutStale = true;
     QHash<QString, QvTree*> m_nodes;
     int m_nHeaderHeight = 0;
     int m_nTotalWidth = 0;
     int m_nBodyHeight = 0;
-    int m_nRowNumber = 0;
     int m_nScrollX = 0;
     int m_nScrollY = 0;
     QvTree* m_pLastNode = nullptr;

@@ -56,8 +56,11 @@ QvTree* QvTree::AddChild(const QvTree& templ)
     child->m_strKey = templ.m_strKey;
     child->m_nNumber = templ.m_nNumber >= 1 ? templ.m_nNumber : m_nNumber;
     child->m_pChart = m_pChart;
-    if (!child->m_strKey.isEmpty() && m_pChart)
-        m_pChart->RegisterNode(child->m_strKey, child);
+    if (m_pChart) {
+        if (!child->m_strKey.isEmpty())
+            m_pChart->RegisterNode(child->m_strKey, child);
+        m_pChart->RowsChanged();
+    }
 
     QvTree* previous = m_children.empty() ? nullptr : m_children.back().get();
     if (previous) {

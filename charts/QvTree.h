@@ -47,7 +47,7 @@ public:
     // (the template's when 1 or more, else this node's), size. Unless this
     // node has a fixed layout the child is placed below this node, right of
     // its previous sibling. A non-empty key is registered in the owning
-    // board's node map.
+    // board's node map, and the board lays its rows out anew.
     QvTree* AddChild(const QvTree& templ);
 
     // Gives the nodes of one depth, depth first in child order, the next

@@ -21,6 +21,13 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
+// The pixel size (tenths of a millimetre) of a point font of size tenths of
+// a point as the screen measures it.
+int PointPixels(int size)
+{
+    return std::max(1, std::abs(MulDiv(ScreenDpi, size, 720)));
+}
+
 } // namespace
 
 int QtTextFlags(int format)
@@ -44,6 +51,7 @@ int QtTextFlags(int format)
 
 PrintPainter::PrintPainter(QPainter& painter, const QPaintDevice& device)
     : m_painter(painter)
+    , m_fonts(painter)
 {
     pageWidth = device.widthMM() * 10;
     pageHeight = device.heightMM() * 10;
@@ -102,18 +110,12 @@ QPen PrintPainter::GeometricPen(int width)
     return QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
 }
 
-void PrintPainter::UseFont(const QFont& font)
-{
-    m_painter.setFont(font);
-}
-
 void PrintPainter::SetFont(int size, const QString& fontFace)
 {
-    QFont font(fontFace.left(31));
-    font.setPixelSize(std::max(1, std::abs(MulDiv(ScreenDpi, size, 720))));
-    UseFont(font);
+    m_fonts.Use(fontFace.left(31), PointPixels(size));
     pointSize = size;
     face = fontFace;
+    m_bOnPointFont = true;
 }
 
 void PrintPainter::SetFontExact(int height, int width, const QString& fontFace)
@@ -124,44 +126,86 @@ void PrintPainter::SetFontExact(int height, int width, const QString& fontFace)
     font.setPixelSize(100);
     const QFontMetricsF reference(font);
     const int cell = std::max(1, std::abs(height));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * 100 / reference.height()))));
+    const int pixels = std::max(1, static_cast<int>(std::lround(cell * 100 / reference.height())));
+    font.setPixelSize(pixels);
+    int stretch = 0;
     if (width != 0) {
         const double natural = QFontMetricsF(font).averageCharWidth();
         if (natural > 0)
-            font.setStretch(std::clamp(static_cast<int>(std::lround(std::abs(width) * 100 / natural)), 1, 4000));
+            stretch = std::clamp(static_cast<int>(std::lround(std::abs(width) * 100 / natural)), 1, 4000);
     }
-    UseFont(font);
+    m_fonts.Use(fontFace.left(31), pixels, stretch);
     exactHeight = height;
     exactWidth = width;
     face = fontFace;
+    m_bOnPointFont = false;
+}
+
+template <typename Fits>
+void PrintPainter::UseFittingPointFont(Fits fits, int guess)
+{
+    // The sizes below pointSize run down to 1 pixel. The largest that fits
+    // is at most largest and at least fitting, which fits (0: none found
+    // yet).
+    const QString fontFace = face.left(31);
+    int fitting = 0;
+    int largest = PointPixels(pointSize + 1);
+    const auto tryPixels = [&](int pixels) {
+        if (fits(m_fonts.Measure(fontFace, pixels)))
+            fitting = pixels;
+        else
+            largest = pixels - 1;
+    };
+    guess = std::clamp(guess, 1, largest);
+    tryPixels(guess);
+    if (fitting == guess && fitting < largest)
+        tryPixels(guess + 1);
+    else if (largest == guess - 1 && largest > fitting)
+        tryPixels(largest);
+    while (fitting < largest)
+        tryPixels((fitting + largest + 1) / 2);
+    m_fonts.Use(fontFace, std::max(fitting, 1));
+    m_bOnPointFont = false;
 }
 
 void PrintPainter::DrawTextFit(const QString& text, QRect rect, int format)
 {
     rect.adjust(3, 2, -3, -2);
     const int flags = QtTextFlags(format);
-    const int savedSize = pointSize;
-    const QString savedFace = face;
     if (pointSize != 0) {
         if (format == FormatCentredLine) {
-            while (QFontMetricsF(m_painter.font()).horizontalAdvance(text) > rect.width() && pointSize < 0)
-                SetFont(pointSize + 1, face);
-        } else if (format >= FormatWordBreak) {
-            auto needed = [&] {
-                return QFontMetricsF(m_painter.font()).boundingRect(QRectF(rect), flags, text).height();
+            const auto fits = [&](const QFontMetricsF& metrics) {
+                return metrics.horizontalAdvance(text) <= rect.width();
             };
-            double height = needed();
-            while (height > rect.height() && pointSize < 0) {
-                SetFont(pointSize + 1, face);
-                height = needed();
+            // A line's width grows as its font's size.
+            const double width = m_fonts.Metrics().horizontalAdvance(text);
+            if (width > rect.width() && pointSize < 0) {
+                const int guess =
+                    rect.width() > 0 ? static_cast<int>(m_painter.font().pixelSize() * rect.width() / width) : 1;
+                UseFittingPointFont(fits, guess);
+            }
+        } else if (format >= FormatWordBreak) {
+            const auto needed = [&](const QFontMetricsF& metrics) {
+                return metrics.boundingRect(QRectF(rect), flags, text).height();
+            };
+            double height = needed(m_fonts.Metrics());
+            if (height > rect.height() && pointSize < 0) {
+                // Broken into lines, a text's height grows as the square
+                // of its font's size: lines as high and as many.
+                const int guess = rect.height() > 0
+                    ? static_cast<int>(m_painter.font().pixelSize() * std::sqrt(rect.height() / height))
+                    : 1;
+                UseFittingPointFont([&](const QFontMetricsF& metrics) { return needed(metrics) <= rect.height(); },
+                                    guess);
+                height = needed(m_fonts.Metrics());
             }
             if (height < rect.height())
                 rect.setTop(rect.top() + static_cast<int>((rect.height() - height) / 2));
         }
     }
     m_painter.drawText(rect, flags, text);
-    if (savedSize != 0)
-        SetFont(savedSize, savedFace);
+    if (pointSize != 0 && !m_bOnPointFont)
+        SetFont(pointSize, face);
 }
 
 void PrintPainter::DrawBars(const QString& pattern, QRect rect)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintFonts.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
@@ -46,8 +48,10 @@ public:
 
     // The text inset by 0.3 mm left and right and 0.2 mm top and bottom,
     // with the DrawText format flags given (see QtTextFlags). Single-line
-    // centred text (37) and word-broken text (from 0x810) shrink with a point
-    // font until they fit, for this call only.
+    // centred text (37) and word-broken text (from 0x810) that do not fit
+    // are drawn in the largest smaller point font that fits (the smallest
+    // when none does), for this call only; after it the painter is on the
+    // point font.
     void DrawTextFit(const QString& text, QRect rect, int format);
 
     // A bar code from its width digits: the rectangle's width is shared out
@@ -68,9 +72,18 @@ public:
     double scaleY = 1;
 
 private:
-    void UseFont(const QFont& font);
+    // Puts on the painter the largest point font of the current face, from
+    // one size below pointSize down to the smallest, that fits; the smallest
+    // when none does. A text's extent grows with its font, so the size the
+    // guess gives is tried with the one next to it, and what is left of the
+    // sizes is halved, rather than each size tried in turn.
+    template <typename Fits>
+    void UseFittingPointFont(Fits fits, int guess);
 
     QPainter& m_painter;
+    CPrintFonts m_fonts;
+    // Whether the painter is on the point font of pointSize and face.
+    bool m_bOnPointFont = false;
     QPoint m_current;
 };
 

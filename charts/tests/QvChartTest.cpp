@@ -323,9 +323,10 @@ TEST(BoardButtonTest, RightClickPressesTheColumnsButton)
     EXPECT_EQ(board->SelectedNode(), board->FindNode("a"));
 }
 
-TEST(BoardScrollTest, TenThousandRowsScrollByWheelAndBar)
+// An 800 x 400 board of 10,000 rows 20 high, keyed by their numbers from
+// 0, shown and drawn once.
+void ShowTenThousandRows(QvChart& board)
 {
-    QvChart board;
     board.resize(800, 400);
     BuildStandardHeader(board);
     PrepareBody(board);
@@ -334,6 +335,12 @@ TEST(BoardScrollTest, TenThousandRowsScrollByWheelAndBar)
     board.show();
     board.RenderImage();
     QCoreApplication::processEvents();
+}
+
+TEST(BoardScrollTest, TenThousandRowsScrollByWheelAndBar)
+{
+    QvChart board;
+    ShowTenThousandRows(board);
     ASSERT_TRUE(board.verticalScrollBar()->isVisible());
     EXPECT_EQ(board.BodyHeight(), 200000);
     const int page = board.viewport()->height();
@@ -425,6 +432,116 @@ TEST(BoardDepthTest, RowsNestedFiftyThousandDeepDrawToggleAndClear)
     EXPECT_EQ(board.BodyHeight(), 20);
     board.ClearTree();
     EXPECT_EQ(board.NodeCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A board scrolled into the middle draws the rows in view only, yet the
+// tree lines of rows far below, which run up through the view to a sibling
+// far above, cross it as on a board drawn whole.
+TEST(BoardViewTest, TreeLinesFromRowsFarBelowCrossTheView)
+{
+    QvChart board;
+    board.resize(800, 400);
+    BuildStandardHeader(board);
+    PrepareBody(board);
+    // a > a1 > (300 rows) , a2 ; b: scrolled into a1's rows, the lines of
+    // a2 (up to a1) and of b (up to a) cross the view from below it.
+    AddRow(board, {}, "a", "甲", 20);
+    AddRow(board, "a", "a1", "甲一", 20);
+    for (int i = 0; i < 300; ++i)
+        AddRow(board, "a1", QString::number(i), QStringLiteral("行%1").arg(i), 20);
+    AddRow(board, "a", "a2", "甲二", 20);
+    AddRow(board, {}, "b", "乙", 20);
+    board.show();
+    board.RenderImage();
+    QCoreApplication::processEvents();
+    board.verticalScrollBar()->setValue(3000);
+    const QImage image = board.RenderImage();
+
+    const int lineOfA = 40 + 15;       // a and b's tree line
+    const int lineOfA1 = lineOfA + 15; // a1 and a2's
+    const int lineOfRows = lineOfA1 + 15;
+    for (const int x : {lineOfA, lineOfA1}) {
+        int dark = 0;
+        for (int y = 40; y < 390; ++y)
+            dark += IsDark(image.pixel(x, y)) ? 1 : 0;
+        EXPECT_GT(dark, 100) << x;
+    }
+    // The rows in view are drawn: their stubs and their numbers.
+    int stubs = 0;
+    for (int y = 40; y < 390; ++y)
+        stubs += IsDark(image.pixel(lineOfRows + 3, y)) ? 1 : 0;
+    EXPECT_GT(stubs, 10);
+    EXPECT_EQ(image.pixel(5, 200), qRgb(0xF0, 0xF0, 0xF0));
+}
+
+// Rows changed after a drawing, through the actions' ways or through their
+// fields followed by Redraw, show at the next drawing.
+TEST_F(BoardTest, ChangesAfterADrawingShowAtTheNext)
+{
+    AddRow(*m_board, {}, "a", "甲", RowHeight);
+    Draw();
+    AddRow(*m_board, {}, "b", "乙", RowHeight);
+    Draw();
+    EXPECT_EQ(m_board->RowHeights(), (QList<int>{0, RowHeight, RowHeight}));
+
+    m_board->FindNode("a")->m_nHeight = 10;
+    m_board->Redraw();
+    Draw();
+    EXPECT_EQ(m_board->RowHeights(), (QList<int>{0, 10, RowHeight}));
+    EXPECT_EQ(m_board->FindNode("b")->m_nTop, Header + 10);
+
+    // Column 0 widened by a drag moves the tree lines with it.
+    QTest::mousePress(m_board->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseRelease(m_board->viewport(), Qt::LeftButton, {}, QPoint(70, 10));
+    const QImage image = Draw();
+    EXPECT_EQ(m_board->FindNode("b")->m_nBoxX, 70 + 15);
+    EXPECT_TRUE(IsDark(image.pixel(70 + 15 + 3, Header + 10 + RowHeight / 2)));
+
+    m_board->ClearTree();
+    AddRow(*m_board, {}, "c", "丙", RowHeight);
+    Draw();
+    EXPECT_EQ(m_board->RowHeights(), (QList<int>{0, RowHeight}));
+}
+
+// A row of negative height (an author's height) moves the rows after it up
+// over the rows before; those are drawn all the same.
+TEST_F(BoardTest, RowsAfterANegativeHeightAreDrawnWhereTheyLie)
+{
+    AddRow(*m_board, {}, "a", "甲", 1000);
+    AddRow(*m_board, {}, "n", "负", -990);
+    AddRow(*m_board, {}, "b", "乙", RowHeight);
+    const QImage image = Draw();
+    // b lies at 30 + 1000 - 990 = 40, over a.
+    EXPECT_EQ(m_board->FindNode("b")->m_nTop, 40);
+    int stub = 0;
+    for (int x = 55; x < 55 + 19; ++x)
+        stub += IsDark(image.pixel(x, 40 + RowHeight / 2)) ? 1 : 0;
+    EXPECT_GE(stub, 5);
+}
+
+// Row borders are found on a scrolled board of many rows: dragging one
+// resizes that row, and the cursor turns over it.
+TEST(BoardScrollTest, RowBordersOfAScrolledBoardAreFound)
+{
+    QvChart board;
+    ShowTenThousandRows(board);
+    board.verticalScrollBar()->setValue(100000);
+    board.RenderImage();
+    // Row k lies from 30 + 20 k - 100000; the border below row 5000 at 50.
+    QTest::mouseMove(board.viewport(), QPoint(300, 51));
+    EXPECT_EQ(board.viewport()->cursor().shape(), Qt::SizeVerCursor);
+    QTest::mouseMove(board.viewport(), QPoint(300, 60));
+    EXPECT_EQ(board.viewport()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(board.viewport(), Qt::LeftButton, {}, QPoint(300, 51));
+    QTest::mouseRelease(board.viewport(), Qt::LeftButton, {}, QPoint(300, 58));
+    board.RenderImage();
+    EXPECT_EQ(board.FindNode("5000")->m_nHeight, 28);
+    EXPECT_EQ(board.FindNode("5001")->m_nHeight, 20);
+    EXPECT_EQ(board.BodyHeight(), 200008);
 }
 
 } // namespace

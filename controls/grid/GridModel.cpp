@@ -80,7 +80,7 @@ bool CGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
 {
     if (role != Qt::CheckStateRole || !m_bCheckBoxes || index.column() != 0 || index.row() >= m_nShownRows)
         return false;
-    m_items[size_t(index.row())].Own().bChecked = value.toInt() == Qt::Checked;
+    OwnItem(index.row()).bChecked = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     return true;
 }
@@ -126,6 +126,8 @@ int CGridModel::InsertRow(int row, COLORREF back, COLORREF text)
         (*shared)->clrBack = back;
         (*shared)->clrText = text;
     }
+    if (row < RowCount())
+        m_recordRows.RowInserted(row);
     m_texts.insert(m_texts.begin() + row, CGridRowTexts());
     m_items.insert(m_items.begin() + row, CGridRowRecord(**shared));
     m_nOpenRow = row;
@@ -147,6 +149,10 @@ void CGridModel::DeleteRow(int row)
     const bool announced = row < m_nShownRows;
     if (announced)
         beginRemoveRows(QModelIndex(), row, row);
+    if (const ItemData* item = m_items[size_t(row)].Made())
+        m_recordRows.Remove(item);
+    if (row + 1 < RowCount())
+        m_recordRows.RowRemoved(row);
     m_texts.erase(m_texts.begin() + row);
     m_items.erase(m_items.begin() + row);
     if (announced) {
@@ -180,16 +186,22 @@ void CGridModel::DeleteRows(const QList<int>& rows)
         beginRemoveRows(QModelIndex(), first, last);
     else
         beginResetModel();
+    std::vector<int> newRowOf(m_items.size(), -1);
     size_t kept = 0;
     for (size_t row = 0; row < m_items.size(); ++row) {
-        if (gone[row])
+        if (gone[row]) {
+            if (const ItemData* item = m_items[row].Made())
+                m_recordRows.Remove(item);
             continue;
+        }
+        newRowOf[row] = int(kept);
         if (kept != row) {
             m_items[kept] = std::move(m_items[row]);
             m_texts[kept] = std::move(m_texts[row]);
         }
         ++kept;
     }
+    m_recordRows.Renumber(newRowOf);
     m_items.erase(m_items.begin() + ptrdiff_t(kept), m_items.end());
     m_texts.erase(m_texts.begin() + ptrdiff_t(kept), m_texts.end());
     m_nShownRows = RowCount();
@@ -205,6 +217,7 @@ void CGridModel::DeleteAllRows()
     CloseOpenRow();
     m_texts.clear();
     m_items.clear();
+    m_recordRows.Clear();
     m_nShownRows = 0;
     endResetModel();
 }
@@ -289,7 +302,15 @@ void CGridModel::SetText(int row, int column, QString text)
 
 ItemData* CGridModel::Item(int row) const
 {
-    return IsRow(row) ? &m_items[size_t(row)].Own() : nullptr;
+    return IsRow(row) ? &OwnItem(row) : nullptr;
+}
+
+ItemData& CGridModel::OwnItem(int row) const
+{
+    CGridRowRecord& record = m_items[size_t(row)];
+    if (!record.Made())
+        m_recordRows.Add(&record.Own(), row);
+    return record.Own();
 }
 
 const ItemData* CGridModel::ReadItem(int row) const
@@ -304,12 +325,7 @@ ItemData* CGridModel::MadeItem(int row) const
 
 int CGridModel::FindItem(const ItemData* item) const
 {
-    if (!item)
-        return -1;
-    for (size_t row = 0; row < m_items.size(); ++row)
-        if (m_items[row].Holds(item))
-            return int(row);
-    return -1;
+    return item ? m_recordRows.Find(item) : -1;
 }
 
 ColumnInfo* CGridModel::Column(int column) const
@@ -373,6 +389,7 @@ void CGridModel::SetRowOrder(const std::vector<int>& order)
         }
         placed[start] = true;
     }
+    m_recordRows.Renumber(newRowOf);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/GridRecordIndex.h"
 #include "grid/GridRecords.h"
 #include "grid/GridRowRecord.h"
 #include "grid/GridRowTexts.h"
@@ -71,7 +72,7 @@ public:
     const ItemData* ReadItem(int row) const;
     // The row's record if it was made, else null (nothing can point to it).
     ItemData* MadeItem(int row) const;
-    // The row that carries the record, -1 when none does.
+    // The row that carries the record, -1 when none does; one look-up.
     int FindItem(const ItemData* item) const;
 
     ColumnInfo* Column(int column) const;
@@ -99,6 +100,8 @@ private:
     // one, the defaults for what it leaves unset.
     void CellColors(int row, int column, COLORREF& back, COLORREF& text) const;
     void QueueFlush();
+    // The row's own record, made and entered in the index when it has none.
+    ItemData& OwnItem(int row) const;
     // Packs the texts of the row inserted last into its buffer.
     void CloseOpenRow();
 
@@ -110,6 +113,8 @@ private:
     // const interface of the grid's readers allows.
     std::vector<CGridRowTexts> m_texts;
     mutable std::vector<CGridRowRecord> m_items;
+    // The rows of the records in m_items that are their rows' own.
+    mutable CGridRecordIndex m_recordRows;
     // The row inserted last, -1 when closed, and its texts while open.
     int m_nOpenRow = -1;
     std::vector<QString> m_openTexts;

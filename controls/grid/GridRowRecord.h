@@ -30,9 +30,6 @@ public:
     ItemData& Own();
     // The row's own record, null while it has none.
     ItemData* Made() const { return m_bits & kShared ? nullptr : Pointer(); }
-    // Whether item is the row's own record; one comparison, for searches
-    // over every row.
-    bool Holds(const ItemData* item) const { return m_bits == reinterpret_cast<std::uintptr_t>(item); }
 
 private:
     // Set in the address of a shared record (records are aligned).

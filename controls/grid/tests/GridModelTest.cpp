@@ -187,3 +187,80 @@ TEST(GridModelTest, ASetCellIsAnnouncedOnlyOnRowsTheViewsHave)
     EXPECT_EQ(changes, expected);
     EXPECT_EQ(model.Text(appended, 0), u"A-003"_qs);
 }
+
+// Records made at random rows are found at their rows, by the look-up an
+// edit makes, through inserts, removals and reorders in random order; the
+// record of a row just removed is found nowhere.
+TEST(GridModelTest, EveryRecordIsFoundAtItsRowThroughEveryChange)
+{
+    QRandomGenerator random(20261213);
+    CGridModel model;
+    model.InsertColumn(0, u"编码"_qs, 0);
+    model.SetCheckBoxes(true);
+    // The first row whose record is found elsewhere, -1 when none is.
+    const auto misplaced = [&model] {
+        for (int row = 0; row < model.RowCount(); ++row) {
+            if (const ItemData* item = model.MadeItem(row); item && model.FindItem(item) != row)
+                return row;
+        }
+        return -1;
+    };
+    int largest = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int rows = model.RowCount();
+        const int row = random.bounded(rows + 1);
+        std::vector<const ItemData*> removed;
+        largest = std::max(largest, rows);
+        switch (step == 2000 ? 10 : random.bounded(rows == 0 ? 1 : 10)) {
+        case 0:
+        case 1:
+        case 9:
+            model.InsertRow(random.bounded(2) ? rows : row);
+            break;
+        case 2:
+        case 3:
+        case 8:
+            model.Item(row == rows ? row - 1 : row);
+            break;
+        case 4:
+            // A tick given in the view makes the row's record too.
+            model.Flush();
+            model.setData(model.index(row == rows ? row - 1 : row, 0), Qt::Checked, Qt::CheckStateRole);
+            break;
+        case 5: {
+            const int gone = random.bounded(2) ? rows - 1 : row % rows;
+            removed.push_back(model.MadeItem(gone));
+            model.DeleteRow(gone);
+            break;
+        }
+        case 6: {
+            QList<int> gone;
+            for (int i = random.bounded(4); i >= 0; --i)
+                gone.append(random.bounded(rows + 2) - 1);
+            for (const int r : gone)
+                removed.push_back(model.MadeItem(r));
+            model.DeleteRows(gone);
+            break;
+        }
+        case 7: {
+            std::vector<int> order(static_cast<size_t>(rows));
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), std::mt19937(uint32_t(step)));
+            model.SetRowOrder(order);
+            break;
+        }
+        default:
+            for (int r = 0; r < rows; ++r)
+                removed.push_back(model.MadeItem(r));
+            model.DeleteAllRows();
+            break;
+        }
+        for (const ItemData* item : removed) {
+            if (item) {
+                ASSERT_EQ(model.FindItem(item), -1) << "step " << step;
+            }
+        }
+        ASSERT_EQ(misplaced(), -1) << "step " << step;
+    }
+    EXPECT_GT(largest, 30);
+}
