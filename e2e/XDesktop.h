@@ -68,8 +68,9 @@ public:
     static bool WaitUntil(const std::function<bool()>& test, int timeoutMs = 10000, int stepMs = 100);
     static void Pause(int ms);
     // Waits until the programs taking input now (the focused one, the one
-    // under the pointer) have handled the input sent so far, done the work
-    // it posted and painted the result.
+    // under the pointer) have handled the input sent so far, run the work it
+    // posted and painted the result; a later result (a thread's) is waited
+    // for by what it shows.
     void WaitForInputHandled() const;
     // The same for the program of the window (as FindWindows gives it).
     void WaitForProgram(const QString& window) const;

@@ -7,8 +7,9 @@
 // them so far, by round trips of events instead of a guess of time:
 // - a program: the _NET_WM_PING protocol. The program answers a ping from
 //   its own event loop, in turn with the input that came before it; a few
-//   pings one after the other also let it run the work it posted and paint
-//   what changed;
+//   pings one after the other also let it run the work that input posted
+//   and paint what changed (work posted further on, or done in a thread,
+//   is waited for by the state it leaves);
 // - a window manager: a request for a window's frame extents, which the
 //   manager answers once it has handled the maps, the focus changes and the
 //   rest that came before it.
