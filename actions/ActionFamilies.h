@@ -44,6 +44,10 @@ Filling FillWhere(CFormActions& actions, const CXmlNode& holder, D_T1& form, QSt
 // fails or no row is selected (no text of its own).
 Filling PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString& gridRef, QString& sql);
 
+// True, with the reason naming the control in the error text, for a
+// control text holding U+0000: no database takes it whole.
+bool RefuseNulText(CFormActions& actions, const QString& text, const QString& controlRef);
+
 // A query into targets (QueryIntoTargets) that could not be filled ends as
 // one that found nothing: the targets are emptied and the query, as the
 // form wrote it, becomes the error text (without targets: no text); the

@@ -130,7 +130,8 @@ Filling FillParams(CFormActions& actions, const CXmlNode& paraInfo, D_T1& form, 
         QWidget* control = nullptr;
         if (!actions.GetControlByRef(form, ref, control))
             return Filling::Stopped;
-        refused = refused || !actions.PutValue(filled, ParamToken(i + 1), GetControlText(control));
+        const QString text = GetControlText(control);
+        refused = refused || RefuseNulText(actions, text, ref) || !actions.PutValue(filled, ParamToken(i + 1), text);
     }
     // Keys are numbers and go in as a list; a key that is no number goes in
     // only escaped inside a literal.
@@ -152,16 +153,19 @@ Filling FillWhere(CFormActions& actions, const CXmlNode& holder, D_T1& form, QSt
     const QList<CXmlNode> children = ElementChildren(holder.GetChild(QStringLiteral("para_info_where")));
     for (int i = 0; i < children.size(); ++i) {
         QString value;
+        const QString ref = children[i].GetAttribute(QStringLiteral("value"));
         if (controls == CFormActions::WhereControls::FormIds) {
             const int id = children[i].GetAttributeInt(QStringLiteral("value"), 0);
             value = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
         } else {
             QWidget* control = nullptr;
-            if (actions.GetControlByRef(form, children[i].GetAttribute(QStringLiteral("value")), control))
+            if (actions.GetControlByRef(form, ref, control))
                 value = CFormActions::GetWindowValue(control);
             else if (controls == CFormActions::WhereControls::References)
                 return Filling::Stopped;
         }
+        if (!refusal && RefuseNulText(actions, value, ref))
+            refusal = actions.m_db.m_strError;
         QString fragment;
         if (!value.isEmpty() && !refusal) {
             fragment = children[i].GetAttribute(QStringLiteral("where"));
@@ -216,6 +220,14 @@ bool CFormActions::BuildRowFilter(const CXmlNode& holder, QString& sql, D_T1& fo
         filled.replace(ParamToken(i + 1), fragment);
     }
     return ExpandFormPlaceholders(form, filled, sql);
+}
+
+bool RefuseNulText(CFormActions& actions, const QString& text, const QString& controlRef)
+{
+    if (!text.contains(QChar(0)))
+        return false;
+    actions.m_db.m_strError = ActionTexts::NulInControl.arg(controlRef);
+    return true;
 }
 
 Filling PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString& gridRef, QString& sql)

@@ -16,4 +16,9 @@ inline const QString WrongControl = QStringLiteral("控件指向出错:\n");
 // attribute that names the control: url_id or num_id).
 inline const QString NoValueControl = QStringLiteral("请选择记录或者录入关联索引的指定控件编号%1！");
 
+// A control's text holds U+0000, which the database drivers take for the
+// end of the text (%1 the control reference).
+inline const QString NulInControl =
+    QStringLiteral("控件%1的内容含有空字符（U+0000），数据库不能原样保存，操作未执行。");
+
 } // namespace ActionTexts

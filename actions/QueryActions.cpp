@@ -327,10 +327,15 @@ bool CFormActions::SelectInfoTree(const CXmlNode& action, D_T1& form)
     }
     FillTreeFromValues(values, tree, ticks);
     if (tree->property(CheckBoxesProperty).toBool()) {
+        // Empty boxes tell nobody anything: the tree is repainted once
+        // instead of hearing of every item, which Qt would first look up
+        // among its siblings.
+        const QSignalBlocker quiet(tree->model());
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             if (!(*it)->data(0, Qt::CheckStateRole).isValid())
                 (*it)->setCheckState(0, Qt::Unchecked);
         }
+        tree->viewport()->update();
     }
     ExpandTreeItems(tree, nullptr, true);
     tree->scrollToTop();

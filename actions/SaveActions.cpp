@@ -83,6 +83,11 @@ bool CollectRowFields(CFormActions& actions, D_T1& form, const CXmlNode& para, C
             failure = SaveTexts::CellRequired.arg(row + 1).arg(g + 1).arg(title);
             return false;
         }
+        if (text.contains(QChar(0))) {
+            grid->SelectRow(row, true);
+            failure = SaveTexts::CellHoldsNul.arg(row + 1).arg(g + 1).arg(title);
+            return false;
+        }
         QString value = text;
         QString lookup = column.GetAttribute(QStringLiteral("parent_sql"));
         if (!lookup.isEmpty()) {
@@ -183,6 +188,11 @@ bool ReadHeadFields(CFormActions& actions, D_T1& form, const CXmlNode& info, boo
         if (element.GetAttributeBool(QStringLiteral("empty"), false) && GetControlText(field.control).isEmpty()) {
             field.control->setFocus();
             failure = element.GetAttribute(QStringLiteral("desp"), SaveTexts::FillRequired);
+            return false;
+        }
+        if (RefuseNulText(actions, GetControlText(field.control), ref)) {
+            field.control->setFocus();
+            failure = actions.m_db.m_strError;
             return false;
         }
         fields.append(field);
@@ -423,7 +433,8 @@ bool CFormActions::InsertDetailRows(const CXmlNode& action, D_T1& form, CListCtr
     const QString parentField = info.GetAttribute(QStringLiteral("parent_field"));
     if (!parentField.isEmpty()) {
         QWidget* parent = nullptr;
-        if (!GetControlByRef(form, info.GetAttribute(QStringLiteral("parent_field_ID")), parent)) {
+        const QString parentRef = info.GetAttribute(QStringLiteral("parent_field_ID"));
+        if (!GetControlByRef(form, parentRef, parent) || RefuseNulText(*this, GetControlText(parent), parentRef)) {
             failure = m_db.m_strError;
             return false;
         }

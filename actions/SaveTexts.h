@@ -51,6 +51,10 @@ inline const QString NoDeleteStatements =
 inline const QString RowFailed = QStringLiteral("第 %1 行数据异常,请检查数据:\n%2");
 // A required cell is empty (%1 row, %2 column, %3 the column's title).
 inline const QString CellRequired = QStringLiteral("表格第%1行,第%2列（%3）内容不能为空");
+// A cell holds U+0000, which the database drivers take for the end of the
+// text (%1 row, %2 column, %3 the column's title).
+inline const QString CellHoldsNul =
+    QStringLiteral("表格第%1行,第%2列（%3）的内容含有空字符（U+0000），数据库不能原样保存");
 // A lookup found no stored value for the cell (%4 the cell's text).
 inline const QString LookupFailed = QStringLiteral("表格第%1行,第%2列（%3）,%4对应基础数据异常");
 // A new record could not be written (the database's text follows).

@@ -150,19 +150,8 @@ inline const QString FavTreeSqlServer = QStringLiteral(
     "N','+auth1_0+N','  from view_c_user where uid_0=%1))>0 \t\torder by level_0,pUid_0,order_0,uid_0");
 inline const QString SelectRights = QStringLiteral("select auth_0 from view_c_user where uid_0=%1");
 inline const QString SelectFavourites = QStringLiteral("select auth1_0 from view_c_user where uid_0=%1");
-// The lists, wrapped in commas, are bound: rights (and favourites).
-inline const QString NavTreeSqlite = QStringLiteral(
-    "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where instr(?,','||CAST(uid_0 AS TEXT)||',')>0 "
-    "order by level_0,pUid_0,order_0,uid_0");
-inline const QString FavTreeSqlite = QStringLiteral(
-    "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where instr(?,','||CAST(uid_0 AS TEXT)||',')>0 "
-    "AND instr(?,','||CAST(uid_0 AS TEXT)||',')>0 order by level_0,pUid_0,order_0,uid_0");
-inline const QString NavTreePostgreSql = QStringLiteral(
-    "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where strpos(CAST(? AS text),','||uid_0||',')>0 "
-    "order by level_0,pUid_0,order_0,uid_0");
-inline const QString FavTreePostgreSql = QStringLiteral(
-    "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where strpos(CAST(? AS text),','||uid_0||',')>0 "
-    "AND strpos(CAST(? AS text),','||uid_0||',')>0 order by level_0,pUid_0,order_0,uid_0");
+// Every entry: the administrator's navigation tree, and on kinds 2 and 3
+// the rows the user's lists keep entries of.
 inline const QString WholeTree =
     QStringLiteral("SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh order by level_0,pUid_0,order_0,uid_0");
 inline const QString SelectUserFavourites = QStringLiteral("SELECT auth1_0 FROM c_user WHERE uid_0=? ");

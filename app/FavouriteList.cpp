@@ -1,5 +1,7 @@
 #include "FavouriteList.h"
 
+#include <QStringList>
+
 namespace {
 
 // ",list," without ",uid,", and without its outer commas again.
@@ -22,4 +24,10 @@ QString AddFavourite(const QString& list, const QString& uid)
 QString RemoveFavourite(const QString& list, const QString& uid)
 {
     return list.isEmpty() ? QString() : Without(list, uid);
+}
+
+QSet<QString> UidSet(const QString& list)
+{
+    const QStringList uids = list.split(u',');
+    return QSet<QString>(uids.begin(), uids.end());
 }

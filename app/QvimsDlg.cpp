@@ -11,6 +11,7 @@
 #include "StoredFormOpener.h"
 #include "VersionPublisher.h"
 #include "db/DbConnection.h"
+#include "db/DbValueText.h"
 #include "text/AppState.h"
 #include "text/IniFile.h"
 #include "text/MessageSink.h"
@@ -28,11 +29,16 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -54,6 +60,19 @@ QString UserUidNumber()
     return QString::number(theApp().m_strUserUid.toLongLong());
 }
 
+// A number column read as its text reads: the integers a database gives
+// come without making their text first.
+int NumberOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    if (value.typeId() == QMetaType::LongLong) {
+        const qlonglong number = value.toLongLong();
+        return number == int(number) ? int(number) : 0;
+    }
+    return DbValueToText(value).toInt();
+}
+
 // The menu trees' rows are a tenth taller than the style makes them.
 class TallerRows : public QStyledItemDelegate
 {
@@ -71,7 +90,8 @@ public:
 } // namespace
 
 CQvimsDlg::CQvimsDlg(QWidget* parent)
-    : QDialog(parent), m_db(std::make_unique<CDbConnection>())
+    : QDialog(parent), m_db(std::make_unique<CDbConnection>()), m_leafIcon(ShellPictures::LeafIcon()),
+      m_folderIcon(ShellPictures::FolderIcon())
 {
     m_db->Configure();
     setWindowTitle(AppText::MainTitle);
@@ -213,41 +233,53 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
 {
     tree->clear();
     const bool navigation = column == AppText::NavColumn;
-    const QString& kind = theApp().m_strDbType;
-    QString sql;
-    QVariantList bound;
+    QString sql = AppText::WholeTree;
+    // Kinds 2 and 3: of the whole menu, the entries whose uid is one of the
+    // user's list, looked up in a set (a text search for every entry would
+    // grow with the square of the menu).
+    std::optional<QSet<QString>> allowed;
     if (navigation && IsAdministrator()) {
-        sql = AppText::WholeTree;
-    } else if (kind == QStringLiteral("1")) {
+        // every entry
+    } else if (theApp().m_strDbType == QStringLiteral("1")) {
         sql = (navigation ? AppText::NavTreeSqlServer : AppText::FavTreeSqlServer).arg(UserUidNumber());
     } else {
         QStringList rights;
         QStringList favourites;
         m_db->QueryAllToList(AppText::SelectRights.arg(UserUidNumber()), rights);
         m_db->QueryAllToList(AppText::SelectFavourites.arg(UserUidNumber()), favourites);
-        bound.append(u',' + rights.value(0) + u',');
+        allowed = UidSet(rights.value(0));
         if (!navigation)
-            bound.append(u',' + favourites.value(0) + u',');
-        const bool sqlite = kind == QStringLiteral("2");
-        sql = navigation ? (sqlite ? AppText::NavTreeSqlite : AppText::NavTreePostgreSql)
-                         : (sqlite ? AppText::FavTreeSqlite : AppText::FavTreePostgreSql);
+            allowed->intersect(UidSet(favourites.value(0)));
     }
-    QStringList rows;
-    if (m_db->QueryAllToList(sql, rows, bound) <= 0)
+    // The rows go straight into the tree, one by one, without a list of
+    // every value's text in between.
+    QSqlQuery rows = m_db->OpenQuery(sql);
+    if (!rows.isActive())
         return;
+    CTreeItemIndex items(tree);
     int previousParent = -1;
     QTreeWidgetItem* parent = nullptr;
-    for (qsizetype i = 0; i + 3 < rows.size(); i += 4) {
-        const int parentUid = rows.at(i).toInt();
+    while (rows.next()) {
+        if (allowed && !allowed->contains(DbValueToText(rows.value(3))))
+            continue;
+        const int parentUid = NumberOf(rows.value(0));
         if (parentUid != previousParent) {
-            parent = parentUid == 0 ? nullptr : FindTreeItemByData(tree, tree->topLevelItem(0), parentUid);
+            parent = parentUid == 0 ? nullptr : items.Find(parentUid);
             previousParent = parentUid;
         }
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setText(0, rows.at(i + 2));
-        item->setData(0, kTreeItemDataRole, rows.at(i + 3).toInt());
-        item->setIcon(0, rows.at(i + 1) == QStringLiteral("1") ? ShellPictures::LeafIcon() : ShellPictures::FolderIcon());
+        // Made whole before it goes in: the tree hears of it once.
+        auto* item = new QTreeWidgetItem(QStringList{DbValueToText(rows.value(2))});
+        item->setData(0, kTreeItemDataRole, NumberOf(rows.value(3)));
+        item->setIcon(0, DbValueToText(rows.value(1)) == QStringLiteral("1") ? m_leafIcon : m_folderIcon);
+        if (parent)
+            parent->addChild(item);
+        else
+            tree->addTopLevelItem(item);
+        items.Add(item);
     }
+    // A read that fails half-way shows nothing, as a failed query does.
+    if (rows.lastError().isValid())
+        tree->clear();
 }
 
 void CQvimsDlg::ChangeFavourites(QTreeWidget* tree, bool add)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 #include "widgets/WndResizer.h"
 
@@ -80,4 +81,7 @@ private:
     QMenu* m_menuNav = nullptr;
     QMenu* m_menuFav = nullptr;
     CWndResizer m_resizer;
+    // Made once: every item of both trees shares its picture.
+    QIcon m_leafIcon;
+    QIcon m_folderIcon;
 };

@@ -13,6 +13,7 @@
 //   after the grid or the list is gone.
 #include "BenchDatabase.h"
 #include "BusinessTexts.h"
+#include "HeldMemory.h"
 
 #include "grid/ListCtrlEx.h"
 #include "text/NumberText.h"
@@ -24,11 +25,6 @@
 #include <QStringList>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <algorithm>
 #include <numeric>
@@ -257,72 +253,6 @@ void BM_StableSortParsedAmounts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-
-// The bytes of texts as UTF-16 (the form every text has in memory) and as
-// UTF-8.
-struct TextBytes
-{
-    double utf16 = 0;
-    double utf8 = 0;
-
-    void Add(const QString& text)
-    {
-        utf16 += double(text.size()) * sizeof(QChar);
-        utf8 += double(text.toUtf8().size());
-    }
-};
-
-// What a build holds once it is done, measured from just before it: the
-// heap in use (glibc's allocated bytes, the blocks it maps on its own
-// included) and the growth of the resident set (which also counts what the
-// allocator keeps free).
-class HeldMemory
-{
-public:
-    HeldMemory()
-    {
-        malloc_trim(0);
-        m_heap = Heap();
-        m_resident = Resident();
-    }
-
-    // Reported beside the bytes of the texts held.
-    void Report(benchmark::State& state, const TextBytes& texts) const
-    {
-        const double utf16 = texts.utf16;
-        const double utf8 = texts.utf8;
-        const double heap = Heap() - m_heap;
-        const double resident = Resident() - m_resident;
-        state.counters["heap_MB"] = heap / 1e6;
-        state.counters["rss_MB"] = resident / 1e6;
-        state.counters["utf16_MB"] = utf16 / 1e6;
-        state.counters["heap_per_utf16"] = heap / utf16;
-        state.counters["rss_per_utf16"] = resident / utf16;
-        state.counters["heap_per_utf8"] = heap / utf8;
-    }
-
-private:
-    static double Heap()
-    {
-        const struct mallinfo2 info = mallinfo2();
-        return double(info.uordblks + info.hblkhd);
-    }
-
-    static double Resident()
-    {
-        long pages = 0;
-        long resident = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose(statm);
-        }
-        return double(resident) * double(sysconf(_SC_PAGESIZE));
-    }
-
-    double m_heap = 0;
-    double m_resident = 0;
-};
 
 TextBytes GridTextBytes(const CListCtrlEx& grid)
 {

@@ -43,4 +43,11 @@ run printing printing_table_bench 5
 run forms forms_builder_bench 5
 run export actions_excel_export_bench 5
 run script app_service_script_bench 5
+run trees app_trees_bench 5 --benchmark_filter=-Memory
+for memory in MenuTreeMemory PlainTreeMemory; do
+    for entries in 10000 100000; do
+        run "memory-$memory-$entries" app_trees_bench 1 --benchmark_filter="^BM_$memory/$entries/"
+    done
+done
+run statements core_sql_statements_bench 5
 run start app_start_to_login_bench 40

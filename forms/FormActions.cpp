@@ -17,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -35,6 +36,31 @@ const D_T1* FormOf(const QWidget* control, int& windowId)
     windowId = 0;
     return nullptr;
 }
+
+// A list of uids between commas (",3,8,"), looked up as a set.
+class CTickList
+{
+public:
+    explicit CTickList(const QString& list) : m_list(list)
+    {
+        const QStringList pieces = list.split(u',');
+        // Only the pieces with a comma on each side are uids of the list.
+        if (pieces.size() > 2)
+            m_uids = QSet<QString>(pieces.begin() + 1, pieces.end() - 1);
+    }
+
+    bool Contains(const QString& uid) const
+    {
+        // A uid holding a comma spans several pieces: only the text itself can tell.
+        if (uid.contains(u','))
+            return m_list.contains(u',' + uid + u',');
+        return m_uids.contains(uid);
+    }
+
+private:
+    QString m_list;
+    QSet<QString> m_uids;
+};
 
 } // namespace
 
@@ -202,12 +228,14 @@ void CFormActions::FillTreeFromValues(const QStringList& values, QTreeWidget* tr
 {
     if (!tree)
         return;
+    const CTickList ticks(checkList);
+    CTreeItemIndex items(tree);
     int previousParent = 0;
     QTreeWidgetItem* parent = tree->topLevelItem(0);
     for (qsizetype i = 0; i + 2 < values.size(); i += 3) {
         const int parentUid = TextToInt(values[i]);
         if (parentUid != previousParent) {
-            parent = FindTreeItemByData(tree, tree->topLevelItem(0), parentUid);
+            parent = items.Find(parentUid);
             previousParent = parentUid;
         }
         auto* item = new QTreeWidgetItem(QStringList{values[i + 1]});
@@ -216,7 +244,8 @@ void CFormActions::FillTreeFromValues(const QStringList& values, QTreeWidget* tr
             parent->addChild(item);
         else
             tree->addTopLevelItem(item);
-        if (!checkList.isEmpty() && checkList.contains(QStringLiteral(",%1,").arg(values[i + 2])))
+        items.Add(item);
+        if (ticks.Contains(values[i + 2]))
             item->setCheckState(0, Qt::Checked);
     }
 }

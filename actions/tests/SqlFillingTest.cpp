@@ -3,7 +3,9 @@
 // comments, quoted names and each kind's literals, and the filter fragments
 // a search box is written with.
 #include "ActionFormTest.h"
+#include "ActionTexts.h"
 #include "RunSqlTexts.h"
+#include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
 #include "text/SqlTexts.h"
 
@@ -212,6 +214,66 @@ TEST_P(SqlFillingTest, FilterFragmentsTakeTheirValueWhereTheyStand)
         EXPECT_EQ(m_messages.join("|"), "");
         EXPECT_EQ(m_form->m_actions.m_db.m_strError, c.reason);
     }
+}
+
+// The drivers end a text at U+0000, PostgreSQL's storing what stands before
+// it as if it were all: a value holding one reaches no database, on any
+// road, and the message says which control or token gave it.
+TEST_P(SqlFillingTest, ValuesHoldingNulReachNoDatabase)
+{
+    const QString nul = QStringLiteral("😀𠀀 a") + QChar(0) + QStringLiteral("b");
+    const struct
+    {
+        const char* name;
+        QString action;
+        QString message;
+    } cases[] = {
+        {"a statement's parameter", RunSql("INSERT INTO w(text_0) VALUES('{{p1}}')"), ActionTexts::NulInControl.arg("1")},
+        {"a header record's field",
+         "<insert_head><head_para_info insert_sql='SELECT uid_0,text_0 FROM w WHERE 1=0'><f field='text_0' wnd='1'/>"
+         "</head_para_info></insert_head>",
+         ActionTexts::NulInControl.arg("1")},
+        {"a global slot", "<run_sql><para_info run_sql=\"INSERT INTO w(text_0) VALUES('{{A0}}')\"/></run_sql>",
+         SqlTexts::NulInValue.arg("{{A0}}")},
+        {"a cell", CheckRow("update_sql=\"INSERT INTO w(text_0) VALUES('{{id?0}}')\""),
+         SqlTexts::NulInValue.arg("{{id?0}}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWith(c.action);
+        PutEverywhere(nul);
+        m_messages.clear();
+        Fire(9);
+        EXPECT_EQ(Written(), "");
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].contains(c.message)) << m_messages[0].toStdString();
+    }
+
+    // A filter that cannot go in finds nothing, without a word; the reason
+    // names the control.
+    OpenWith("<query_to_wnd target_ids='3' values=\"SELECT COUNT(*) FROM t WHERE 1=1{{p1}}\">"
+             "<para_info_where><w value='1' where=\" AND name_0='{{self}}'\"/></para_info_where></query_to_wnd>");
+    Edit(1)->setText(nul);
+    m_messages.clear();
+    Fire(9);
+    EXPECT_EQ(Edit(3)->text(), "");
+    EXPECT_EQ(m_messages.join("|"), "");
+    EXPECT_EQ(m_form->m_actions.m_db.m_strError, ActionTexts::NulInControl.arg("1"));
+
+    // A detail row's cell: the row is named, and stays to be saved.
+    Open("<table id='7' pos='100,0,600,300'><PARA><table_info><para_info auto_index_field='uid_0'/></table_info>"
+         "<col_info><col id='1' title='备注' field_name='text_0'/></col_info></PARA></table>"
+         "<button id='9' pos='0,400,80,424' value='s'><ACTION><CLICK><insert_detail><s table_id='7' "
+         "insert_sql='SELECT uid_0,text_0 FROM w WHERE 1=0'/></insert_detail></CLICK></ACTION></button>");
+    auto* grid = qobject_cast<CListCtrlEx*>(Control(7));
+    const int row = grid->InsertRow(0, nul);
+    grid->SetRowData(row, nullptr, QStringLiteral("0"), kRowNew);
+    m_messages.clear();
+    Fire(9);
+    EXPECT_EQ(Written(), "");
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(SaveTexts::CellHoldsNul.arg(1).arg(1).arg("备注"))) << m_messages[0].toStdString();
+    EXPECT_EQ(grid->GetRowKey(row)->nState, kRowNew);
 }
 
 } // namespace

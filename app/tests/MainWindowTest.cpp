@@ -7,7 +7,10 @@
 #include "MainApp.h"
 #include "QvimsDlg.h"
 #include "ShellFixture.h"
+#include "ShellPictures.h"
 #include "StoredFormOpener.h"
+#include "db/DbConnection.h"
+#include "text/AppState.h"
 #include "text/IniFile.h"
 #include "web/ModuleVersion.h"
 #include "text/TreeItems.h"
@@ -16,6 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSet>
 #include "widgets/ButtonST.h"
 #include <QTest>
 #include <QTreeWidget>
@@ -209,6 +214,198 @@ TEST_P(MainWindow, OrdinaryUserSeesItsRightsAndItsFavourites)
     CQvimsDlg again;
     EXPECT_TRUE(again.m_btnShowFav->isChecked());
     EXPECT_FALSE(again.m_btnShowNav->isChecked());
+}
+
+// An entry is shown when its uid is one of the list's pieces exactly.
+TEST_P(MainWindow, RightsAndFavouritesShowTheEntriesTheirListsName)
+{
+    struct Case
+    {
+        const char* rights;
+        const char* favourites;
+        const char* navigation;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2,21,22", "21", "业务示例(客户资料,订单录入)", "客户资料"},
+        // Pieces with blanks or leading zeros name nothing; an entry whose
+        // folder is not allowed stands at the top.
+        {" 2,21 ,022,x,,22", "22", "订单录入", "订单录入"},
+        {"22,2,22,2", "22,22", "业务示例(订单录入)", "订单录入"},
+        {"2,\"21\",2\\1,[21],{22}", "2", "业务示例", "业务示例"},
+        {"2,21,22", "21\",22,'21", "业务示例(客户资料,订单录入)", "订单录入"},
+        {"2,22\t,\n21,21,\x01", "21", "业务示例(客户资料)", "客户资料"},
+        {"", "21", "", ""},
+    };
+    CDbConnection db;
+    db.SetConnectString(m_shell.ConnectText());
+    LogIn(QStringLiteral("zhang"));
+    CQvimsDlg window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.ExecuteCommand(QStringLiteral("UPDATE c_user SET auth_0=?, auth1_0=? WHERE uid_0=2"),
+                                      {QString::fromUtf8(c.rights), QString::fromUtf8(c.favourites)}));
+        db.Close();
+        window.OnRefreshTrees();
+        EXPECT_EQ(Outline(window.m_treeNav), QString::fromUtf8(c.navigation));
+        EXPECT_EQ(Outline(window.m_treeFav), QString::fromUtf8(c.shown));
+    }
+}
+
+// The administrator's whole menu: one leaf picture and one folder picture,
+// each shared by all the items of its kind.
+TEST_P(MainWindow, MenuItemsShareTheirPictures)
+{
+    LogIn(QStringLiteral("admin"));
+    CQvimsDlg window;
+    QSet<qint64> leaves;
+    QSet<qint64> folders;
+    for (QTreeWidgetItemIterator it(window.m_treeNav); *it; ++it) {
+        const QIcon icon = (*it)->icon(0);
+        ASSERT_FALSE(icon.isNull()) << (*it)->text(0).toStdString();
+        ((*it)->childCount() > 0 ? folders : leaves).insert(icon.cacheKey());
+    }
+    EXPECT_EQ(leaves.size(), 1);
+    EXPECT_EQ(folders.size(), 1);
+    EXPECT_NE(leaves, folders);
+}
+
+// The menu trees as they were first filled: the lists searched as texts by
+// the database, every parent searched from the first root.
+QString TextSearchingSql(int kind, bool navigation)
+{
+    const QString select = QStringLiteral("SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where ");
+    const QString order = QStringLiteral(" order by level_0,pUid_0,order_0,uid_0");
+    const QString in = kind == 2 ? QStringLiteral("instr(?,','||CAST(uid_0 AS TEXT)||',')>0")
+                                 : QStringLiteral("strpos(CAST(? AS text),','||uid_0||',')>0");
+    return select + in + (navigation ? QString() : QStringLiteral(" AND ") + in) + order;
+}
+
+void SearchingMenuFill(CDbConnection& db, QTreeWidget* tree, const QString& sql, const QVariantList& bound)
+{
+    QStringList rows;
+    if (db.QueryAllToList(sql, rows, bound) <= 0)
+        return;
+    int previousParent = -1;
+    QTreeWidgetItem* parent = nullptr;
+    for (qsizetype i = 0; i + 3 < rows.size(); i += 4) {
+        const int parentUid = rows.at(i).toInt();
+        if (parentUid != previousParent) {
+            parent = parentUid == 0 ? nullptr : FindTreeItemByData(tree, tree->topLevelItem(0), parentUid);
+            previousParent = parentUid;
+        }
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, rows.at(i + 2));
+        item->setData(0, kTreeItemDataRole, rows.at(i + 3).toInt());
+        item->setIcon(0, rows.at(i + 1) == QStringLiteral("1") ? ShellPictures::LeafIcon()
+                                                               : ShellPictures::FolderIcon());
+    }
+}
+
+// Every item in tree order: depth, text, uid and which picture it shows.
+QStringList MenuContent(QTreeWidget* tree)
+{
+    const QImage leaf = ShellPictures::LeafIcon().pixmap(16).toImage();
+    const QImage folder = ShellPictures::FolderIcon().pixmap(16).toImage();
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        const QImage picture = (*it)->icon(0).pixmap(16).toImage();
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(depth)
+                     .arg((*it)->text(0), (*it)->data(0, kTreeItemDataRole).toString(),
+                          picture == leaf ? QStringLiteral("leaf")
+                                          : (picture == folder ? QStringLiteral("folder") : QStringLiteral("?")));
+    }
+    return lines;
+}
+
+// A list of some of the uids, with pieces that name nothing among them.
+QString RandomList(QRandomGenerator& random, const QList<qint64>& uids)
+{
+    const QStringList noise = {QString(), QStringLiteral(" 5"), QStringLiteral("07"), QStringLiteral("x"),
+                               QStringLiteral("9 "), QStringLiteral("-1")};
+    QStringList pieces;
+    for (const qint64 uid : uids) {
+        if (random.bounded(3) != 0)
+            pieces << QString::number(uid);
+        if (random.bounded(8) == 0)
+            pieces << noise[random.bounded(noise.size())];
+    }
+    return pieces.join(u',');
+}
+
+// Menus of random shape: parents missing, parents that come after their
+// children in the menu's order, leaves holding entries, folders without any;
+// the trees of the administrator and of a user show what the text search
+// and the searching fill showed.
+TEST_P(MainWindow, MenuTreesShowWhatTheTextSearchShowed)
+{
+    CDbConnection db;
+    db.SetConnectString(m_shell.ConnectText());
+    const QString setLists = QStringLiteral("UPDATE c_user SET auth_0=?, auth1_0=? WHERE uid_0=?");
+    for (const char* user : {"admin", "zhang"}) {
+        SCOPED_TRACE(user);
+        LogIn(QString::fromLatin1(user));
+        CQvimsDlg window;
+        for (quint32 seed = 1; seed <= 6; ++seed) {
+            QRandomGenerator random(seed);
+            QList<qint64> uids;
+            QStringList entries;
+            const auto addEntry = [&](qint64 uid, int level, int leaf, int order, qint64 parent) {
+                uids << uid;
+                entries << QStringLiteral("(%1,%2,%3,%4,%5,'项%1')")
+                               .arg(uid)
+                               .arg(level)
+                               .arg(leaf)
+                               .arg(order)
+                               .arg(parent);
+            };
+            for (int uid = 1; uid <= 90; ++uid) {
+                if (random.bounded(4) == 0)
+                    continue; // uids with gaps between them
+                addEntry(uid, random.bounded(4), random.bounded(3), random.bounded(5),
+                         random.bounded(6) == 0 ? 0 : random.bounded(100));
+            }
+            if (GetParam() == 2) {
+                // Numbers too large for the tree's uids read as none, not cut
+                // to a smaller uid.
+                constexpr qint64 beyond = qint64(1) << 32;
+                addEntry(91, 3, 1, 0, beyond + uids.first());
+                addEntry(beyond + uids.first(), 1, 1, 0, uids.first());
+            }
+            ASSERT_TRUE(db.Connect());
+            ASSERT_TRUE(db.ExecuteCommand(QStringLiteral("DELETE FROM c_menu_dh")));
+            ASSERT_TRUE(db.ExecuteCommand(
+                QStringLiteral("INSERT INTO c_menu_dh (uid_0, level_0, leaf_0, order_0, pUid_0, name_0) VALUES ")
+                + entries.join(u',')));
+            const QString rights = RandomList(random, uids);
+            const QString favourites = RandomList(random, uids);
+            const int userUid = theApp().m_strUserUid.toInt();
+            ASSERT_TRUE(db.ExecuteCommand(setLists, {rights, favourites, userUid}));
+
+            const bool administrator = userUid == 1;
+            QTreeWidget navigation;
+            QTreeWidget favourite;
+            const QString wrappedRights = u',' + rights + u',';
+            SearchingMenuFill(db, &navigation,
+                              administrator ? AppText::WholeTree : TextSearchingSql(GetParam(), true),
+                              administrator ? QVariantList() : QVariantList{wrappedRights});
+            SearchingMenuFill(db, &favourite, TextSearchingSql(GetParam(), false),
+                              {wrappedRights, u',' + favourites + u','});
+            db.Close();
+
+            window.OnRefreshTrees();
+            SCOPED_TRACE(
+                QStringLiteral("seed %1, rights %2, favourites %3").arg(seed).arg(rights, favourites).toStdString());
+            ASSERT_FALSE(MenuContent(&navigation).isEmpty());
+            EXPECT_EQ(MenuContent(window.m_treeNav), MenuContent(&navigation));
+            EXPECT_EQ(MenuContent(window.m_treeFav), MenuContent(&favourite));
+        }
+    }
 }
 
 TEST_P(MainWindow, UserWithoutRightsGetsEmptyTrees)

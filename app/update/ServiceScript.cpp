@@ -1,122 +1,22 @@
 #include "ServiceScript.h"
 
-namespace {
-
-bool IsComment(SqlPieceKind kind)
-{
-    return kind == SqlPieceKind::LineComment || kind == SqlPieceKind::BlockComment;
-}
-
-// PostgreSQL takes every character beyond ASCII for a letter.
-bool IsLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0x80 || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-bool IsWordChar(QChar c)
-{
-    return IsLetter(c) || c.isDigit() || c == u'$';
-}
-
-// What keeps a ";" of PostgreSQL's code from ending its statement: an open
-// parenthesis, or the body of BEGIN ATOMIC ... END, inside which each CASE
-// is closed by an END of its own. Only BEGIN right before ATOMIC opens a
-// body: BEGIN alone starts a transaction, or names a function.
-class CPgNesting
-{
-public:
-    void Word(QStringView word)
-    {
-        if (m_bAfterBegin && Is(word, u"ATOMIC"))
-            ++m_nBodies;
-        else if (m_nBodies > 0 && Is(word, u"CASE"))
-            ++m_nBodies;
-        else if (m_nBodies > 0 && Is(word, u"END"))
-            --m_nBodies;
-        m_bAfterBegin = Is(word, u"BEGIN");
-    }
-    // Any other token: a sign, a number, a literal or a quoted name.
-    void Other(QChar sign = {})
-    {
-        if (sign == u'(')
-            ++m_nParens;
-        else if (sign == u')' && m_nParens > 0)
-            --m_nParens;
-        m_bAfterBegin = false;
-    }
-    bool Open() const { return m_nParens > 0 || m_nBodies > 0; }
-
-private:
-    static bool Is(QStringView word, QStringView keyword)
-    {
-        return word.compare(keyword, Qt::CaseInsensitive) == 0;
-    }
-
-    int m_nParens = 0;
-    int m_nBodies = 0; // BEGIN ATOMIC bodies and the CASEs inside them
-    bool m_bAfterBegin = false;
-};
-
-bool SplitStatements(const QString& script, SqlDialect dialect, QStringList& statements, QString& error)
-{
-    QList<SqlPiece> pieces;
-    if (!LexSql(script, dialect, pieces, error))
-        return false;
-    const bool postgres = dialect == SqlDialect::PostgreSql;
-    CPgNesting nesting;
-    qsizetype start = 0;
-    bool runnable = false; // the statement so far holds more than blanks and comments
-    const auto end = [&](qsizetype at) {
-        if (runnable)
-            statements.append(script.sliced(start, at - start).trimmed());
-        start = at + 1;
-        runnable = false;
-    };
-    for (const SqlPiece& piece : pieces) {
-        if (piece.kind != SqlPieceKind::Code) {
-            runnable = runnable || !IsComment(piece.kind);
-            if (!IsComment(piece.kind))
-                nesting.Other();
-            continue;
-        }
-        qsizetype i = piece.begin;
-        while (i < piece.end) {
-            const QChar c = script[i];
-            if (c.isSpace()) {
-                ++i;
-                continue;
-            }
-            if (c == u';' && !(postgres && nesting.Open())) {
-                end(i++);
-                continue;
-            }
-            runnable = true;
-            // Words and numbers whole, so that "1end" or "x_begin" is no keyword.
-            qsizetype tokenEnd = i + 1;
-            if (IsLetter(c) || c.isDigit())
-                while (tokenEnd < piece.end && IsWordChar(script[tokenEnd]))
-                    ++tokenEnd;
-            if (IsLetter(c))
-                nesting.Word(QStringView(script).sliced(i, tokenEnd - i));
-            else
-                nesting.Other(c);
-            i = tokenEnd;
-        }
-    }
-    end(script.size());
-    return true;
-}
-
-} // namespace
+#include "text/SqlStatements.h"
 
 bool SplitServiceScript(const QString& script, SqlDialect dialect, QStringList& statements, QString& error)
 {
     statements.clear();
-    if (dialect != SqlDialect::SqlServer)
-        return SplitStatements(script, dialect, statements, error);
-    const QString batch = script.trimmed();
-    if (!batch.isEmpty())
-        statements.append(batch);
+    if (dialect == SqlDialect::SqlServer) {
+        const QString batch = script.trimmed();
+        if (!batch.isEmpty())
+            statements.append(batch);
+        return true;
+    }
+    QList<SqlStatement> cut;
+    if (!CutSqlStatements(script, dialect, cut, error))
+        return false;
+    for (const SqlStatement& statement : std::as_const(cut)) {
+        if (statement.holdsCode)
+            statements.append(QStringView(script).sliced(statement.begin, statement.end - statement.begin).trimmed().toString());
+    }
     return true;
 }

@@ -9,13 +9,11 @@
 // order. SQL Server takes the whole script as one batch: the service writes
 // T-SQL, whose blocks and variables span its ";" (IF ... BEGIN ...; ...; END,
 // DECLARE @v ...; SET @v ...), and a script of nothing but blanks sends
-// nothing. The other kinds take it statement by statement, so that one that
-// fails leaves the next to run. A ";" splits only where the dialect reads
-// code: inside a literal, a quoted name, a dollar-quoted body or a comment
-// it is text; on PostgreSQL also inside parentheses (the actions of a rule,
-// DO (...; ...)) and inside the body of a function or procedure written as
-// BEGIN ATOMIC ... END. Statements come back without the blanks around them;
-// those that hold nothing but blanks and comments are left out. A literal,
-// name or comment that the script never closes refuses the whole script
-// (false, error set): where its statements end would be a guess.
+// nothing. The other kinds take it statement by statement, cut where
+// CutSqlStatements cuts (the one cut of every script), so that one that
+// fails leaves the next to run. Statements come back without the blanks
+// around them; those that hold nothing but blanks and comments are left
+// out. A literal, name or comment that the script never closes refuses the
+// whole script (false, error set): where its statements end would be a
+// guess.
 bool SplitServiceScript(const QString& script, SqlDialect dialect, QStringList& statements, QString& error);

@@ -4,10 +4,10 @@
 #include "db/DbConnectText.h"
 #include "db/DbFetch.h"
 #include "db/DbValueText.h"
-#include "db/DbScript.h"
 #include "db/DbServerAttempts.h"
 #include "db/DbTexts.h"
 #include "text/ScrambledIniText.h"
+#include "text/SqlStatements.h"
 #include "text/TextScramble.h"
 
 #include <QAtomicInteger>
@@ -194,6 +194,14 @@ bool CDbConnection::StatementFailed(const QString& sql, const QString& message)
 
 bool CDbConnection::ExecuteCommand(const QString& sql, const QVariantList& values)
 {
+    ReadLiteralsAsWritten(sql);
+    return RunStatement(sql, values);
+}
+
+bool CDbConnection::RunStatement(const QString& sql, const QVariantList& values)
+{
+    if (HoldsNul(sql, values))
+        return StatementFailed(sql, DbText::kNulInText);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!RunQuery(query, sql, values))
@@ -230,14 +238,33 @@ QString RunnablePiece(QString piece)
 }
 } // namespace
 
+bool CDbConnection::ScriptRefused(const QString& script, const QString& reason)
+{
+    m_nResult = -1;
+    m_strError = reason;
+    m_strErrorInfo = script + reason;
+    m_strReason = reason;
+    return false;
+}
+
+// The script is cut by the lexer of the connection's kind, the one that
+// filled its values (CutSqlStatements), not at every ";": a ";" in a
+// literal, a name, a dollar-quoted body or a comment ends no statement, so
+// that no value and no quote in a comment can make a statement of its own.
+// A script whose statements cannot be told apart runs none of them.
 bool CDbConnection::RunScript(const QString& script, bool stopAtFailure, QStringList* failures)
 {
+    QList<SqlStatement> statements;
+    QString refusal;
+    if (!CutSqlStatements(script, SqlDialectOf(GetDbTypeText()), statements, refusal))
+        return ScriptRefused(script, refusal);
+    ReadLiteralsAsWritten(script);
     bool result = true;
-    for (const QString& piece : SplitSqlScript(script)) {
-        const QString statement = RunnablePiece(piece);
-        if (statement.isEmpty())
+    for (const SqlStatement& statement : std::as_const(statements)) {
+        const QString runnable = RunnablePiece(script.mid(statement.begin, statement.end - statement.begin));
+        if (runnable.isEmpty())
             continue;
-        result = ExecuteCommand(statement);
+        result = RunStatement(runnable);
         if (!result && failures)
             failures->append(m_strErrorInfo);
         if (!result && stopAtFailure)
@@ -254,6 +281,34 @@ bool CDbConnection::ExecuteScript(const QString& script)
 bool CDbConnection::ExecuteScriptAll(const QString& script, QStringList* failures)
 {
     return RunScript(script, false, failures);
+}
+
+// The filling of templates reads PostgreSQL's literals as the connection
+// starts (standard_conforming_strings on, UTF-8); a text that may change
+// that (a SET, set_config, RESET) keeps its change for its own statements
+// only, so that the values filled into the next are read as they were
+// written.
+void CDbConnection::ReadLiteralsAsWritten(const QString& sql)
+{
+    if (m_nDbType != kDbPostgreSql)
+        return;
+    if (m_bLiteralsMayDiffer) {
+        m_bLiteralsMayDiffer = false;
+        for (const QString& setting : DbText::kLiteralReading) {
+            QSqlQuery query(m_db);
+            m_bLiteralsMayDiffer = !query.exec(setting) || m_bLiteralsMayDiffer;
+        }
+    }
+    m_bLiteralsMayDiffer = m_bLiteralsMayDiffer || SqlMayChangeLiteralReading(sql);
+}
+
+bool CDbConnection::HoldsNul(const QString& sql, const QVariantList& values)
+{
+    // Bytes (BLOB fields) hold any byte; texts end at U+0000 in the drivers.
+    const auto textWithNul = [](const QVariant& value) {
+        return value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
+    };
+    return sql.contains(QChar(0)) || std::any_of(values.cbegin(), values.cend(), textWithNul);
 }
 
 void CDbConnection::BeginTrans()

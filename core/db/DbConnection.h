@@ -28,6 +28,11 @@ private:
 // opened by its owner around a piece of work and closed again. Results come
 // back as text (DbValueToText); a failure leaves the result in m_nResult and
 // the texts in m_strError (for the user) and m_strErrorInfo (SQL and detail).
+// A statement, a query or a record write whose text or text value holds
+// U+0000 is refused before it is sent, as the drivers would cut it there.
+// On PostgreSQL, literals are read with standard_conforming_strings on, as
+// the filling of templates writes them: a text that may change that keeps
+// its change for its own script only.
 // An object is used on one thread at a time.
 class CDbConnection
 {
@@ -63,7 +68,8 @@ public:
     // One statement (kind 1: one batch). Values, when given, are bound to
     // the statement's "?" marks in order; they never become SQL text.
     bool ExecuteCommand(const QString& sql, const QVariantList& values = {});
-    // Kind 1: one batch; kinds 2 and 3: statement by statement.
+    // Kind 1: one batch; kinds 2 and 3: statement by statement, cut where
+    // the SQL lexer of the kind reads a ";" as code (CutSqlStatements).
     bool Execute(const QString& sql);
     void ExecuteNoResult(const QString& sql);
     // Statements one by one, stopping at the first failure.
@@ -133,7 +139,13 @@ public:
 
 private:
     void SetUpConnectText();
+    bool RunStatement(const QString& sql, const QVariantList& values = {});
     bool RunScript(const QString& script, bool stopAtFailure, QStringList* failures = nullptr);
+    bool ScriptRefused(const QString& script, const QString& reason);
+    void ReadLiteralsAsWritten(const QString& sql);
+    // The drivers take U+0000 in a text for its end: such a text, or a
+    // statement holding one, is refused before it is sent.
+    static bool HoldsNul(const QString& sql, const QVariantList& values);
     bool ConnectFailed(const QString& message);
     bool QueryFailed(const QString& sql, const QString& message);
     bool RecordFailed(const QString& sql, const QString& failure);
@@ -147,4 +159,7 @@ private:
     QString m_strConnect;        // plain text; empty: the application's stored text
     bool m_bOpen = false;
     int m_nDbType = 1;
+    // A text run on PostgreSQL may have changed how the server reads
+    // literals (ReadLiteralsAsWritten).
+    bool m_bLiteralsMayDiffer = false;
 };

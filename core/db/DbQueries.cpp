@@ -49,7 +49,10 @@ QSqlQuery CDbConnection::OpenQuery(const QString& sql, const QVariantList& value
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!RunQuery(query, sql, values))
+    ReadLiteralsAsWritten(sql);
+    if (HoldsNul(sql, values))
+        QueryFailed(sql, DbText::kNulInText);
+    else if (!RunQuery(query, sql, values))
         QueryFailed(sql, query.lastError().text());
     return query;
 }
@@ -215,6 +218,7 @@ bool CDbConnection::AddRecord(const QString& sql, const QStringList& fields, con
         m_strError = DbText::kFieldsValues;
         return false;
     }
+    ReadLiteralsAsWritten(sql);
     CDbRecordWriter writer(m_db, m_nDbType);
     QVariantList converted;
     const bool opened = writer.Open(sql);
@@ -232,6 +236,7 @@ bool CDbConnection::UpdateRecord(const QString& sql, const QStringList& fields, 
         m_strError = DbText::kFieldsValues;
         return false;
     }
+    ReadLiteralsAsWritten(sql);
     CDbRecordWriter writer(m_db, m_nDbType);
     QVariantList converted;
     const bool opened = writer.Open(sql);
@@ -249,6 +254,7 @@ int CDbConnection::InsertRecord(QString& newId, const QString& sql, const QStrin
         m_strError = DbText::kFieldsValues;
         return -2;
     }
+    ReadLiteralsAsWritten(sql);
     CDbRecordWriter writer(m_db, m_nDbType);
     QVariantList converted;
     const bool opened = writer.Open(sql);
@@ -310,6 +316,7 @@ bool CDbConnection::WriteBlobs(const QString& sql, const QStringList& fields,
         // An empty buffer is written as empty bytes, not as NULL.
         bytes.append(sizes[i] == 0 ? QByteArray("", 0) : buffers[i].left(sizes[i]));
     }
+    ReadLiteralsAsWritten(sql);
     CDbRecordWriter writer(m_db, m_nDbType);
     const bool opened = writer.Open(sql);
     if (opened && !writer.Exists())

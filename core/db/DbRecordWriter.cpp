@@ -230,6 +230,10 @@ bool CDbRecordWriter::ConvertTexts(const QStringList& fields, const QStringList&
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const auto type = QMetaType::Type(m_record.field(columns[i]).metaType().id());
         const QString& text = texts.value(i);
+        // The drivers end a text at U+0000: PostgreSQL's would store the
+        // part before it as if it were the whole.
+        if (text.contains(QChar(0)))
+            return Fail(DbText::kNulInField.arg(fields[i]));
         if (text.isEmpty() && type != QMetaType::QString) {
             values.append(NullOf(type));
             continue;

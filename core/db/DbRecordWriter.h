@@ -22,8 +22,8 @@ public:
 
     // The texts converted to the types of the named columns (an empty text
     // is NULL for a column that is not text). False, with the reason in
-    // Failure(), for a field the query does not read or a text that does not
-    // fit its column.
+    // Failure(), for a field the query does not read, a text that does not
+    // fit its column or a text holding U+0000.
     bool ConvertTexts(const QStringList& fields, const QStringList& texts, QVariantList& values);
 
     // Adds a record; newId, when given, receives the key the database gave it.

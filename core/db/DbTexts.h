@@ -52,6 +52,19 @@ inline const QString kNotConvertible = QStringLiteral("字段 %1 的值与该列
 inline const QString kNotOneTable = QStringLiteral("查询读取的不是单独一个数据表，不能写入记录");
 inline const QString kNoKey = QStringLiteral("表 %1 没有可以确定记录的主键");
 inline const QString kBlobSize = QStringLiteral("第 %1 个数据块的字节数少于给出的大小 %2");
+// A statement, or a text bound to it, holding U+0000, which the drivers take
+// for the end of the text; %1 the field of a record write.
+inline const QString kNulInText =
+    QStringLiteral("语句或填入的值含有空字符（U+0000），数据库驱动会把它当作文本的结尾，语句未执行。");
+inline const QString kNulInField =
+    QStringLiteral("字段%1的值含有空字符（U+0000），数据库驱动会把它当作文本的结尾，记录未保存。");
+
+// PostgreSQL's reading of literals as the connection starts it and the
+// filling of templates expects it (see CDbConnection::ReadLiteralsAsWritten).
+inline const QStringList kLiteralReading = {
+    QStringLiteral("SET standard_conforming_strings = on"),
+    QStringLiteral("SET client_encoding = 'UTF8'"),
+};
 
 // Marks of the stored connection texts.
 inline const QString kSqlServerMark = QStringLiteral("driver={SQL Server};");

@@ -1,5 +1,6 @@
 #include "text/SqlFill.h"
 
+#include "text/SqlStatements.h"
 #include "text/SqlText.h"
 #include "text/SqlTexts.h"
 
@@ -100,6 +101,30 @@ bool WouldJoin(QChar first, QChar second)
     return (first == u'-' && second == u'-') || (first == u'/' && second == u'*') || (first == u'*' && second == u'/');
 }
 
+// Whether a sign put after the text would become part of an operator that
+// ends it: PostgreSQL lets a run of operator characters end in "+" or "-"
+// when it holds one of "~!@#%^&|`?" ("1!={{p1}}" with -1 would hold the
+// operator "!=-").
+bool SignWouldJoin(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0 && QStringView(u"+-*/<>=~!@#%^&|`?").contains(text[i]); --i) {
+        if (QStringView(u"~!@#%^&|`?").contains(text[i]))
+            return true;
+    }
+    return false;
+}
+
+// Where the PostgreSQL ODBC driver, which reads each statement for escape
+// clauses ("{fn ...}") and parameters ("?") before the server does, reads
+// it otherwise than the server: inside a dollar-quoted body whose tag holds
+// "_", and inside an E'...' literal's continuation, where a "\'" ends the
+// literal to the driver. From there on it may take any text for code.
+bool DriverMisreads(const SqlPiece& piece)
+{
+    return (piece.kind == SqlPieceKind::DollarLiteral && piece.dollarMark.contains(u'_'))
+        || (piece.kind == SqlPieceKind::EscapeLiteral && piece.continued);
+}
+
 // The value as the literal it stands in reads it back; false when the
 // literal cannot hold it.
 bool EscapeForLiteral(const SqlPiece& piece, const QString& value, const QString& token, QString& escaped,
@@ -109,6 +134,14 @@ bool EscapeForLiteral(const SqlPiece& piece, const QString& value, const QString
     switch (piece.kind) {
     case SqlPieceKind::EscapeLiteral:
         escaped.replace(u'\\', QStringLiteral("\\\\"));
+        EscapeSqlText(escaped);
+        return true;
+    case SqlPieceKind::UnicodeLiteral:
+        if (piece.unicodeEscape.isNull()) {
+            error = SqlTexts::UnicodeEscapeUnknown.arg(token);
+            return false;
+        }
+        escaped.replace(piece.unicodeEscape, QString(2, piece.unicodeEscape));
         EscapeSqlText(escaped);
         return true;
     case SqlPieceKind::DollarLiteral:
@@ -122,7 +155,10 @@ bool EscapeForLiteral(const SqlPiece& piece, const QString& value, const QString
     }
 }
 
-// Reads the statement and puts the waiting values in, piece by piece.
+// Reads the statement and puts the waiting values in. The text is cut into
+// its statements first, and each is filled on its own: no value can make or
+// move a statement's end, and the cut that runs the statements later
+// (CutSqlStatements) finds the same ends in the filled text.
 class CSqlFiller
 {
 public:
@@ -137,15 +173,55 @@ public:
         QList<SqlPiece> pieces;
         if (!LexSql(m_sql, m_dialect, pieces, error))
             return false;
-        m_out.reserve(m_sql.size());
+        m_readingMayChange = m_dialect == SqlDialect::PostgreSql && SqlMayChangeLiteralReading(m_sql);
+        QString out;
+        out.reserve(m_sql.size());
+        qsizetype first = 0; // the first piece not wholly before the statement
+        const QList<SqlStatement> statements = CutLexedSql(m_sql, m_dialect, pieces);
+        for (qsizetype s = 0; s < statements.size(); ++s) {
+            const SqlStatement& statement = statements[s];
+            while (first < pieces.size() && pieces[first].end <= statement.begin)
+                ++first;
+            QList<SqlPiece> own;
+            for (qsizetype p = first; p < pieces.size() && pieces[p].begin < statement.end; ++p) {
+                SqlPiece piece = pieces[p];
+                piece.begin = std::max(piece.begin, statement.begin);
+                piece.end = std::min(piece.end, statement.end);
+                if (piece.end > piece.begin)
+                    own.append(piece);
+            }
+            QString text;
+            if (!FillStatement(own, text, error, rowLimit == nullptr))
+                return false;
+            if (s > 0)
+                out += u';';
+            out += text;
+        }
+        if (rowLimit)
+            *rowLimit = m_handedLimit.value_or(0);
+        filled = out;
+        return true;
+    }
+
+private:
+    // One statement's pieces into m_out; its row limit at its own end, or,
+    // when not put in there, kept for the caller.
+    bool FillStatement(const QList<SqlPiece>& pieces, QString& filled, QString& error, bool putLimit)
+    {
+        m_out.clear();
+        m_rowLimit.reset();
         // Where each piece of the template stands in the filled statement.
         QList<SqlPiece> placed;
-        for (const SqlPiece& piece : std::as_const(pieces)) {
+        for (const SqlPiece& piece : pieces) {
             const qsizetype begin = m_out.size();
             if (!FillPiece(piece, error))
                 return false;
-            if (m_out.size() > begin)
-                placed.append({piece.kind, begin, m_out.size(), piece.dollarMark});
+            if (m_out.size() > begin) {
+                SqlPiece put = piece;
+                put.begin = begin;
+                put.end = m_out.size();
+                placed.append(put);
+            }
         }
         // The net under the judgements: read again, the filled statement
         // must have exactly those pieces, so no value (nor a value's absence)
@@ -156,17 +232,17 @@ public:
             error = SqlTexts::StructureChanged;
             return false;
         }
-        if (m_rowLimit && !rowLimit)
+        if (m_rowLimit && putLimit)
             m_out.insert(StatementEnd(after), SqlTexts::LimitRows.arg(*m_rowLimit));
-        if (rowLimit)
-            *rowLimit = m_rowLimit.value_or(0);
+        else if (m_rowLimit)
+            m_handedLimit = std::min(*m_rowLimit, m_handedLimit.value_or(*m_rowLimit));
         filled = m_out;
         return true;
     }
 
-private:
     bool FillPiece(const SqlPiece& piece, QString& error)
     {
+        m_driverMisreads = m_driverMisreads || (m_dialect == SqlDialect::PostgreSql && DriverMisreads(piece));
         qsizetype i = piece.begin;
         while (i < piece.end) {
             const qsizetype open = m_sql.indexOf(WaitingOpening, i);
@@ -187,9 +263,11 @@ private:
             QString put;
             if (!Judge(piece, *waiting, put, error))
                 return false;
-            if (piece.kind == SqlPieceKind::EscapeLiteral && EndsInEscape()) {
-                // A backslash of the template would escape the value's first
-                // character, which could then end the literal.
+            if (EndsInEscape(piece)) {
+                // An escape character of the template would take the value's
+                // first characters with it: in E'...' the value's first
+                // character could then end the literal, in U&'...' its
+                // first digits would stand for another character.
                 error = SqlTexts::StructureChanged;
                 return false;
             }
@@ -211,7 +289,19 @@ private:
                 put = SqlTexts::TopRows.arg(rows);
             return true;
         }
+        // Literals after such a statement would be read otherwise than the
+        // filling reads them.
+        if (m_readingMayChange) {
+            error = SqlTexts::LiteralReadingChanges;
+            return false;
+        }
         const QString joined = waiting.values.join(u',');
+        // The drivers end the statement's text at the first U+0000: the rest
+        // of the value, and of the statement, would be lost.
+        if (joined.contains(QChar(0))) {
+            error = SqlTexts::NulInValue.arg(waiting.token);
+            return false;
+        }
         switch (piece.kind) {
         case SqlPieceKind::Code: {
             QStringList numbers;
@@ -234,20 +324,34 @@ private:
             error = SqlTexts::TokenInComment.arg(waiting.token);
             return false;
         default:
+            if (m_driverMisreads && (joined.contains(u'{') || joined.contains(u'?'))) {
+                error = SqlTexts::DriverReadsValue.arg(joined, waiting.token);
+                return false;
+            }
             return EscapeForLiteral(piece, joined, waiting.token, put, error);
         }
     }
 
-    bool EndsInEscape() const
+    // The filled text so far ends in an escape character of the literal
+    // that is not itself escaped.
+    bool EndsInEscape(const SqlPiece& piece) const
     {
-        qsizetype backslashes = 0;
-        for (qsizetype i = m_out.size() - 1; i >= 0 && m_out[i] == u'\\'; --i)
-            ++backslashes;
-        return backslashes % 2 == 1;
+        QChar escape;
+        if (piece.kind == SqlPieceKind::EscapeLiteral)
+            escape = u'\\';
+        else if (piece.kind == SqlPieceKind::UnicodeLiteral)
+            escape = piece.unicodeEscape;
+        else
+            return false;
+        qsizetype escapes = 0;
+        for (qsizetype i = m_out.size() - 1; i >= 0 && m_out[i] == escape; --i)
+            ++escapes;
+        return escapes % 2 == 1;
     }
 
     // Outside literals a blank keeps the value from making a comment mark
-    // with its neighbours; inside them the value goes in as escaped.
+    // or a longer operator with its neighbours; inside them the value goes
+    // in as escaped.
     void Append(const SqlPiece& piece, QString put, qsizetype next)
     {
         if (piece.kind == SqlPieceKind::Code) {
@@ -257,7 +361,8 @@ private:
                 if (WouldJoin(before, after))
                     put = QStringLiteral(" ");
             } else {
-                if (WouldJoin(before, put.front()))
+                const bool sign = put.front() == u'-' || put.front() == u'+';
+                if (WouldJoin(before, put.front()) || (sign && SignWouldJoin(m_out)))
                     put.prepend(u' ');
                 if (WouldJoin(put.back(), after))
                     put.append(u' ');
@@ -287,8 +392,16 @@ private:
 
     const QString& m_sql;
     SqlDialect m_dialect;
+    // The statement being filled, and its row limit.
     QString m_out;
     std::optional<int> m_rowLimit;
+    // The smallest row limit of the statements, when the caller takes it.
+    std::optional<int> m_handedLimit;
+    // The text may change how PostgreSQL reads its literals: no value goes in.
+    bool m_readingMayChange = false;
+    // A piece the driver misreads came before: values from here on hold
+    // nothing it would rewrite.
+    bool m_driverMisreads = false;
 };
 
 } // namespace

@@ -11,10 +11,13 @@
 //     token; the waiting token carries the value and the token's name and
 //     is neutral to the SQL around it. Fragments of SQL text (filters, the
 //     menu entry's type) may still be put into the statement after it.
-//  2. FillSqlValues reads the assembled statement once with the SQL lexer
-//     and puts each waiting value in: escaped for the literal it stands in,
+//  2. FillSqlValues reads the assembled text once with the SQL lexer, cuts
+//     it into its statements (CutSqlStatements) and fills each on its own,
+//     putting each waiting value in: escaped for the literal it stands in,
 //     as a number (or a list of numbers) in plain SQL, and refused inside
-//     a comment or a quoted name.
+//     a comment or a quoted name. No value makes or moves the end of a
+//     statement, so the database layer, cutting the filled text with the
+//     same lexer, runs the template's statements.
 // The SQL is read, not its apostrophes counted: an apostrophe in a comment,
 // a quoted name, E'...' or $$...$$ never makes a bare token look quoted (a
 // hostile value would then run as SQL), and a filter's value is judged in
@@ -38,7 +41,13 @@ QString SqlRowLimitToken(int rows, const QString& token);
 // Puts every waiting value of the statement in (step 2 above). False, with
 // the statement unchanged and the reason in error, when the statement
 // cannot be read, a value does not fit where it stands, or the values would
-// change what is literal, name, comment or code. When rowLimit is given, a
+// change what is literal, name, comment or code; also for a value holding
+// U+0000 (the drivers end a text there), any value of a PostgreSQL template
+// that can change how the server reads literals (SqlMayChangeLiteralReading),
+// and a value holding "{" or "?" from the first literal on that PostgreSQL's
+// ODBC driver reads otherwise than the server (a dollar quote whose tag
+// holds "_", the continuation of an E'...'), where the driver would take
+// them for an escape clause or a parameter. When rowLimit is given, a
 // row limit that would become a LIMIT clause is handed back in it instead
 // (0 for none), for a caller whose statement becomes part of a paged query
 // with a LIMIT of its own; "TOP n" on SQL Server stays where it stands.

@@ -2,6 +2,8 @@
 
 #include "text/SqlTexts.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // PostgreSQL's own classes of characters, read on the statement as the
@@ -33,6 +35,10 @@ bool IsPgTagChar(QChar c)
 
 // The reader of one text: each Read... call starts at the piece's first
 // character and returns one past its last, or -1 when the text ends first.
+// What PostgreSQL carries from one piece to the next (a literal that the
+// next may continue, a U&'...' whose escape character a UESCAPE clause may
+// still name) is kept as the text is read, never looked for again, so that
+// reading takes time in step with the text's length.
 class CSqlReader
 {
 public:
@@ -40,24 +46,27 @@ public:
     // be here.
     static constexpr qsizetype AmbiguousEnd = -2;
 
-    CSqlReader(QStringView sql, SqlDialect dialect)
+    CSqlReader(QStringView sql, SqlDialect dialect, QList<SqlPiece>& pieces)
         : m_sql(sql)
         , m_dialect(dialect)
+        , m_pieces(pieces)
     {
     }
 
-    bool Lex(QList<SqlPiece>& pieces, QString& error)
+    bool Lex(QString& error)
     {
         qsizetype codeBegin = 0;
         qsizetype i = 0;
         while (i < m_sql.size()) {
             SqlPiece piece;
             if (!StartsPiece(i, piece)) {
-                i = CodeTokenEnd(i);
+                const qsizetype end = CodeTokenEnd(i);
+                CodeRead(i, end);
+                i = end;
                 continue;
             }
             if (i > codeBegin)
-                pieces.append({SqlPieceKind::Code, codeBegin, i, {}});
+                m_pieces.append({SqlPieceKind::Code, codeBegin, i, {}, {}, false});
             piece.begin = i;
             piece.end = ReadPiece(piece);
             if (piece.end == AmbiguousEnd) {
@@ -68,17 +77,96 @@ public:
                 error = UnterminatedText(piece.kind).arg(i + 1);
                 return false;
             }
-            pieces.append(piece);
-            if (piece.kind == SqlPieceKind::EscapeLiteral)
-                m_lastEscapeEnd = piece.end;
+            m_pieces.append(piece);
+            PieceRead(m_pieces.size() - 1);
             i = codeBegin = piece.end;
         }
         if (codeBegin < m_sql.size())
-            pieces.append({SqlPieceKind::Code, codeBegin, m_sql.size(), {}});
+            m_pieces.append({SqlPieceKind::Code, codeBegin, m_sql.size(), {}, {}, false});
+        if (m_uescape == Uescape::Word)
+            CloseUnicodeChain(QChar());
         return true;
     }
 
 private:
+    // Where a U&'...' literal (with the literals that continue it) stands
+    // with its UESCAPE clause: none pending; the literal read, a UESCAPE
+    // may follow; the word UESCAPE read, its literal must follow.
+    enum class Uescape { None, Literal, Word };
+
+    static bool IsLiteral(SqlPieceKind kind)
+    {
+        return kind == SqlPieceKind::Literal || kind == SqlPieceKind::EscapeLiteral
+            || kind == SqlPieceKind::UnicodeLiteral;
+    }
+
+    static bool IsBlank(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+    }
+
+    // A token of code read: a blank keeps a literal open for continuation
+    // (a line break making it continuable) and leaves a UESCAPE pending;
+    // anything else ends both, or is the word UESCAPE.
+    void CodeRead(qsizetype begin, qsizetype end)
+    {
+        if (m_dialect != SqlDialect::PostgreSql)
+            return;
+        if (end == begin + 1 && IsBlank(m_sql[begin])) {
+            m_lineBreak = m_lineBreak || m_sql[begin] == u'\n' || m_sql[begin] == u'\r';
+            return;
+        }
+        m_openLiteral = false;
+        const QStringView token = m_sql.sliced(begin, end - begin);
+        if (m_uescape == Uescape::Literal && token.compare(u"UESCAPE", Qt::CaseInsensitive) == 0)
+            m_uescape = Uescape::Word;
+        else if (m_uescape == Uescape::Word && IsName(token, u'E') && At(end) == u'\'')
+            return; // the clause's literal may be an E'...'
+        else if (m_uescape != Uescape::None)
+            CloseUnicodeChain(m_uescape == Uescape::Literal ? QChar(u'\\') : QChar());
+    }
+
+    // A piece read (the last of m_pieces): what it opens or closes.
+    void PieceRead(qsizetype index)
+    {
+        if (m_dialect != SqlDialect::PostgreSql)
+            return;
+        const SqlPiece piece = m_pieces[index];
+        // Comments are blanks between a literal and its UESCAPE clause; a
+        // literal goes on over "--" comments only.
+        if (piece.kind == SqlPieceKind::LineComment)
+            return;
+        if (piece.kind == SqlPieceKind::BlockComment) {
+            m_openLiteral = false;
+            return;
+        }
+        const bool literal = IsLiteral(piece.kind);
+        if (m_uescape == Uescape::Word) {
+            // The literal after UESCAPE: one character that cannot be read
+            // as part of an escape.
+            const QStringView body = m_sql.sliced(piece.begin + 1, piece.end - piece.begin - 2);
+            const bool readable = literal && !piece.continued && body.size() == 1 && !IsHexDigit(body[0])
+                && body[0] != u'+' && body[0] != u'"' && !IsBlank(body[0]);
+            CloseUnicodeChain(readable ? body[0] : QChar());
+        } else if (piece.kind == SqlPieceKind::UnicodeLiteral) {
+            m_unicodeChain.append(index);
+            m_uescape = Uescape::Literal;
+        } else if (m_uescape == Uescape::Literal) {
+            CloseUnicodeChain(u'\\');
+        }
+        m_openLiteral = literal;
+        m_openKind = piece.kind;
+        m_lineBreak = false;
+    }
+
+    void CloseUnicodeChain(QChar escape)
+    {
+        for (const qsizetype index : std::as_const(m_unicodeChain))
+            m_pieces[index].unicodeEscape = escape;
+        m_unicodeChain.clear();
+        m_uescape = Uescape::None;
+    }
+
     QChar At(qsizetype i) const { return i >= 0 && i < m_sql.size() ? m_sql[i] : QChar(); }
 
     bool Starts(qsizetype i, QStringView mark) const { return m_sql.sliced(i).startsWith(mark); }
@@ -162,12 +250,21 @@ private:
         const QChar c = m_sql[i];
         const bool postgres = m_dialect == SqlDialect::PostgreSql;
         if (c == u'\'') {
-            // E'...' only where the E is a name of its own, right before it;
-            // and the continuation of one.
-            const bool escape = postgres
-                && ((m_lastNameEnd == i && (m_lastName == QStringView(u"E") || m_lastName == QStringView(u"e")))
-                    || ContinuesEscapeLiteral(i));
-            piece.kind = escape ? SqlPieceKind::EscapeLiteral : SqlPieceKind::Literal;
+            piece.kind = SqlPieceKind::Literal;
+            if (!postgres)
+                return true;
+            // A literal that goes on with the one before is read as that one
+            // was; E'...' and U&'...' only where the E or U is a name of its
+            // own right before the quote or the "&".
+            if (m_openLiteral && m_lineBreak) {
+                piece.kind = m_openKind;
+                piece.continued = true;
+            } else if (m_lastNameEnd == i && IsName(m_lastName, u'E')) {
+                piece.kind = SqlPieceKind::EscapeLiteral;
+            } else if (m_lastNameEnd == i - 1 && At(i - 1) == u'&' && IsName(m_lastName, u'U')) {
+                piece.kind = SqlPieceKind::UnicodeLiteral;
+                piece.unicodeEscape = u'\\';
+            }
             return true;
         }
         if (c == u'"' || (c == u'[' && !postgres) || (c == u'`' && m_dialect == SqlDialect::Access)) {
@@ -192,32 +289,10 @@ private:
         return false;
     }
 
-    // PostgreSQL goes on with a literal when nothing but blanks and "--"
-    // comments, a line break among them, stand between its closing quote
-    // and the next quote, and reads the rest as it read the start: after
-    // E'...' with backslash escapes. A vertical tab counts as a blank
-    // wherever it stands: a server that reads it otherwise refuses the
-    // statement (a stray character, or two literals side by side).
-    bool ContinuesEscapeLiteral(qsizetype quote) const
+    // The one-letter name, in either case.
+    static bool IsName(QStringView name, char16_t letter)
     {
-        if (m_lastEscapeEnd < 0)
-            return false;
-        bool lineBreak = false;
-        qsizetype i = m_lastEscapeEnd;
-        while (i < quote) {
-            const QChar c = m_sql[i];
-            if (c == u'\n' || c == u'\r') {
-                lineBreak = true;
-                ++i;
-            } else if (c == u' ' || c == u'\t' || c == u'\f' || c == u'\v') {
-                ++i;
-            } else if (Starts(i, u"--")) {
-                i = LineCommentEnd(i);
-            } else {
-                return false;
-            }
-        }
-        return lineBreak;
+        return name.size() == 1 && QChar(name[0]).toUpper() == QChar(letter);
     }
 
     // "$$" or "$tag$" at i, else empty: a tag is letters (any character
@@ -244,6 +319,8 @@ private:
             return ReadQuoted(i + 1, u'\'', false);
         case SqlPieceKind::EscapeLiteral:
             return ReadQuoted(i + 1, u'\'', true);
+        case SqlPieceKind::UnicodeLiteral:
+            return ReadQuoted(i + 1, u'\'', false);
         case SqlPieceKind::QuotedName:
             return ReadQuoted(i + 1, m_sql[i] == u'[' ? u']' : m_sql[i], false);
         case SqlPieceKind::DollarLiteral: {
@@ -338,11 +415,19 @@ private:
 
     QStringView m_sql;
     SqlDialect m_dialect;
+    QList<SqlPiece>& m_pieces;
     // The last name read in code, and one past its end.
     QStringView m_lastName;
     qsizetype m_lastNameEnd = -1;
-    // One past the last E'...' literal or continuation of one.
-    qsizetype m_lastEscapeEnd = -1;
+    // The last piece read was a literal of m_openKind, and nothing since
+    // but blanks and "--" comments; m_lineBreak: a line break among them.
+    bool m_openLiteral = false;
+    SqlPieceKind m_openKind = SqlPieceKind::Literal;
+    bool m_lineBreak = false;
+    // The U&'...' literal and its continuations whose escape character a
+    // UESCAPE clause may still name (indexes into m_pieces).
+    QList<qsizetype> m_unicodeChain;
+    Uescape m_uescape = Uescape::None;
 };
 
 } // namespace
@@ -359,5 +444,14 @@ SqlDialect SqlDialectOf(const QString& dbType)
 bool LexSql(QStringView sql, SqlDialect dialect, QList<SqlPiece>& pieces, QString& error)
 {
     pieces.clear();
-    return CSqlReader(sql, dialect).Lex(pieces, error);
+    return CSqlReader(sql, dialect, pieces).Lex(error);
+}
+
+bool SqlMayChangeLiteralReading(QStringView sql)
+{
+    static const QRegularExpression words(
+        QStringLiteral("\\b(standard_conforming_strings|backslash_quote|client_encoding|set_config|reset|discard)\\b"
+                       "|\\bset\\s+((session|local)\\s+)?names\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return words.match(sql).hasMatch();
 }

@@ -13,29 +13,53 @@ SqlDialect SqlDialectOf(const QString& dbType);
 
 // What a stretch of SQL text is. Literal covers '...' and N'...' (the N
 // stays code); EscapeLiteral is PostgreSQL's E'...', where a backslash
-// escapes, and each '...' that continues one on a later line; DollarLiteral is PostgreSQL's $tag$...$tag$.
-enum class SqlPieceKind { Code, Literal, EscapeLiteral, DollarLiteral, QuotedName, LineComment, BlockComment };
+// escapes; UnicodeLiteral is PostgreSQL's U&'...', where an escape character
+// (a backslash unless a UESCAPE clause after it names another) followed by
+// hexadecimal digits stands for a character; DollarLiteral is PostgreSQL's
+// $tag$...$tag$.
+enum class SqlPieceKind { Code, Literal, EscapeLiteral, DollarLiteral, QuotedName, LineComment, BlockComment, UnicodeLiteral };
 
-// One stretch of SQL text, its quotes or comment marks included.
+// One stretch of SQL text, its quotes or comment marks included (the E and
+// U& before a literal stay code).
 struct SqlPiece
 {
     SqlPieceKind kind = SqlPieceKind::Code;
     qsizetype begin = 0;
     qsizetype end = 0;   // one past the last character
     QString dollarMark;  // "$tag$" of a DollarLiteral
+    // The escape character of a UnicodeLiteral; null when the UESCAPE
+    // clause after it cannot be read.
+    QChar unicodeEscape;
+    // A literal that goes on with the one before it: PostgreSQL joins
+    // '...' literals apart by nothing but blanks and "--" comments, a line
+    // break among them, into one, read as the first was read.
+    bool continued = false;
 
     bool operator==(const SqlPiece&) const = default;
 };
+// Moved as bytes when a list of pieces grows: a script of many statements
+// is read without copying each piece again and again.
+Q_DECLARE_TYPEINFO(SqlPiece, Q_RELOCATABLE_TYPE);
 
 // Splits SQL text into pieces that cover it end to end, each as the
 // dialect reads it: [...] names on SQL Server and Access (SQLite), `...`
-// names on Access (SQLite), E'...', $tag$...$tag$ on PostgreSQL (a tag of
-// letters, digits and "_", any character beyond ASCII counting as a letter;
-// a "$" inside a name opens none, one right after a number or a parameter
-// such as $1 does),
-// nested block comments on SQL Server and PostgreSQL, "--" comments ending
-// at a carriage return or a line feed on PostgreSQL and at a line feed
-// elsewhere. A literal, name or block comment that the text never closes is
-// refused (false, error set): what follows it would be guessed, not read;
-// so is a "--" comment holding a lone carriage return on SQL Server.
+// names on Access (SQLite), E'...', U&'...' (with the character of a
+// UESCAPE clause after it), continued literals and $tag$...$tag$ on
+// PostgreSQL (a tag of letters, digits and "_", any character beyond ASCII
+// counting as a letter; a "$" inside a name opens none, one right after a
+// number or a parameter such as $1 does), nested block comments on SQL
+// Server and PostgreSQL, "--" comments ending at a carriage return or a
+// line feed on PostgreSQL and at a line feed elsewhere. A literal, name or
+// block comment that the text never closes is refused (false, error set):
+// what follows it would be guessed, not read; so is a "--" comment holding
+// a lone carriage return on SQL Server. The time taken grows in step with
+// the text's length.
 bool LexSql(QStringView sql, SqlDialect dialect, QList<SqlPiece>& pieces, QString& error);
+
+// Whether the text names a PostgreSQL setting or command that can change
+// how the server reads the literals after it ('...' with or without
+// backslash escapes, the bytes a backslash may belong to): the setting
+// standard_conforming_strings, backslash_quote or client_encoding,
+// set_config, SET NAMES, RESET or DISCARD, as words in any case and
+// anywhere (a function body or a literal may carry them too).
+bool SqlMayChangeLiteralReading(QStringView sql);

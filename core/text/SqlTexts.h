@@ -27,6 +27,23 @@ inline const QString TokenInName = QStringLiteral("SQL语句的带引号名称�
 // A value that holds the closing mark of its dollar-quoted literal (%1 the
 // value, %2 the mark, %3 the token).
 inline const QString DollarMarkInValue = QStringLiteral("“%1”含有字符串结束标记“%2”，不能填入SQL语句的%3处。");
+// A value holding the character U+0000, which the database drivers take for
+// the end of the text (%1 the token).
+inline const QString NulInValue =
+    QStringLiteral("SQL语句%1处的值含有空字符（U+0000），数据库不能原样保存，语句未执行。");
+// A PostgreSQL template that can change how the server reads the literals
+// after it (SqlMayChangeLiteralReading) takes no values.
+inline const QString LiteralReadingChanges = QStringLiteral(
+    "SQL语句会改变数据库读取字符串的方式（standard_conforming_strings、client_encoding等设置），"
+    "其中不能填入值，语句未执行。");
+// A value holding "{" or "?" where the PostgreSQL ODBC driver reads the
+// statement otherwise than the server and would take them for an escape
+// clause or a parameter (%1 the value, %2 the token).
+inline const QString DriverReadsValue =
+    QStringLiteral("“%1”含有“{”或“?”，在SQL语句的%2处会被数据库驱动程序当作转义或参数改写，不能填入。");
+// A value in U&'...' whose UESCAPE clause cannot be read (%1 the token).
+inline const QString UnicodeEscapeUnknown =
+    QStringLiteral("SQL语句中U&字符串的转义字符（UESCAPE）无法确定，不能在其中填入值（%1处），语句未执行。");
 // The values, put in, would have changed what is literal, name, comment or
 // code in the statement.
 inline const QString StructureChanged = QStringLiteral("填入值后SQL语句的结构会改变，语句未执行。");

@@ -26,11 +26,14 @@ QTreeWidgetItem* FindBelow(QTreeWidgetItem* item, int data)
     return nullptr;
 }
 
-void ExpandBelow(QTreeWidgetItem* item, bool expand)
+// Through the model's indexes, each made from its parent's at once: an
+// item's own index would be searched among its siblings.
+void ExpandBelow(QTreeWidget* tree, const QModelIndex& index, bool expand)
 {
-    item->setExpanded(expand);
-    for (int i = 0; i < item->childCount(); ++i)
-        ExpandBelow(item->child(i), expand);
+    tree->setExpanded(index, expand);
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0, rows = model->rowCount(index); row < rows; ++row)
+        ExpandBelow(tree, model->index(row, 0, index), expand);
 }
 
 } // namespace
@@ -47,9 +50,90 @@ QTreeWidgetItem* FindTreeItemByData(QTreeWidget* tree, QTreeWidgetItem* start, i
 void ExpandTreeItems(QTreeWidget* tree, QTreeWidgetItem* item, bool expand)
 {
     if (item) {
-        ExpandBelow(item, expand);
+        if (QTreeWidget* owner = item->treeWidget())
+            ExpandBelow(owner, owner->indexFromItem(item), expand);
         return;
     }
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-        ExpandBelow(tree->topLevelItem(i), expand);
+        ExpandBelow(tree, tree->model()->index(i, 0), expand);
+}
+
+CTreeItemIndex::CTreeItemIndex(QTreeWidget* tree)
+{
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        TakeInBelow(tree->topLevelItem(i));
+}
+
+void CTreeItemIndex::TakeInBelow(QTreeWidgetItem* item)
+{
+    // Depth first, as the items stand: the first of equal numbers is kept.
+    QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
+    if (!first)
+        first = item;
+    for (int i = 0; i < item->childCount(); ++i)
+        TakeInBelow(item->child(i));
+}
+
+QTreeWidgetItem* CTreeItemIndex::Find(int data) const
+{
+    return m_first.value(data);
+}
+
+void CTreeItemIndex::Add(QTreeWidgetItem* item)
+{
+    if (m_positioned) {
+        QTreeWidgetItem* parent = item->parent();
+        m_position.insert(item, (parent ? parent->childCount() : item->treeWidget()->topLevelItemCount()) - 1);
+    }
+    QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
+    if (!first) {
+        first = item;
+        return;
+    }
+    if (!m_positioned)
+        NumberPositions(item->treeWidget());
+    // An item appended late can still stand first, under an earlier parent.
+    if (ComesFirst(item, first))
+        first = item;
+}
+
+void CTreeItemIndex::NumberPositions(QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> pending;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        m_position.insert(tree->topLevelItem(i), i);
+        pending.append(tree->topLevelItem(i));
+    }
+    while (!pending.isEmpty()) {
+        const QTreeWidgetItem* item = pending.takeLast();
+        for (int i = 0; i < item->childCount(); ++i) {
+            m_position.insert(item->child(i), i);
+            pending.append(item->child(i));
+        }
+    }
+    m_positioned = true;
+}
+
+bool CTreeItemIndex::ComesFirst(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const
+{
+    const auto depth = [](const QTreeWidgetItem* item) {
+        int levels = 0;
+        for (; item->parent(); item = item->parent())
+            ++levels;
+        return levels;
+    };
+    const int depthA = depth(a);
+    const int depthB = depth(b);
+    for (int level = depthA; level > depthB; --level)
+        a = a->parent();
+    for (int level = depthB; level > depthA; --level)
+        b = b->parent();
+    // An ancestor stands before everything below it.
+    if (a == b)
+        return depthA < depthB;
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    return m_position.value(a) < m_position.value(b);
 }

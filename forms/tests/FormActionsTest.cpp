@@ -1,6 +1,8 @@
 #include "D_T1.h"
 #include "FormActions.h"
 #include "grid/ListCtrlEx.h"
+#include "text/TextSplit.h"
+#include "text/TreeItems.h"
 #include "widgets/FileEditCtrl.h"
 
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -136,6 +139,73 @@ TEST(FormActions, FillsTreesFromTriples)
     CFormActions::FillTreeFromValues({"0", "子", "8", "8"}, &filled, QString()); // a short triple is left out
     ASSERT_EQ(filled.topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(filled.topLevelItem(0)->child(0)->text(0), QStringLiteral("子"));
+}
+
+// The tree fill as it was first written: the parent searched from the first
+// root, the tick list searched as a text.
+void SearchingTreeFill(const QStringList& values, QTreeWidget* tree, const QString& checkList)
+{
+    int previousParent = 0;
+    QTreeWidgetItem* parent = tree->topLevelItem(0);
+    for (qsizetype i = 0; i + 2 < values.size(); i += 3) {
+        const int parentUid = TextToInt(values[i]);
+        if (parentUid != previousParent) {
+            parent = FindTreeItemByData(tree, tree->topLevelItem(0), parentUid);
+            previousParent = parentUid;
+        }
+        auto* item = new QTreeWidgetItem(QStringList{values[i + 1]});
+        item->setData(0, kTreeItemDataRole, TextToInt(values[i + 2]));
+        if (parent)
+            parent->addChild(item);
+        else
+            tree->addTopLevelItem(item);
+        if (!checkList.isEmpty() && checkList.contains(QStringLiteral(",%1,").arg(values[i + 2])))
+            item->setCheckState(0, Qt::Checked);
+    }
+}
+
+// Every item in tree order with its depth, text, number and tick.
+QStringList TreeContent(const QTreeWidget& tree)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(depth)
+                     .arg((*it)->text(0), (*it)->data(0, kTreeItemDataRole).toString(),
+                          (*it)->data(0, Qt::CheckStateRole).toString());
+    }
+    return lines;
+}
+
+TEST(FormActions, TreeFillShowsWhatTheSearchingFillShowed)
+{
+    // Uids that repeat, parents that come back, texts that are no number or
+    // hold a comma or nothing, tick lists of every shape; into an empty tree
+    // and into one that holds items already.
+    const QStringList uids = {"0", "1", "2", "3", "4", "5", "05", "x", "", "1,2", " 3"};
+    const QStringList tickLists = {QString(), ",", ",,", ",3,", ",1,2,", "3,4", ",,5,x,", ", 3,05,"};
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator random(seed);
+        QStringList values;
+        for (int n = random.bounded(60); n > 0; --n)
+            values << uids[random.bounded(uids.size())] << QString::number(n) << uids[random.bounded(uids.size())];
+        if (random.bounded(2))
+            values << QStringLiteral("1"); // a short triple at the end
+        const QString ticks = tickLists[random.bounded(tickLists.size())];
+        QTreeWidget filled;
+        QTreeWidget searched;
+        if (seed % 2 == 0) {
+            for (QTreeWidget* tree : {&filled, &searched})
+                SearchingTreeFill({"0", "a", "2", "2", "b", "1", "0", "c", "3"}, tree, QString());
+        }
+        CFormActions::FillTreeFromValues(values, &filled, ticks);
+        SearchingTreeFill(values, &searched, ticks);
+        ASSERT_EQ(TreeContent(filled), TreeContent(searched))
+            << "seed " << seed << ": " << values.join(u'|').toStdString() << " ticks " << ticks.toStdString();
+    }
 }
 
 TEST(FormActions, FillsAndRenumbersGrids)

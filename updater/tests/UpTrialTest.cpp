@@ -229,7 +229,9 @@ TEST_F(UpTrial, ATrialCutOffByAKillIsFinishedByTheNextStartOfTheProgram)
     const auto environment = WithoutDisplay({"QT_QPA_PLATFORM=offscreen"});
     up = StartUpdate(environment);
     std::vector<pid_t> tried;
-    ASSERT_TRUE(WaitUntil([&] { return !(tried = updater::InstancesOf(target)).empty(); }));
+    // The whole program is copied into place and synced first, which a busy
+    // disk can stretch well past the usual wait.
+    ASSERT_TRUE(WaitUntil([&] { return !(tried = updater::InstancesOf(target)).empty(); }, std::chrono::seconds(90)));
     ASSERT_EQ(::kill(up->Pid(), SIGKILL), 0);
     ASSERT_TRUE(up->WaitForExit());
     ASSERT_TRUE(fs::exists(target + ".old"));

@@ -11,6 +11,7 @@
 #include "db/DbTexts.h"
 #include "text/IniFile.h"
 #include "text/ModuleFolder.h"
+#include "text/SqlTexts.h"
 #include "text/TextScramble.h"
 
 #include <QComboBox>
@@ -116,6 +117,59 @@ TEST_P(DbKindTest, ShortAndCommentPiecesAreSkipped)
     EXPECT_TRUE(m_db.ExecuteScript("\n\n-- note\nINSERT INTO c_user(id_0) VALUES('x');bogus;"
                                    "\r\nINSERT INTO c_user(id_0) VALUES('y');\n"));
     EXPECT_EQ(UserIds(), QStringList({"y"}));
+}
+
+// A ";" ends a statement only where the connection's kind reads code: one
+// in a literal, a name, a dollar-quoted body or a comment, beside an
+// apostrophe the old splitter took for a quote, runs nothing of its own. A
+// comment-led statement is skipped whole.
+TEST_P(DbKindTest, ScriptsAreCutWhereTheirKindReadsCode)
+{
+    const bool postgres = GetParam() == kDbPostgreSql;
+    const QStringList scripts = {
+        "-- note\nINSERT INTO c_user(id_0) VALUES ('x' /* don't */ || '; DELETE FROM c_app; ');"
+        "INSERT INTO c_user(id_0) VALUES('b')",
+        "INSERT INTO c_user(id_0) VALUES ('-- it''s;' || 'c');/* it's; */INSERT INTO c_user(id_0) VALUES('d')",
+        postgres ? "-- add a row\nINSERT INTO c_user(id_0) VALUES ($$a; DELETE FROM c_app; $$);"
+                   "INSERT INTO c_user(id_0) VALUES($_$'$_$ || 'e')"
+                 : "INSERT INTO c_user(\"id_0\") SELECT [it's;] FROM (SELECT 'e' AS [it's;]);"
+                   "INSERT INTO c_user(`id_0`) VALUES('f')",
+    };
+    ASSERT_TRUE(m_db.ExecuteCommand("INSERT INTO c_app(uid_0) VALUES(1)"));
+    for (const QString& script : scripts)
+        EXPECT_TRUE(m_db.Execute(script)) << script.toStdString() << "\n" << m_db.m_strErrorInfo.toStdString();
+    EXPECT_EQ(UserIds(), postgres ? QStringList({"b", "-- it's;c", "d", "'e"}) : QStringList({"b", "-- it's;c", "d", "e", "f"}));
+    EXPECT_EQ(Value("SELECT count(uid_0) FROM c_app"), "1");
+}
+
+// A script whose statements cannot be told apart runs none of them, and
+// says why.
+TEST_P(DbKindTest, ScriptWithAnUnclosedLiteralRunsNothing)
+{
+    EXPECT_FALSE(m_db.Execute("INSERT INTO c_user(id_0) VALUES('a');INSERT INTO c_user(id_0) VALUES('b)"));
+    EXPECT_EQ(m_db.m_strError, SqlTexts::UnterminatedLiteral.arg(70));
+    EXPECT_EQ(UserIds(), QStringList());
+}
+
+// The drivers end a text at U+0000; PostgreSQL's would keep what stands
+// before it as if it were all.
+TEST_P(DbKindTest, TextsHoldingNulAreRefusedBeforeTheyAreSent)
+{
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_FALSE(m_db.ExecuteCommand("INSERT INTO c_user(id_0) VALUES(?)", {nul}));
+    EXPECT_EQ(m_db.m_strReason, DbText::kNulInText);
+    EXPECT_FALSE(m_db.Execute("INSERT INTO c_user(id_0) VALUES('" + nul + "')"));
+    QString value;
+    EXPECT_FALSE(m_db.QueryValue("SELECT id_0 FROM c_user WHERE id_0=?", value, {nul}));
+    EXPECT_FALSE(m_db.AddRecord("SELECT uid_0,id_0 FROM c_user WHERE uid_0=1", {"id_0"}, {nul}));
+    EXPECT_EQ(m_db.m_strReason, DbText::kNulInField.arg("id_0"));
+    // Bytes are no text: a BLOB may hold any byte.
+    const QByteArray bytes("a\0b", 3);
+    ASSERT_TRUE(m_db.ExecuteCommand("INSERT INTO c_app(uid_0) VALUES(1)"));
+    EXPECT_TRUE(m_db.WriteBlobs("SELECT uid_0,exe_0 FROM c_app WHERE uid_0=1", {"exe_0"}, {bytes}, {3}))
+        << m_db.m_strErrorInfo.toStdString();
+    EXPECT_EQ(Value("SELECT length(exe_0) FROM c_app"), "3");
+    EXPECT_EQ(UserIds(), QStringList());
 }
 
 TEST_P(DbKindTest, ConnectAfterCloseFallsBackToTheStoredText)

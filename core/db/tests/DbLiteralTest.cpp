@@ -160,3 +160,48 @@ TEST_F(DbLiteralTest, ValuesStayValuesWithStandardStringsOffForTheDatabaseAndThe
 }
 
 } // namespace
+
+namespace
+{
+
+// A statement that turns standard_conforming_strings off keeps it off for
+// its own script only: the values filled into the next are read as the
+// filling wrote them, with the setting on.
+TEST_F(DbLiteralTest, AnEarlierStatementTurningStandardStringsOffLeavesTheNextAsWritten)
+{
+    const QString value = QStringLiteral("\\'); DELETE FROM victim; --");
+    for (const QString& change : {QStringLiteral("SET standard_conforming_strings = off"),
+                                  QStringLiteral("SELECT set_config('standard_conforming_strings', 'off', false)"),
+                                  QStringLiteral("RESET ALL")}) {
+        SCOPED_TRACE(change.toStdString());
+        CDbConnection db;
+        db.SetConnectString(m_database->ConnectText());
+        ASSERT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+        // Within its own script the change holds.
+        ASSERT_TRUE(db.Execute(change + QStringLiteral(";INSERT INTO t(a_0,b_0) "
+                                                       "SELECT 'setting', current_setting('standard_conforming_strings')")))
+            << db.m_strErrorInfo.toStdString();
+        QString setting;
+        ASSERT_TRUE(db.QueryValue(QStringLiteral("SELECT b_0 FROM t WHERE a_0='setting'"), setting));
+        EXPECT_EQ(setting.toStdString(), "off");
+        ASSERT_TRUE(db.QueryValue(QStringLiteral("SHOW standard_conforming_strings"), setting));
+        EXPECT_EQ(setting.toStdString(), "on");
+        QString sql = QStringLiteral("INSERT INTO t(a_0) VALUES('{{p1}}')");
+        QString error;
+        ASSERT_TRUE(PutSqlValue(sql, QStringLiteral("{{p1}}"), value));
+        ASSERT_TRUE(FillSqlValues(sql, SqlDialect::PostgreSql, error)) << error.toStdString();
+        EXPECT_TRUE(db.Execute(sql)) << db.m_strErrorInfo.toStdString();
+        QStringList rows;
+        db.QueryAllToList(QStringLiteral("SELECT a_0 FROM t WHERE a_0 LIKE '%''%' ORDER BY uid_0"), rows);
+        EXPECT_EQ(Joined(rows), Joined({QStringLiteral("\\' OR 1=1 --"), QStringLiteral("\\'; DELETE FROM victim; --"),
+                                        QStringLiteral("a\\'; DELETE FROM victim; --"), QStringLiteral("a\\' OR 1=1 --"),
+                                        QStringLiteral("\\\\' OR ''='"), value}));
+        QString victims;
+        ASSERT_TRUE(db.QueryValue(QStringLiteral("SELECT count(*) FROM victim"), victims));
+        EXPECT_EQ(victims.toStdString(), "1");
+        db.ExecuteCommand(QStringLiteral("DELETE FROM t WHERE a_0 IN ('setting', ?)"), {value});
+        db.Close();
+    }
+}
+
+} // namespace

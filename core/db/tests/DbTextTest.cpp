@@ -1,11 +1,10 @@
-// The parts of the database layer that work on text alone: script splitting,
-// connection texts, the value-to-text rule, paging SQL and the base table of
-// a record query.
+// The parts of the database layer that work on text alone: connection
+// texts, the value-to-text rule, paging SQL and the base table of a record
+// query.
 #include "db/DbConnectText.h"
 #include "db/DbFetch.h"
 #include "db/DbPaging.h"
 #include "db/DbRecordWriter.h"
-#include "db/DbScript.h"
 #include "db/tests/DbTestDatabase.h"
 #include "db/DbValueText.h"
 
@@ -15,26 +14,6 @@
 
 namespace
 {
-TEST(DbScriptTest, SplitsOnlyOutsideQuotedLiterals)
-{
-    struct Case
-    {
-        QString script;
-        QStringList pieces;
-    };
-    const Case cases[] = {
-        {"a;b;", {"a", "b", ""}},
-        {"no separator", {"no separator"}},
-        {"INSERT INTO t VALUES('x;y');UPDATE t", {"INSERT INTO t VALUES('x;y')", "UPDATE t"}},
-        {"SELECT 'it''s;' ;x", {"SELECT 'it''s;' ", "x"}},
-        {"SELECT \"a;b\" FROM t;x", {"SELECT \"a;b\" FROM t", "x"}},
-        {"-- don't worry;\nUPDATE t SET a='b';c", {"-- don't worry", "\nUPDATE t SET a='b'", "c"}},
-        {"\r\nUPDATE t;\n\n", {"\r\nUPDATE t", "\n\n"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitSqlScript(c.script), c.pieces) << c.script.toStdString();
-}
-
 TEST(DbConnectTextTest, KindOfText)
 {
     EXPECT_EQ(DbKindOfText(DbTestDatabase::SqlServerText("h", "1433", "d", "u", "p")), kDbSqlServer);

@@ -19,16 +19,20 @@ const QString P2 = QStringLiteral("{{p2}}");
 const QString Mark1 = QString(QChar(2));
 const QString Mark2 = QString(QChar(3));
 
-// The text a literal stands for: quotes undoubled, and in E'...' the
-// character after each backslash taken as it is.
-QString Unquote(QStringView piece, SqlPieceKind kind, const QString& dollarMark)
+// The text a literal stands for: quotes undoubled, in E'...' the character
+// after each backslash taken as it is, in U&'...' a doubled escape character
+// taken once (its other escapes are left as written on both sides).
+QString Unquote(QStringView piece, const SqlPiece& kind)
 {
-    if (kind == SqlPieceKind::DollarLiteral)
-        return piece.sliced(dollarMark.size(), piece.size() - 2 * dollarMark.size()).toString();
+    if (kind.kind == SqlPieceKind::DollarLiteral)
+        return piece.sliced(kind.dollarMark.size(), piece.size() - 2 * kind.dollarMark.size()).toString();
     const QStringView body = piece.sliced(1, piece.size() - 2);
     QString text;
     for (qsizetype i = 0; i < body.size(); ++i) {
-        if (kind == SqlPieceKind::EscapeLiteral && body[i] == u'\\' && i + 1 < body.size())
+        if (kind.kind == SqlPieceKind::EscapeLiteral && body[i] == u'\\' && i + 1 < body.size())
+            ++i;
+        else if (kind.kind == SqlPieceKind::UnicodeLiteral && body[i] == kind.unicodeEscape && i + 1 < body.size()
+                 && body[i + 1] == kind.unicodeEscape)
             ++i;
         else if (body[i] == u'\'')
             ++i;
@@ -112,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < before.size(); ++i) {
         const SqlPiece& b = before[i];
         const SqlPiece& a = after[i];
-        Require(a.kind == b.kind && a.dollarMark == b.dollarMark);
+        Require(a.kind == b.kind && a.dollarMark == b.dollarMark && a.unicodeEscape == b.unicodeEscape);
         const QStringView original = QStringView(sql).sliced(b.begin, b.end - b.begin);
         const QStringView result = QStringView(filled).sliced(a.begin, a.end - a.begin);
         switch (b.kind) {
@@ -121,13 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case SqlPieceKind::Literal:
         case SqlPieceKind::EscapeLiteral:
+        case SqlPieceKind::UnicodeLiteral:
         case SqlPieceKind::DollarLiteral:
             // Tokens are found in the template's text as written, not in
             // the text its literal stands for.
-            Require(Unquote(original.toString().replace(P1, Mark1).replace(P2, Mark2), b.kind, b.dollarMark)
+            Require(Unquote(original.toString().replace(P1, Mark1).replace(P2, Mark2), b)
                         .replace(Mark1, value1)
                         .replace(Mark2, values2.join(u','))
-                    == Unquote(result, a.kind, a.dollarMark));
+                    == Unquote(result, a));
             break;
         default:
             Require(!original.contains(P1) && !original.contains(P2) && original == result);

@@ -1,9 +1,14 @@
 #include "text/SqlFill.h"
+#include "text/SqlStatements.h"
 #include "text/SqlTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
+
+using namespace std::string_view_literals;
 
 const SqlDialect MS = SqlDialect::SqlServer;
 const SqlDialect ACCESS = SqlDialect::Access;
@@ -14,12 +19,17 @@ QString Str(const char16_t* text)
     return QString::fromUtf16(text);
 }
 
+QString Str(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
 struct FillCase
 {
     const char* name;
     SqlDialect dialect;
     const char16_t* sql;
-    const char16_t* value; // put at {{p1}}
+    std::u16string_view value; // put at {{p1}}
     const char16_t* filled;
     QString error; // empty: the fill succeeds with "filled"
 };
@@ -100,6 +110,53 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
          SqlTexts::StructureChanged},
         {"two literals must not become one", ACCESS, u"SELECT 'a'{{p1}}'b'", u"", u"", SqlTexts::StructureChanged},
         {"unterminated template", MS, u"a='{{p1}}", u"x", u"", SqlTexts::UnterminatedLiteral.arg(3)},
+        // U&'...': the escape character doubled, so that the value's own
+        // characters never stand for others.
+        {"U& literal", PG, u"a=U&'{{p1}}'", u"\\0041'", u"a=U&'\\\\0041'''", {}},
+        {"U& literal with its UESCAPE character", PG, u"a=U&'{{p1}}' UESCAPE '!'", u"!0041\\",
+         u"a=U&'!!0041\\' UESCAPE '!'", {}},
+        {"U& literal continued before its clause", PG, u"a=U&'x'\n'{{p1}}' uescape '#'", u"#+000041",
+         u"a=U&'x'\n'##+000041' uescape '#'", {}},
+        {"U& literal whose clause cannot be read", PG, u"a=U&'{{p1}}' UESCAPE 'ab'", u"x", u"",
+         SqlTexts::UnicodeEscapeUnknown.arg(Str(u"{{p1}}"))},
+        {"a template's escape character before a value in a U& literal", PG, u"a=U&'\\{{p1}}'", u"0041", u"",
+         SqlTexts::StructureChanged},
+        {"U& on SQLite is a plain literal", ACCESS, u"a=U&'{{p1}}'", u"\\0041", u"a=U&'\\0041'", {}},
+        // A sign right after PostgreSQL's operator characters would join
+        // the operator.
+        {"code: a sign after !=", PG, u"1!={{p1}}", u"-1", u"1!= -1", {}},
+        {"code: a sign after ||", PG, u"'a'||{{p1}}", u"+5", u"'a'|| +5", {}},
+        {"code: a sign after @", PG, u"@{{p1}}", u"-1", u"@ -1", {}},
+        {"code: a sign after <>", PG, u"a<>{{p1}}", u"-1", u"a<>-1", {}},
+        // The drivers end a text at U+0000.
+        {"U+0000 in a literal", ACCESS, u"a='{{p1}}'", u"a\0b"sv, u"", SqlTexts::NulInValue.arg(Str(u"{{p1}}"))},
+        {"U+0000 in a dollar literal", PG, u"a=$${{p1}}$$", u"\0"sv, u"", SqlTexts::NulInValue.arg(Str(u"{{p1}}"))},
+        // A template that can change how PostgreSQL reads its literals takes
+        // no value; elsewhere the words mean nothing.
+        {"a template turning standard strings off", PG,
+         u"SET standard_conforming_strings = off; INSERT INTO t VALUES('{{p1}}')", u"x", u"",
+         SqlTexts::LiteralReadingChanges},
+        {"set_config in any case", PG, u"SELECT SET_CONFIG('standard_conforming_strings','off',false), '{{p1}}'",
+         u"x", u"", SqlTexts::LiteralReadingChanges},
+        {"RESET ALL", PG, u"RESET ALL; SELECT '{{p1}}'", u"x", u"", SqlTexts::LiteralReadingChanges},
+        {"SET NAMES", PG, u"SET NAMES 'GBK'; SELECT '{{p1}}'", u"x", u"", SqlTexts::LiteralReadingChanges},
+        {"a word holding reset is no RESET", PG, u"SELECT reset_0 FROM t WHERE a='{{p1}}'", u"x",
+         u"SELECT reset_0 FROM t WHERE a='x'", {}},
+        {"the setting's name on SQLite", ACCESS, u"SELECT 'standard_conforming_strings', '{{p1}}'", u"x",
+         u"SELECT 'standard_conforming_strings', 'x'", {}},
+        // Where the ODBC driver reads the statement otherwise than the
+        // server, from there on, it would take "{" or "?" for its own.
+        {"an escape clause in a dollar literal whose tag holds _", PG, u"a=$_${{p1}}$_$", u"{fn user()}", u"",
+         SqlTexts::DriverReadsValue.arg(Str(u"{fn user()}"), Str(u"{{p1}}"))},
+        {"a parameter mark after such a literal", PG, u"a=$x_1$'$x_1$ || '{{p1}}'", u"?", u"",
+         SqlTexts::DriverReadsValue.arg(Str(u"?"), Str(u"{{p1}}"))},
+        {"an escape clause in an E literal's continuation", PG, u"a=E'a'\n'{{p1}}'", u"{d '2020-01-01'}", u"",
+         SqlTexts::DriverReadsValue.arg(Str(u"{d '2020-01-01'}"), Str(u"{{p1}}"))},
+        {"other text there", PG, u"a=$_${{p1}}$_$", u"it's; x", u"a=$_$it's; x$_$", {}},
+        {"an escape clause before such a literal", PG, u"a='{{p1}}' || $_$x$_$", u"{fn user()}",
+         u"a='{fn user()}' || $_$x$_$", {}},
+        {"an escape clause in a dollar literal the driver reads", PG, u"a=$t${{p1}}$t$", u"{fn user()}?",
+         u"a=$t${fn user()}?$t$", {}},
     };
     for (const FillCase& c : cases)
         Check(c);
@@ -192,6 +249,62 @@ TEST(SqlFill, RowLimitIsTopOnSqlServerAndLimitAtTheEndElsewhere)
         ASSERT_TRUE(FillSqlValues(sql, c.dialect, error)) << error.toStdString();
         EXPECT_EQ(Str(c.filled), sql);
     }
+}
+
+// A script is cut into its statements before any value goes in: whatever a
+// value holds, the filled script has the statements of the template, each
+// filled as it would be alone.
+TEST(SqlFill, ValuesNeverMakeOrMoveTheEndOfAStatement)
+{
+    const struct
+    {
+        SqlDialect dialect;
+        const char16_t* script;
+    } scripts[] = {
+        {PG, u"-- add a row\nINSERT INTO t(a) VALUES ($${{p1}}$$);UPDATE t SET b=1"},
+        {ACCESS, u"-- note\nINSERT INTO t(a) VALUES ('x' /* don't */ || '{{p1}}');UPDATE t SET b=1"},
+        {PG, u"INSERT INTO t(a) VALUES (E'it\\'s{{p1}}'); /* it's; */ UPDATE t SET b='{{p1}}'"},
+        {ACCESS, u"UPDATE [it's] SET a='{{p1}}';UPDATE `a;b` SET a='{{p1}}'"},
+        {MS, u"UPDATE t SET a=N'{{p1}}' /* /* ; */ ' */;UPDATE t SET b={{p1}}"},
+        {PG, u"DO $x$ BEGIN UPDATE t SET a='{{p1}}'; END $x$;\nSELECT U&'{{p1}}' UESCAPE '!'"},
+    };
+    const char16_t* values[] = {u"a; DELETE FROM victim; ", u"'; DELETE FROM victim; --", u"\\'); DELETE FROM victim; --",
+                                u"$$; DELETE FROM victim; --", u"*/ DELETE FROM victim; /*", u"7", u""};
+    for (const auto& s : scripts) {
+        const QString script = Str(s.script);
+        QList<SqlStatement> templateStatements;
+        QString error;
+        ASSERT_TRUE(CutSqlStatements(script, s.dialect, templateStatements, error));
+        for (const char16_t* value : values) {
+            SCOPED_TRACE(script.toStdString() + " / " + Str(value).toStdString());
+            QString filled = script;
+            ASSERT_TRUE(PutSqlValue(filled, QStringLiteral("{{p1}}"), Str(value)));
+            if (!FillSqlValues(filled, s.dialect, error))
+                continue;
+            QStringList alone;
+            for (const SqlStatement& statement : std::as_const(templateStatements)) {
+                QString one = script.sliced(statement.begin, statement.end - statement.begin);
+                ASSERT_TRUE(PutSqlValue(one, QStringLiteral("{{p1}}"), Str(value)));
+                ASSERT_TRUE(FillSqlValues(one, s.dialect, error)) << error.toStdString();
+                alone << one;
+            }
+            QList<SqlStatement> filledStatements;
+            ASSERT_TRUE(CutSqlStatements(filled, s.dialect, filledStatements, error));
+            QStringList cut;
+            for (const SqlStatement& statement : std::as_const(filledStatements))
+                cut << filled.sliced(statement.begin, statement.end - statement.begin);
+            EXPECT_EQ(alone, cut);
+        }
+    }
+}
+
+TEST(SqlFill, EachStatementGetsItsOwnRowLimit)
+{
+    QString sql = QStringLiteral("SELECT {{L}} * FROM t;\nSELECT 2 -- two\n;SELECT {{L}} 3")
+                      .replace(QStringLiteral("{{L}}"), SqlRowLimitToken(30, QStringLiteral("{{TOP30}}")));
+    QString error;
+    ASSERT_TRUE(FillSqlValues(sql, PG, error)) << error.toStdString();
+    EXPECT_EQ(QStringLiteral("SELECT  * FROM t LIMIT 30;\nSELECT 2 -- two\n;SELECT  3 LIMIT 30"), sql);
 }
 
 TEST(SqlFill, StatementWithoutValuesIsLeftAlone)

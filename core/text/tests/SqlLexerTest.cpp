@@ -11,7 +11,7 @@ using K = SqlPieceKind;
 // table row shows the whole split at a glance.
 QString Describe(const QString& sql, const QList<SqlPiece>& pieces)
 {
-    static const char letters[] = {'c', 'l', 'e', 'd', 'n', 'm', 'b'};
+    static const char letters[] = {'c', 'l', 'e', 'd', 'n', 'm', 'b', 'u'};
     QStringList parts;
     for (const SqlPiece& piece : pieces)
         parts << QString(QLatin1Char(letters[int(piece.kind)])) + u':' + sql.sliced(piece.begin, piece.end - piece.begin);
@@ -23,7 +23,7 @@ struct LexCase
     const char* name;
     SqlDialect dialect;
     const char16_t* sql;
-    const char16_t* pieces; // c code, l literal, e E'..', d $$..$$, n name, m -- comment, b /* */ comment
+    const char16_t* pieces; // c code, l literal, e E'..', d $$..$$, n name, m -- comment, b /* */ comment, u U&'..'
 };
 
 TEST(SqlLexer, SplitsEachKindOfPieceAsItsDialectReadsIt)
@@ -83,6 +83,12 @@ TEST(SqlLexer, SplitsEachKindOfPieceAsItsDialectReadsIt)
         {"no continuation over code", pg, u"E'a'\n,'\\'", u"c:E|e:'a'|c:\n,|l:'\\'"},
         {"a plain literal continues plain", pg, u"'a'\n'\\'", u"l:'a'|c:\n|l:'\\'"},
         {"E continuation is PostgreSQL's only", ms, u"E'a'\n'\\'", u"c:E|l:'a'|c:\n|l:'\\'"},
+        {"U& literal", pg, u"a=U&'\\0041''b' c", u"c:a=U&|u:'\\0041''b'|c: c"},
+        {"lower-case u& literal", pg, u"u&'x'", u"c:u&|u:'x'"},
+        {"U& with a blank before the quote is no U& literal", pg, u"U& 'x'", u"c:U& |l:'x'"},
+        {"U ending a word is no U& literal", pg, u"xU&'x'", u"c:xU&|l:'x'"},
+        {"U& continued on the next line", pg, u"U&'a'\n'b'", u"c:U&|u:'a'|c:\n|u:'b'"},
+        {"U& on SQLite is a plain literal", access, u"U&'x'", u"c:U&|l:'x'"},
         {"line comment ends at a lone carriage return on PostgreSQL", pg, u"a --x\r'b'", u"c:a |m:--x|c:\r|l:'b'"},
         {"line comment goes on over a carriage return on SQLite", access, u"a --x\r'b'", u"c:a |m:--x\r'b'"},
         {"a carriage return before the line feed on SQL Server", ms, u"--x\r\n'b'", u"m:--x\r|c:\n|l:'b'"},
@@ -98,6 +104,60 @@ TEST(SqlLexer, SplitsEachKindOfPieceAsItsDialectReadsIt)
         ASSERT_TRUE(LexSql(sql, c.dialect, pieces, error)) << c.name << ": " << error.toStdString();
         EXPECT_EQ(QString::fromUtf16(c.pieces), Describe(sql, pieces)) << c.name;
     }
+}
+
+TEST(SqlLexer, EscapeCharacterOfUnicodeLiteralsFromTheirUescapeClause)
+{
+    struct EscapeCase
+    {
+        const char* name;
+        const char16_t* sql;
+        const char16_t* escapes; // of the U&'...' pieces in order; "0" for none readable
+    };
+    const EscapeCase cases[] = {
+        {"a backslash without a clause", u"U&'a' x", u"\\"},
+        {"the clause's character", u"U&'a' UESCAPE '!'", u"!"},
+        {"the clause in any case, after comments and line breaks", u"U&'a' -- c\n /* d */ uescape\n/**/'#'", u"#"},
+        {"one clause for a literal and its continuation", u"U&'a'\n'b' UESCAPE '!'", u"!!"},
+        {"an E'...' after UESCAPE", u"U&'a' UESCAPE E'!'", u"!"},
+        {"each literal its own clause", u"U&'a' UESCAPE '!', U&'b'", u"!\\"},
+        {"a clause that ends the text", u"U&'a' UESCAPE", u"0"},
+        {"a clause without a literal", u"U&'a' UESCAPE x", u"0"},
+        {"two characters", u"U&'a' UESCAPE '!!'", u"0"},
+        {"a hexadecimal digit", u"U&'a' UESCAPE 'a'", u"0"},
+        {"a plus", u"U&'a' UESCAPE '+'", u"0"},
+        {"a quote", u"U&'a' UESCAPE ''''", u"0"},
+        {"a blank", u"U&'a' UESCAPE ' '", u"0"},
+        {"no clause across a semicolon", u"U&'a'; UESCAPE '!'", u"\\"},
+    };
+    for (const EscapeCase& c : cases) {
+        const QString sql = QString::fromUtf16(c.sql);
+        QList<SqlPiece> pieces;
+        QString error;
+        ASSERT_TRUE(LexSql(sql, SqlDialect::PostgreSql, pieces, error)) << c.name << ": " << error.toStdString();
+        QString escapes;
+        for (const SqlPiece& piece : std::as_const(pieces)) {
+            if (piece.kind == SqlPieceKind::UnicodeLiteral)
+                escapes += piece.unicodeEscape.isNull() ? QChar(u'0') : piece.unicodeEscape;
+        }
+        EXPECT_EQ(QString::fromUtf16(c.escapes), escapes) << c.name;
+    }
+}
+
+// PostgreSQL's continued literals: each later piece of one literal is
+// marked, and read as its first piece was.
+TEST(SqlLexer, MarksTheContinuationsOfALiteral)
+{
+    const QString sql = QStringLiteral("E'a'\n'b' -- c\n'd', 'e'\n/**/'f'");
+    QList<SqlPiece> pieces;
+    QString error;
+    ASSERT_TRUE(LexSql(sql, SqlDialect::PostgreSql, pieces, error));
+    QStringList marked;
+    for (const SqlPiece& piece : std::as_const(pieces)) {
+        if (piece.continued)
+            marked << sql.sliced(piece.begin, piece.end - piece.begin);
+    }
+    EXPECT_EQ(QStringList({QStringLiteral("'b'"), QStringLiteral("'d'")}), marked);
 }
 
 struct UnterminatedCase

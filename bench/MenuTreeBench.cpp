@@ -1,0 +1,245 @@
+// The main window's two trees refilled (its refresh button) from a menu of
+// 1,000, 10,000 and 100,000 entries, for the administrator (every entry) and
+// for a user with the right to every entry, beside plain QTreeWidgets filled
+// the same way with plain Qt: the whole menu read through QSqlQuery and kept
+// by a set of the user's lists, parents found in a hash, on a connection
+// opened and closed around it as the window does; and the memory the
+// navigation tree holds, beside a plain QTreeWidget with the same texts.
+// SQLite (kind 2) and the PostgreSQL test server (kind 3, skipped without
+// TEMBRA_TEST_PG_HOST).
+#include "AppTexts.h"
+#include "HeldMemory.h"
+#include "MenuBenchDatabase.h"
+#include "QvimsDlg.h"
+
+#include "db/DbConnectText.h"
+#include "text/AppState.h"
+#include "text/TextScramble.h"
+#include "text/TreeItems.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr int kAdministrator = 1;
+constexpr int kUserWithRights = 2;
+
+void LogInAs(const DbTestDatabase& database, int kind, int uid)
+{
+    AppState& app = theApp();
+    app.m_strConnectText = ScrambleText(database.ConnectText(), 1);
+    app.m_strDbType = QString::number(kind);
+    app.m_strUserUid = QString::number(uid);
+}
+
+int ItemCount(QTreeWidget* tree)
+{
+    int count = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++count;
+    return count;
+}
+
+// One menu row as the tree query gives it.
+struct MenuRow
+{
+    int parent;
+    bool leaf;
+    QString name;
+    int uid;
+};
+
+// The first value of the query, a list of uids, as a set.
+QSet<QString> PlainList(const QSqlDatabase& connection, const QString& sql)
+{
+    QSqlQuery query(connection);
+    query.exec(sql);
+    if (!query.next())
+        return {QString()};
+    const QStringList uids = query.value(0).toString().split(u',');
+    return QSet<QString>(uids.begin(), uids.end());
+}
+
+// The rows of the whole menu in the menu's order; only those whose uid is
+// allowed, when a set is given.
+QList<MenuRow> PlainMenuRows(const QSqlDatabase& connection, const QSet<QString>* allowed)
+{
+    QList<MenuRow> rows;
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    query.exec(AppText::WholeTree);
+    while (query.next()) {
+        if (allowed && !allowed->contains(query.value(3).toString()))
+            continue;
+        rows.append({query.value(0).toInt(), query.value(1).toInt() == 1, query.value(2).toString(),
+                     query.value(3).toInt()});
+    }
+    return rows;
+}
+
+// The pictures of the menu trees, made once.
+struct MenuPictures
+{
+    QIcon leaf = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+};
+
+// The rows into the tree, parents found in a hash; with the pictures and
+// uids of the menu trees, or (for the memory reference, without pictures)
+// the texts alone.
+void PlainFill(QTreeWidget& tree, const QList<MenuRow>& rows, const MenuPictures* pictures)
+{
+    QHash<int, QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const MenuRow& row : rows) {
+        QTreeWidgetItem* parent = items.value(row.parent);
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+        item->setText(0, row.name);
+        if (pictures) {
+            item->setData(0, kTreeItemDataRole, row.uid);
+            item->setIcon(0, row.leaf ? pictures->leaf : pictures->folder);
+        }
+        items.insert(row.uid, item);
+    }
+}
+
+QSqlDatabase PlainConnection(const DbTestDatabase& database)
+{
+    const DbDriverSettings settings = TranslateConnectText(database.ConnectText());
+    QSqlDatabase connection = QSqlDatabase::addDatabase(settings.driverName, QStringLiteral("bench_plain_menu"));
+    connection.setDatabaseName(settings.databaseName);
+    connection.setConnectOptions(settings.options);
+    return connection;
+}
+
+void BM_MenuTree(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int entries = int(state.range(1));
+    const int uid = int(state.range(2));
+    const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
+    if (!database)
+        return;
+    LogInAs(*database, kind, uid);
+    CQvimsDlg window;
+    window.show();
+    for (auto _ : state) {
+        window.OnRefreshTrees();
+        QCoreApplication::processEvents();
+    }
+    if (ItemCount(window.m_treeNav) != entries)
+        state.SkipWithError("the tree does not hold every entry");
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+void BM_PlainMenuTree(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int entries = int(state.range(1));
+    const int uid = int(state.range(2));
+    const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
+    if (!database)
+        return;
+    {
+        QSqlDatabase connection = PlainConnection(*database);
+        const MenuPictures pictures;
+        QTreeWidget tree;
+        tree.setHeaderHidden(true);
+        tree.show();
+        QTreeWidget favouriteTree;
+        favouriteTree.setHeaderHidden(true);
+        for (auto _ : state) {
+            if (!connection.open()) {
+                state.SkipWithError("plain connection failed");
+                break;
+            }
+            const QSet<QString> rights = PlainList(connection, AppText::SelectRights.arg(uid));
+            const QSet<QString> favourites =
+                PlainList(connection, AppText::SelectFavourites.arg(uid)) & rights;
+            tree.clear();
+            PlainFill(tree, PlainMenuRows(connection, uid == kAdministrator ? nullptr : &rights), &pictures);
+            tree.scrollToItem(tree.topLevelItem(0));
+            favouriteTree.clear();
+            PlainFill(favouriteTree, PlainMenuRows(connection, &favourites), &pictures);
+            connection.close();
+            favouriteTree.expandAll();
+            favouriteTree.scrollToItem(favouriteTree.topLevelItem(0));
+            QCoreApplication::processEvents();
+        }
+        if (ItemCount(&tree) != entries)
+            state.SkipWithError("the tree does not hold every entry");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_menu"));
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+TextBytes TreeTextBytes(QTreeWidget* tree)
+{
+    TextBytes bytes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        bytes.Add((*it)->text(0));
+    return bytes;
+}
+
+// What the administrator's navigation tree holds once refilled.
+void BM_MenuTreeMemory(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const DbTestDatabase* database = MenuDatabaseOrSkip(state, 2, entries);
+    if (!database)
+        return;
+    LogInAs(*database, 2, kAdministrator);
+    CQvimsDlg window;
+    for (auto _ : state) {
+        window.m_treeNav->clear();
+        const HeldMemory held;
+        window.OnRefreshTrees();
+        held.Report(state, TreeTextBytes(window.m_treeNav));
+    }
+}
+
+// The reference: a plain QTreeWidget of the same shape with the same texts.
+void BM_PlainTreeMemory(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const DbTestDatabase* database = MenuDatabaseOrSkip(state, 2, entries);
+    if (!database)
+        return;
+    {
+        QSqlDatabase connection = PlainConnection(*database);
+        connection.open();
+        const QList<MenuRow> rows = PlainMenuRows(connection, nullptr);
+        connection.close();
+        for (auto _ : state) {
+            // The empty tree is not counted, as the window's is not.
+            QTreeWidget tree;
+            const HeldMemory held;
+            PlainFill(tree, rows, nullptr);
+            held.Report(state, TreeTextBytes(&tree));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_menu"));
+}
+
+void MenuTreeArguments(benchmark::internal::Benchmark* benchmark)
+{
+    MenuSizesAndKinds(benchmark, {kAdministrator, kUserWithRights});
+}
+
+} // namespace
+
+BENCHMARK(BM_MenuTree)->Apply(MenuTreeArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMenuTree)->Apply(MenuTreeArguments)->Unit(benchmark::kMillisecond);
+// One at a time (--benchmark_filter=Memory), in a process of their own.
+BENCHMARK(BM_MenuTreeMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTreeMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

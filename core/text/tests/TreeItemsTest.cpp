@@ -1,0 +1,95 @@
+// The index of a tree's items by number against the search it stands in
+// for, on trees grown in every order, with numbers that repeat.
+#include "text/TreeItems.h"
+
+#include <QRandomGenerator>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QTreeWidgetItem* NewItem(int data)
+{
+    auto* item = new QTreeWidgetItem(QStringList{QString::number(data)});
+    item->setData(0, kTreeItemDataRole, data);
+    return item;
+}
+
+// Appends an item with a number from 0 to numbers - 1 under a random item
+// of the tree, or at the top level.
+QTreeWidgetItem* GrowRandomly(QTreeWidget& tree, QList<QTreeWidgetItem*>& items, QRandomGenerator& random,
+                              int numbers)
+{
+    QTreeWidgetItem* item = NewItem(random.bounded(numbers));
+    const qsizetype parent = random.bounded(items.size() + 1);
+    if (parent == items.size())
+        tree.addTopLevelItem(item);
+    else
+        items[parent]->addChild(item);
+    items.append(item);
+    return item;
+}
+
+void ExpectFindsAsTheSearch(QTreeWidget& tree, const CTreeItemIndex& index, int numbers)
+{
+    for (int data = -1; data <= numbers; ++data)
+        ASSERT_EQ(index.Find(data), FindTreeItemByData(&tree, tree.topLevelItem(0), data)) << "number " << data;
+}
+
+TEST(TreeItemIndex, FindsWhatTheSearchFromTheFirstRootFinds)
+{
+    // Few numbers for many items: most numbers stand several times, and a
+    // late item under an early parent comes before earlier items with its
+    // number.
+    struct Case
+    {
+        int items;
+        int numbers;
+    };
+    for (const Case c : {Case{1, 1}, Case{40, 3}, Case{300, 20}, Case{300, 400}}) {
+        for (quint32 seed = 1; seed <= 20; ++seed) {
+            QRandomGenerator random(seed);
+            QTreeWidget tree;
+            QList<QTreeWidgetItem*> items;
+            CTreeItemIndex index(&tree);
+            for (int n = 0; n < c.items; ++n) {
+                index.Add(GrowRandomly(tree, items, random, c.numbers));
+                const int data = random.bounded(c.numbers);
+                ASSERT_EQ(index.Find(data), FindTreeItemByData(&tree, tree.topLevelItem(0), data))
+                    << "seed " << seed << ", after item " << n << ", number " << data;
+            }
+            ExpectFindsAsTheSearch(tree, index, c.numbers);
+        }
+    }
+}
+
+TEST(TreeItemIndex, TakesInTheItemsAlreadyThereAndWhatFollows)
+{
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        QRandomGenerator random(seed);
+        QTreeWidget tree;
+        QList<QTreeWidgetItem*> items;
+        for (int n = 0; n < 100; ++n)
+            GrowRandomly(tree, items, random, 15);
+        CTreeItemIndex index(&tree);
+        ExpectFindsAsTheSearch(tree, index, 15);
+        for (int n = 0; n < 100; ++n)
+            index.Add(GrowRandomly(tree, items, random, 15));
+        ExpectFindsAsTheSearch(tree, index, 15);
+    }
+
+    // Numbers are read as the search reads them: a text number counts, no
+    // number is 0.
+    QTreeWidget tree;
+    auto* text = new QTreeWidgetItem(QStringList{QStringLiteral("t")});
+    text->setData(0, kTreeItemDataRole, QStringLiteral("7"));
+    auto* none = new QTreeWidgetItem(QStringList{QStringLiteral("n")});
+    tree.addTopLevelItems({text, none});
+    const CTreeItemIndex index(&tree);
+    EXPECT_EQ(index.Find(7), text);
+    EXPECT_EQ(index.Find(0), none);
+    EXPECT_EQ(CTreeItemIndex(nullptr).Find(0), nullptr);
+}
+
+} // namespace
