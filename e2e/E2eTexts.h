@@ -34,6 +34,8 @@ inline const QString PrinterDialog = QStringLiteral("^(Print|打印)$");
 // The print preview fills the screen; its 关闭 sits in its tool bar (in its
 // client area).
 inline const QString PreviewWindow = QStringLiteral("^打印预览");
+// The dialog that picks a file to upload or open.
+inline const QString FileDialog = QStringLiteral("^打开文件$");
 constexpr int PreviewCloseX = 146, PreviewCloseY = 15;
 // The platform's printer dialog prints to a PDF file in the working folder
 // (the program folder) unless told otherwise.

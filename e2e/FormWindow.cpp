@@ -13,10 +13,6 @@ bool IsTextPixel(QRgb pixel, QRgb background)
     return qAbs(qGray(pixel) - qGray(background)) > 90;
 }
 
-// The marker put on the clipboard before a copy, so that a copy that did
-// not happen reads as empty rather than as the text copied before.
-const QString kClipboardMarker = QStringLiteral("\x01e2e-nothing-copied");
-
 } // namespace
 
 FormWindow::FormWindow(const XDesktop& desktop, const QString& entry, const QString& window,
@@ -82,13 +78,8 @@ void FormWindow::PickFromList(const QRect& box, int index) const
 
 QString FormWindow::Read(int id) const
 {
-    m_desktop->SetClipboard(kClipboardMarker);
-    // xclip takes the clipboard a moment after it starts.
-    XDesktop::WaitUntil([this] { return m_desktop->Clipboard() == kClipboardMarker; }, 2000, 50);
     Click(id);
-    m_desktop->Key(QStringLiteral("ctrl+a ctrl+c"));
-    const QString text = m_desktop->Clipboard();
-    return text == kClipboardMarker ? QString() : text;
+    return m_desktop->Copy(QStringLiteral("ctrl+a ctrl+c"));
 }
 
 QRect FormWindow::CellScreenRect(int tableId, int row, int column) const
@@ -132,6 +123,27 @@ void FormWindow::ChooseInCell(int tableId, int row, int column, int index) const
 QImage FormWindow::GridImage(int tableId) const
 {
     return m_desktop->Grab().copy(ControlScreenRect(tableId));
+}
+
+QImage FormWindow::ImageAfter(int id, const QImage& before, int timeoutMs) const
+{
+    QImage image;
+    XDesktop::WaitUntil(
+        [&] {
+            const QImage now = GridImage(id);
+            const bool settled = now == image && now != before;
+            image = now;
+            return settled;
+        },
+        timeoutMs, 200);
+    return image;
+}
+
+int FormWindow::WaitForFilledRows(int tableId, int column, int rows, int timeoutMs) const
+{
+    int shown = -1;
+    XDesktop::WaitUntil([&] { return (shown = FilledRows(tableId, column)) == rows; }, timeoutMs);
+    return shown;
 }
 
 int FormWindow::VisibleRows(int tableId) const

@@ -51,6 +51,13 @@ public:
     // How many rows the grid shows whole.
     int VisibleRows(int tableId) const;
     QImage GridImage(int tableId) const;
+    // The control's picture (a grid's, a chart's) once it differs from the
+    // one given and has stopped changing: a busy machine fills and paints
+    // late. The last picture seen when the time runs out first.
+    QImage ImageAfter(int id, const QImage& before = QImage(), int timeoutMs = 5000) const;
+    // Waits until the grid shows that many filled rows in the column; the
+    // count shown last.
+    int WaitForFilledRows(int tableId, int column, int rows, int timeoutMs = 5000) const;
 
     const XDesktop& Desktop() const { return *m_desktop; }
 

@@ -25,6 +25,7 @@ const QByteArray kFailingOpener = kOpener + "echo \"xdg-open: no method availabl
 // A point on the first line of a message box's text, from the box's top
 // left (the text starts 32 pixels in).
 constexpr int kMessageTextX = 48, kMessageTextY = 16;
+constexpr int kLoginIdAttempts = 3;
 
 // The selection of the navigation tree (the style's highlight).
 bool IsHighlight(QRgb pixel)
@@ -151,13 +152,18 @@ bool ProgramSession::LogIn(const QString& loginId, const QString& password)
         m_strProblem = QStringLiteral("no login dialog");
         return false;
     }
-    // The dialog fills its list of ids a moment after it shows.
-    XDesktop::Pause(500);
     const QStringList mainWindows = m_desktop.FindWindows(E2eText::MainWindow);
     const QRect place = m_desktop.Geometry(login);
-    m_desktop.Click(place.topLeft() + QPoint(E2eText::LoginIdX, E2eText::LoginIdY));
-    m_desktop.Key(QStringLiteral("ctrl+a BackSpace"));
-    m_desktop.Type(loginId);
+    // The dialog fills its list of ids once a thread has read them; the
+    // last id may land in the box between its emptying and the typing: the
+    // box is read back and typed again until it holds the id.
+    for (int attempt = 0; attempt < kLoginIdAttempts; ++attempt) {
+        m_desktop.Click(place.topLeft() + QPoint(E2eText::LoginIdX, E2eText::LoginIdY));
+        m_desktop.Key(QStringLiteral("ctrl+a BackSpace"));
+        m_desktop.Type(loginId);
+        if (m_desktop.Copy(QStringLiteral("ctrl+a ctrl+c")) == loginId)
+            break;
+    }
     m_desktop.Key(QStringLiteral("Tab"));
     m_desktop.Type(password);
     m_desktop.Key(QStringLiteral("Return"));
@@ -306,7 +312,8 @@ std::optional<FormWindow> ProgramSession::WaitForForm(const QString& entry, int 
         m_strProblem = QStringLiteral("the form %1 did not open").arg(entry);
         return std::nullopt;
     }
-    XDesktop::Pause(300); // its opening actions
+    // Its opening actions run from the program's loop once it is shown.
+    m_desktop.WaitForProgram(window);
     return FormWindow(m_desktop, entry, window, description);
 }
 
@@ -349,15 +356,11 @@ std::optional<QString> ProgramSession::TakeMessageText(int timeoutMs)
     XDesktop::WaitUntil([&] { return !(box = MessageBox()).isEmpty(); }, timeoutMs);
     if (box.isEmpty())
         return std::nullopt;
-    const QString marker = QStringLiteral("\x01e2e-nothing-copied");
-    m_desktop.SetClipboard(marker);
-    XDesktop::WaitUntil([&] { return m_desktop.Clipboard() == marker; }, 2000, 50);
     m_desktop.Click(m_desktop.Geometry(box).topLeft() + QPoint(kMessageTextX, kMessageTextY));
-    m_desktop.Key(QStringLiteral("ctrl+a ctrl+c"));
-    const QString text = m_desktop.Clipboard();
+    const QString text = m_desktop.Copy(QStringLiteral("ctrl+a ctrl+c"));
     m_desktop.Key(QStringLiteral("Return"));
     m_desktop.WaitUntil([&] { return !m_desktop.VisibleWindows().contains(box); }, 3000);
-    return text == marker ? QString() : text;
+    return text;
 }
 
 QString ProgramSession::NewLogText()

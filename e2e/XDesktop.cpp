@@ -1,4 +1,5 @@
 #include "XDesktop.h"
+#include "XEventSync.h"
 #include "XKeyboardMap.h"
 
 #include <QElapsedTimer>
@@ -8,8 +9,10 @@
 
 namespace {
 
-// Time the program gets to take in one input event before the next.
-constexpr int kInputSettleMs = 120;
+// Between the keys of one sequence: the navigation tree misses steps of a
+// faster sequence (End Right Up Right ...). The wait after the sequence is
+// the program's round trip, not a time.
+constexpr int kKeyDelayMs = 60;
 constexpr int kTypeDelayMs = 25;
 constexpr int kMappedKeyMs = 80;
 
@@ -72,6 +75,8 @@ QString XDesktop::WaitForWindow(const QString& namePattern, int timeoutMs) const
             return !found.isEmpty();
         },
         timeoutMs);
+    if (!found.isEmpty())
+        WaitForProgram(found);
     return found;
 }
 
@@ -109,14 +114,14 @@ QString XDesktop::WindowName(const QString& window) const
 void XDesktop::MoveTo(const QPoint& point) const
 {
     XdoTool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-    Pause(kInputSettleMs / 2);
+    WaitForInputHandled();
 }
 
 void XDesktop::Click(const QPoint& point) const
 {
     MoveTo(point);
     XdoTool({QStringLiteral("click"), QStringLiteral("1")});
-    Pause(kInputSettleMs);
+    WaitForInputHandled();
 }
 
 void XDesktop::DoubleClick(const QPoint& point) const
@@ -124,22 +129,22 @@ void XDesktop::DoubleClick(const QPoint& point) const
     MoveTo(point);
     XdoTool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("80"), QStringLiteral("1")});
-    Pause(kInputSettleMs);
+    WaitForInputHandled();
 }
 
 void XDesktop::RightClick(const QPoint& point) const
 {
     MoveTo(point);
     XdoTool({QStringLiteral("click"), QStringLiteral("3")});
-    Pause(kInputSettleMs);
+    WaitForInputHandled();
 }
 
 void XDesktop::Key(const QString& keys) const
 {
-    QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyDelayMs)};
     arguments += keys.split(u' ', Qt::SkipEmptyParts);
     XdoTool(arguments);
-    Pause(kInputSettleMs);
+    WaitForInputHandled();
 }
 
 void XDesktop::Type(const QString& text) const
@@ -153,7 +158,7 @@ void XDesktop::Type(const QString& text) const
     const bool bound = m_keyboardMap->Bind(text);
     XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(bound ? kTypeDelayMs : kMappedKeyMs),
              text});
-    Pause(kInputSettleMs);
+    WaitForInputHandled();
 }
 
 QImage XDesktop::Grab() const
@@ -184,7 +189,36 @@ void XDesktop::SetClipboard(const QString& text) const
     // xclip reads the text, then leaves a copy of itself behind that serves
     // the clipboard until another owner takes it; the program started ends.
     Run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, text.toUtf8(), 5000);
-    Pause(kInputSettleMs);
+    WaitForInputHandled();
+}
+
+QString XDesktop::Copy(const QString& keys) const
+{
+    // A marker put on the clipboard first tells a copy that did not happen.
+    const QString marker = QStringLiteral("\x01e2e-nothing-copied");
+    SetClipboard(marker);
+    // xclip takes the clipboard a moment after it starts.
+    WaitUntil([&] { return Clipboard() == marker; }, 2000, 50);
+    Key(keys);
+    const QString text = Clipboard();
+    return text == marker ? QString() : text;
+}
+
+XEventSync& XDesktop::Sync() const
+{
+    if (!m_sync)
+        m_sync = std::make_unique<XEventSync>(m_strDisplay, !m_strManagerWindow.isEmpty());
+    return *m_sync;
+}
+
+void XDesktop::WaitForInputHandled() const
+{
+    Sync().WaitForInputHandled();
+}
+
+void XDesktop::WaitForProgram(const QString& window) const
+{
+    Sync().WaitForProgram(window);
 }
 
 bool XDesktop::WaitUntil(const std::function<bool()>& test, int timeoutMs, int stepMs)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class XEventSync;
 class XKeyboardMap;
 
 // The window system of one display as a person meets it, through the X tools
@@ -51,6 +52,10 @@ public:
     bool Screenshot(const QString& path) const;
     QString Clipboard() const;
     void SetClipboard(const QString& text) const;
+    // Sends the keys that copy ("ctrl+a ctrl+c") and returns what they put
+    // on the clipboard; empty when they copied nothing (not the text copied
+    // before).
+    QString Copy(const QString& keys) const;
 
     // Runs a tool on this display (pdftotext, zbarimg, python3 ...) and
     // returns what it wrote to its output.
@@ -62,14 +67,24 @@ public:
     // Waits, letting the program work, until the test holds or the time is up.
     static bool WaitUntil(const std::function<bool()>& test, int timeoutMs = 10000, int stepMs = 100);
     static void Pause(int ms);
+    // Waits until the programs taking input now (the focused one, the one
+    // under the pointer) have handled the input sent so far, run the work it
+    // posted and painted the result; a later result (a thread's) is waited
+    // for by what it shows.
+    void WaitForInputHandled() const;
+    // The same for the program of the window (as FindWindows gives it).
+    void WaitForProgram(const QString& window) const;
 
 private:
     QString Run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
                 int timeoutMs = 15000) const;
     QString XdoTool(const QStringList& arguments) const;
+    XEventSync& Sync() const;
 
     QString m_strDisplay;
     QString m_strManagerWindow;
     // Made at the first text typed, when the display runs.
     mutable std::unique_ptr<XKeyboardMap> m_keyboardMap;
+    // Made at the first wait, when the display runs.
+    mutable std::unique_ptr<XEventSync> m_sync;
 };

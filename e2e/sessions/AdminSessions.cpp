@@ -17,12 +17,13 @@ TEST_F(AdminSessions, UserList_QueryAllAndByLoginId)
     Step(QStringLiteral("查 询 with the box empty lists every user"));
     form->Click(Query);
     ExpectNoMessage();
-    EXPECT_EQ(form->FilledRows(Grid, 0), Db().Count(QStringLiteral("SELECT COUNT(*) FROM c_user")));
+    const int users = Db().Count(QStringLiteral("SELECT COUNT(*) FROM c_user"));
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, users), users);
     Step(QStringLiteral("查 询 for zhang"));
     form->Fill(LoginId, E2eText::OrdinaryUser);
     form->Click(Query);
     ExpectNoMessage();
-    EXPECT_EQ(form->FilledRows(Grid, 0), 1);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, 1), 1);
 }
 
 TEST_F(AdminSessions, LoginLog_ShowsThisLogin)
@@ -35,7 +36,8 @@ TEST_F(AdminSessions, LoginLog_ShowsThisLogin)
     ExpectNoMessage();
     const int logged = Db().Count(QStringLiteral("SELECT COUNT(*) FROM log_client_login"));
     EXPECT_GT(logged, 0);
-    EXPECT_GE(form->FilledRows(Grid, 0), 1) << "the logins are not listed";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->FilledRows(Grid, 0) >= 1; }, 5000))
+        << "the logins are not listed";
 }
 
 // On a program start of its own: three refused logins, then one that

@@ -96,7 +96,7 @@ TEST_F(BusinessSessions, OrderEntry_NewLinesTypedSavedReopenedAndChanged)
     EXPECT_EQ(again->Read(Customer), QStringLiteral("宏达建材"));
     EXPECT_EQ(again->Read(Note), QStringLiteral("端到端测试"));
     EXPECT_DOUBLE_EQ(Number(again->Read(Total)), 521.0);
-    EXPECT_EQ(again->FilledRows(Lines, GoodsColumn), 2);
+    EXPECT_EQ(again->WaitForFilledRows(Lines, GoodsColumn, 2), 2);
 
     Step(QStringLiteral("change the first line's quantity, delete the second, 保存修改"));
     again->EditCell(Lines, 0, QuantityColumn, QStringLiteral("4"));
@@ -138,7 +138,7 @@ TEST_F(BusinessSessions, OrderEntry_ChosenProductRecomputesAmountAndTotal)
     Desktop().Type(QStringLiteral("2.5"));
     Desktop().Key(QStringLiteral("Return"));
     EXPECT_DOUBLE_EQ(Number(form->Read(Total)), 25.0);
-    EXPECT_EQ(form->FilledRows(Lines, AmountColumn), 1);
+    EXPECT_EQ(form->WaitForFilledRows(Lines, AmountColumn, 1), 1);
 
     Step(QStringLiteral("螺母 M8 chosen from the line's 商品 list (the second entry), Tab, Escape"));
     form->ChooseInCell(Lines, 0, GoodsColumn, 1);
@@ -178,8 +178,8 @@ TEST_F(BusinessSessions, OrderEntry_TabPastAnEmptyQuantityWithoutAMessage)
     Desktop().Key(QStringLiteral("Tab"));
     Desktop().Key(QStringLiteral("Escape"));
     ExpectNoMessage();
-    EXPECT_EQ(form->FilledRows(Lines, PriceColumn), 1) << "the chosen product brought no price";
-    EXPECT_EQ(form->FilledRows(Lines, AmountColumn), 0) << "a line without a quantity shows an amount";
+    EXPECT_EQ(form->WaitForFilledRows(Lines, PriceColumn, 1), 1) << "the chosen product brought no price";
+    EXPECT_EQ(form->WaitForFilledRows(Lines, AmountColumn, 0), 0) << "a line without a quantity shows an amount";
     EXPECT_DOUBLE_EQ(Number(form->Read(Total)), 0.0);
 }
 

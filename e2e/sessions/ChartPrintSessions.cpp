@@ -41,7 +41,6 @@ TEST_F(ChartPrintSessions, DeliveryNote_PrintToPdf)
     Step(QStringLiteral("打 印, then Print in the printer dialog (to a PDF file)"));
     form->Click(Print);
     ASSERT_FALSE(Desktop().WaitForWindow(E2eText::PrinterDialog).isEmpty()) << "no printer dialog";
-    XDesktop::Pause(300);
     Desktop().Key(QStringLiteral("Return")); // its default button: Print
     ASSERT_TRUE(WaitForFile(pdf)) << "no PDF was printed";
 
@@ -70,10 +69,16 @@ TEST_F(ChartPrintSessions, DeliveryNote_PreviewShowsTheCodes)
     form->Click(Preview);
     const QString preview = Desktop().WaitForWindow(E2eText::PreviewWindow);
     ASSERT_FALSE(preview.isEmpty()) << "no print preview";
-    XDesktop::Pause(500);
+    // The pages are drawn after the window shows.
     const QString shot = Program().Folder() + QStringLiteral("preview.png");
-    ASSERT_TRUE(Desktop().Screenshot(shot));
-    const QString codes = Desktop().Output(QStringLiteral("zbarimg"), {QStringLiteral("-q"), shot});
+    QString codes;
+    XDesktop::WaitUntil(
+        [&] {
+            codes = Desktop().Screenshot(shot) ? Desktop().Output(QStringLiteral("zbarimg"), {QStringLiteral("-q"), shot})
+                                                : QString();
+            return codes.contains(QStringLiteral("QR-Code:")) && codes.contains(QStringLiteral("CODE-128:"));
+        },
+        10000, 300);
     EXPECT_TRUE(codes.contains(QStringLiteral("QR-Code:DN-20260042"))) << qPrintable(codes);
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:20260042"))) << qPrintable(codes);
     Step(QStringLiteral("关闭 the preview"));
@@ -114,7 +119,7 @@ TEST_F(ChartPrintSessions, DeliveryNote_ContactsPopup)
     const int contacts = Db().Count(
         QStringLiteral("SELECT COUNT(*) FROM d_customer_contact WHERE customer_0='华东五金有限公司'"));
     EXPECT_GT(contacts, 0);
-    EXPECT_EQ(popup->FilledRows(ContactGrid, 1), contacts);
+    EXPECT_EQ(popup->WaitForFilledRows(ContactGrid, 1, contacts), contacts);
     EXPECT_EQ(popup->Read(PopupCustomer), QStringLiteral("华东五金有限公司"));
     Step(QStringLiteral("the note stays usable while its popup is open: 客户联系人 again opens a second one"));
     const QStringList withOne = Program().FormWindows(ContactsEntry);
@@ -142,7 +147,8 @@ TEST_F(ChartPrintSessions, CustomerContacts_EntryShowsContacts)
 {
     std::optional<FormWindow> form = Open(QStringLiteral("客户联系人"));
     ASSERT_TRUE(form);
-    EXPECT_GT(form->FilledRows(3, 1), 0) << "the entry opens an empty form";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->FilledRows(3, 1) > 0; }, 5000))
+        << "the entry opens an empty form";
 }
 
 // 销售图表: each chart button draws its chart in the picture; a file name in
@@ -158,7 +164,7 @@ TEST_F(ChartPrintSessions, SalesChart_ButtonsDrawChartsAndSave)
         Step(QStringLiteral("chart button %1").arg(button));
         form->Click(button);
         ExpectNoMessage();
-        charts << Desktop().Grab().copy(form->ControlScreenRect(Picture));
+        charts << form->ImageAfter(Picture, charts.value(charts.size() - 1));
         EXPECT_GT(ColoursIn(charts.last()), 3) << "nothing drawn";
     }
     EXPECT_NE(charts[0], charts[1]);
@@ -182,22 +188,21 @@ TEST_F(ChartPrintSessions, ShiftBoardAndAnimation_Drawn)
     std::optional<FormWindow> board = Open(QStringLiteral("排班看板"));
     ASSERT_TRUE(board);
     Step(QStringLiteral("the board is drawn"));
-    const QImage whole = Desktop().Grab().copy(board->ControlScreenRect(Board));
+    const QImage whole = board->ImageAfter(Board);
     EXPECT_GT(ColoursIn(whole), 8);
     Step(QStringLiteral("岗位筛选 with a post, 刷 新"));
     const QString post = Db().Value(QStringLiteral("SELECT post_0 FROM d_shift_node WHERE post_0<>'' ORDER BY uid_0"));
     board->Fill(Post, post);
     board->Click(Refresh);
     ExpectNoMessage();
-    EXPECT_NE(Desktop().Grab().copy(board->ControlScreenRect(Board)), whole) << "the filter changed nothing";
+    EXPECT_NE(board->ImageAfter(Board, whole), whole) << "the filter changed nothing";
 
     std::optional<FormWindow> animation = Open(QStringLiteral("动画窗体"));
     ASSERT_TRUE(animation);
     Step(QStringLiteral("two moments of the animation differ"));
     const QImage one = Desktop().Grab().copy(animation->Geometry());
-    XDesktop::Pause(700);
-    const QImage two = Desktop().Grab().copy(animation->Geometry());
-    EXPECT_NE(one, two) << "the animation does not move";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return Desktop().Grab().copy(animation->Geometry()) != one; }, 3000))
+        << "the animation does not move";
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST_F(DocumentSessions, DetailLookup_CodeFillsTheLineAndTotalsFollow)
     Step(QStringLiteral("type A01 and Return into the 编码 of the first row the form adds when it opens"));
     form->EditCell(Grid, 0, CodeColumn, QStringLiteral("A01"));
     Desktop().Key(QStringLiteral("Return"));
-    EXPECT_EQ(form->FilledRows(Grid, NameColumn), 1) << "the name was not filled from the code";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, NameColumn, 1), 1) << "the name was not filled from the code";
 
     Step(QStringLiteral("edit the quantity of the first line"));
     form->EditCell(Grid, 0, QuantityColumn, QStringLiteral("4"));
@@ -61,7 +61,7 @@ TEST_F(DocumentSessions, DetailLookup_CodeFillsTheLineAndTotalsFollow)
     form->Click(AddLine);
     form->EditCell(Grid, 1, CodeColumn, QStringLiteral("C01"));
     Desktop().Key(QStringLiteral("Return"));
-    EXPECT_EQ(form->FilledRows(Grid, NameColumn), 2) << "the new row did not take the typed code";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, NameColumn, 2), 2) << "the new row did not take the typed code";
 
     Step(QStringLiteral("edit the quantity of the second line"));
     form->EditCell(Grid, 1, QuantityColumn, QStringLiteral("2"));
@@ -77,7 +77,7 @@ TEST_F(DocumentSessions, DetailLookup_CodeFillsTheLineAndTotalsFollow)
     form->Click(DeleteLine);
     EXPECT_DOUBLE_EQ(Number(form->Read(QuantityTotal)), 2.0);
     EXPECT_DOUBLE_EQ(Number(form->Read(AmountTotal)), 2 * c01);
-    EXPECT_EQ(form->FilledRows(Grid, CodeColumn), 1);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, CodeColumn, 1), 1);
 
     Step(QStringLiteral("插入行 above the line, then type A02 and Return into the new first row's 编码"));
     form->ClickCell(Grid, 0, 0);
@@ -85,8 +85,8 @@ TEST_F(DocumentSessions, DetailLookup_CodeFillsTheLineAndTotalsFollow)
     form->EditCell(Grid, 0, CodeColumn, QStringLiteral("A02"));
     Desktop().Key(QStringLiteral("Return"));
     Desktop().Key(QStringLiteral("Escape"));
-    EXPECT_EQ(form->FilledRows(Grid, NameColumn), 2) << "the inserted row did not take the typed code";
-    EXPECT_EQ(form->FilledRows(Grid, CodeColumn), 2);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, NameColumn, 2), 2) << "the inserted row did not take the typed code";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, CodeColumn, 2), 2);
 }
 
 // 选货单: a category in the tree filters the goods; 选入所选行 copies the
@@ -99,7 +99,7 @@ TEST_F(DocumentSessions, GoodsPicker_CategoryFilterSelectIntoAndTotals)
     std::optional<FormWindow> form = Open(QStringLiteral("选货单"));
     ASSERT_TRUE(form);
     const int allGoods = Db().Count(QStringLiteral("SELECT COUNT(*) FROM pick_goods"));
-    EXPECT_EQ(form->FilledRows(Goods, 0), allGoods);
+    EXPECT_EQ(form->WaitForFilledRows(Goods, 0, allGoods), allGoods);
 
     Step(QStringLiteral("click the category 电动工具 in the tree"));
     // The tree shows its four categories; the last top-level one is 电动工具
@@ -117,7 +117,7 @@ TEST_F(DocumentSessions, GoodsPicker_CategoryFilterSelectIntoAndTotals)
     form->ClickCell(Goods, 0, 1);
     Desktop().Key(QStringLiteral("ctrl+Down ctrl+Down ctrl+space"));
     form->Click(SelectInto);
-    EXPECT_EQ(form->FilledRows(Picked, 1), 2);
+    EXPECT_EQ(form->WaitForFilledRows(Picked, 1, 2), 2);
     EXPECT_DOUBLE_EQ(Number(form->Read(QuantityTotal)), 2.0);
 
     Step(QStringLiteral("edit the first picked quantity to 9"));
@@ -129,7 +129,7 @@ TEST_F(DocumentSessions, GoodsPicker_CategoryFilterSelectIntoAndTotals)
     Step(QStringLiteral("删除所选 on the second picked row"));
     form->ClickCell(Picked, 1, 1);
     form->Click(DeletePicked);
-    EXPECT_EQ(form->FilledRows(Picked, 1), 1);
+    EXPECT_EQ(form->WaitForFilledRows(Picked, 1, 1), 1);
     EXPECT_DOUBLE_EQ(Number(form->Read(QuantityTotal)), 9.0);
 }
 
@@ -145,16 +145,16 @@ TEST_F(DocumentSessions, Ledger_ColoursRecalculationAndLock)
     const int rows = Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_ledger"));
 
     Step(QStringLiteral("the ledger is shaped when it opens"));
-    EXPECT_EQ(form->FilledRows(Grid, 1), rows);
-    const QImage opened = form->GridImage(Grid);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 1, rows), rows);
+    const QImage opened = form->ImageAfter(Grid);
     EXPECT_GT(PixelsOf(opened, refund), 0) << "no refund row is red";
     EXPECT_GT(PixelsOf(opened, negative), 0) << "no negative balance is yellow";
 
     Step(QStringLiteral("重算余额 twice gives the same figures"));
     form->Click(Recalculate);
-    const QImage once = form->GridImage(Grid);
+    const QImage once = form->ImageAfter(Grid);
     form->Click(Recalculate);
-    EXPECT_EQ(form->GridImage(Grid), once);
+    EXPECT_EQ(form->ImageAfter(Grid), once);
 
     // The first row holds the opening balance; the second is the first entry.
     Step(QStringLiteral("a large 收入 in the second row turns every balance positive after 重算余额"));
@@ -163,7 +163,8 @@ TEST_F(DocumentSessions, Ledger_ColoursRecalculationAndLock)
     Desktop().Key(QStringLiteral("Escape"));
     form->ClickCell(Grid, 0, 1);
     form->Click(Recalculate);
-    EXPECT_EQ(PixelsOf(form->GridImage(Grid), negative), 0) << "balances turned positive keep the yellow";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return PixelsOf(form->GridImage(Grid), negative) == 0; }, 5000))
+        << "balances turned positive keep the yellow";
 
     Step(QStringLiteral("锁定表格: a click and typing change no cell"));
     form->Click(Lock);
@@ -180,7 +181,8 @@ TEST_F(DocumentSessions, Ledger_ColoursRecalculationAndLock)
     form->EditCell(Grid, 1, IncomeColumn, QStringLiteral("5"));
     Desktop().Key(QStringLiteral("Return"));
     Desktop().Key(QStringLiteral("Escape"));
-    EXPECT_NE(form->GridImage(Grid), unlocked) << "the unlocked cell did not take the edit";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->GridImage(Grid) != unlocked; }, 5000))
+        << "the unlocked cell did not take the edit";
 }
 
 // 控件状态: 应用角色 hides the cost column and enables the buttons by role;
@@ -192,7 +194,8 @@ TEST_F(DocumentSessions, ControlStates_RoleAndRowStates)
     constexpr int NewPrice = 16, ChangePrice = 11, DeleteGoods = 12;
     std::optional<FormWindow> form = Open(QStringLiteral("控件状态"));
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->FilledRows(Grid, 0), Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods")));
+    const int allGoods = Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods"));
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, allGoods), allGoods);
 
     Step(QStringLiteral("choose 经理, 应用角色: the manager's note shows"));
     form->Choose(Role, QStringLiteral("经理"));
@@ -208,7 +211,8 @@ TEST_F(DocumentSessions, ControlStates_RoleAndRowStates)
     form->Click(ChangePrice);
     Program().DismissMessages(); // a note that it is done, if any
     EXPECT_EQ(Db().Value(second), QStringLiteral("2.50"));
-    EXPECT_NE(form->GridImage(Grid), before) << "the grid does not show the new price";
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->GridImage(Grid) != before; }, 5000))
+        << "the grid does not show the new price";
 
     Step(QStringLiteral("choose the last product, 删除商品, answer yes"));
     const int goods = Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods"));
@@ -217,7 +221,7 @@ TEST_F(DocumentSessions, ControlStates_RoleAndRowStates)
     ExpectMessage(true);
     Program().DismissMessages();
     EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(*) FROM demo_goods")), goods - 1);
-    EXPECT_EQ(form->FilledRows(Grid, 0), goods - 1);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, goods - 1), goods - 1);
 
     Step(QStringLiteral("choose 店员, 应用角色: the cost column is hidden"));
     form->Choose(Role, QStringLiteral("店员"));
@@ -226,7 +230,7 @@ TEST_F(DocumentSessions, ControlStates_RoleAndRowStates)
     // With the column hidden, the price column moves into its place: the
     // cost column's place shows the price of the first row.
     const QString firstPrice = Db().Value(QStringLiteral("SELECT price_0 FROM demo_goods ORDER BY uid_0"));
-    EXPECT_GT(form->FilledRows(Grid, CostColumn), 0);
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->FilledRows(Grid, CostColumn) > 0; }, 5000));
     EXPECT_FALSE(firstPrice.isEmpty());
 }
 
@@ -259,13 +263,13 @@ TEST_F(DocumentSessions, GoodsReceipt_PickerNewLinesSaveAndOpen)
     Desktop().Key(QStringLiteral("F5"));
     Desktop().Type(QStringLiteral("A01"));
     Desktop().Key(QStringLiteral("Return"));
-    EXPECT_EQ(form->FilledRows(Grid, GoodsColumn), 1) << "the line added by F5 did not take the typed code";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, GoodsColumn, 1), 1) << "the line added by F5 did not take the typed code";
 
     Step(QStringLiteral("单号, then the picker of 供应商: a double click on 顺风机电"));
     form->Fill(ReceiptNo, no);
     std::optional<FormWindow> picker = openPicker();
     ASSERT_TRUE(picker) << qPrintable(Program().Problem());
-    EXPECT_EQ(picker->FilledRows(PickerGrid, NameColumn), suppliers);
+    EXPECT_EQ(picker->WaitForFilledRows(PickerGrid, NameColumn, suppliers), suppliers);
     // The suppliers are listed by code: S01, S02, S03.
     Desktop().DoubleClick(picker->CellPoint(PickerGrid, 2, NameColumn));
     EXPECT_TRUE(XDesktop::WaitUntil([&] { return !picker->IsShown(); }, 3000)) << "the picker stayed open";
@@ -285,7 +289,7 @@ TEST_F(DocumentSessions, GoodsReceipt_PickerNewLinesSaveAndOpen)
     form->Click(AddLine);
     Desktop().Type(QStringLiteral("C01"));
     Desktop().Key(QStringLiteral("Return"));
-    EXPECT_EQ(form->FilledRows(Grid, GoodsColumn), 2) << "the line added by 增 行 did not take the typed code";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, GoodsColumn, 2), 2) << "the line added by 增 行 did not take the typed code";
 
     Step(QStringLiteral("the first line's 商品 chosen from its drop-down list: 平垫圈 8mm, Tab, and the code follows"));
     form->ChooseInCell(Grid, 0, GoodsColumn, 2);
@@ -303,7 +307,7 @@ TEST_F(DocumentSessions, GoodsReceipt_PickerNewLinesSaveAndOpen)
         Desktop().Key(QStringLiteral("Escape"));
     }
     EXPECT_DOUBLE_EQ(Number(form->Read(Total)), 7.0);
-    EXPECT_EQ(form->FilledRows(Grid, ArrivalColumn), 2) << "a line has no arrival date";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, ArrivalColumn, 2), 2) << "a line has no arrival date";
 
     Step(QStringLiteral("保 存"));
     form->Click(Save);
@@ -363,7 +367,7 @@ TEST_F(DocumentSessions, GoodsReceipt_MouseAddedLinesTypedWithTab)
         Desktop().Type(line.arrival);
         Desktop().Key(QStringLiteral("Return"));
         ++added;
-        EXPECT_EQ(form->FilledRows(Grid, GoodsColumn), added) << "the line added by the click did not take the code";
+        EXPECT_EQ(form->WaitForFilledRows(Grid, GoodsColumn, added), added) << "the line added by the click did not take the code";
     }
     EXPECT_DOUBLE_EQ(Number(form->Read(Total)), 15.0);
 
@@ -439,7 +443,7 @@ TEST_F(DocumentSessions, GoodsReceipt_HotKeyInTheSupplierBoxOnlyAddsALine)
     Desktop().Key(QStringLiteral("Return"));
     EXPECT_FALSE(XDesktop::WaitUntil([&] { return !Program().FormWindows(Entry, SupplierPicker).isEmpty(); }, 1500))
         << "the supplier picker opened";
-    EXPECT_EQ(form->FilledRows(Grid, CodeColumn), 1) << "the new line did not take the typed code";
+    EXPECT_EQ(form->WaitForFilledRows(Grid, CodeColumn, 1), 1) << "the new line did not take the typed code";
     EXPECT_EQ(form->Read(Supplier), QStringLiteral("宏达建材"));
     EXPECT_EQ(form->Read(Contact), QStringLiteral("刘小姐")) << "leaving the box did not fill the contact";
 }

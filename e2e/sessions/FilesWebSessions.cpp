@@ -1,5 +1,6 @@
 // 文件与网页: 文档附件, 导出Excel, 网页与命令.
 #include "E2eRun.h"
+#include "E2eTexts.h"
 #include "SessionHelpers.h"
 
 #include <QDate>
@@ -53,7 +54,7 @@ protected:
         file.close();
         form.ClickCell(grid, 0, 0);
         form.Click(upload);
-        XDesktop::Pause(800);
+        ASSERT_FALSE(Desktop().WaitForWindow(E2eText::FileDialog).isEmpty()) << "no file dialog";
         Desktop().Type(path);
         Desktop().Key(QStringLiteral("Return"));
     }
@@ -182,8 +183,7 @@ TEST_F(FilesWebSessions, Documents_UploadOpenAndPictures)
     form->ClickCell(Grid, 0, 0);
     form->Click(ShowPicture);
     ExpectNoMessage();
-    const QImage shown = Desktop().Grab().copy(form->ControlScreenRect(Picture));
-    EXPECT_NE(shown, blank);
+    EXPECT_NE(form->ImageAfter(Picture, blank), blank);
 
     Step(QStringLiteral("看图片文件 shows a picture file typed into the path"));
     const QString png = Program().Folder() + QStringLiteral("picture.png");
@@ -193,7 +193,8 @@ TEST_F(FilesWebSessions, Documents_UploadOpenAndPictures)
     form->Fill(Path, png);
     form->Click(ShowPictureFile);
     ExpectNoMessage();
-    EXPECT_GT(SessionCheck::PixelsOf(Desktop().Grab().copy(form->ControlScreenRect(Picture)), QColor(200, 30, 30)), 100);
+    EXPECT_TRUE(XDesktop::WaitUntil(
+        [&] { return SessionCheck::PixelsOf(form->GridImage(Picture), QColor(200, 30, 30)) > 100; }, 5000));
 
     Step(QStringLiteral("打开文件 opens the typed path"));
     const int before = int(Program().OpenedFiles().size());

@@ -23,29 +23,33 @@ TEST_F(QuerySessions, ProductPages_PageButtonsAndFilters)
     const int shown = form->VisibleRows(Grid);
     const auto page = [shown](int rows) { return qMin(rows, shown); };
 
+    // Each page is read once the grid shows something else than the page
+    // before and has stopped changing.
     Step(QStringLiteral("the first page shows twenty"));
-    EXPECT_EQ(form->FilledRows(Grid, 0), page(20));
-    const QImage first = form->GridImage(Grid);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, page(20)), page(20));
+    const QImage first = form->ImageAfter(Grid);
     Step(QStringLiteral("下一页 shows the next twenty"));
     form->Click(Next);
-    EXPECT_EQ(form->FilledRows(Grid, 0), page(20));
-    const QImage second = form->GridImage(Grid);
+    const QImage second = form->ImageAfter(Grid, first);
     EXPECT_NE(second, first);
+    EXPECT_EQ(form->FilledRows(Grid, 0), page(20));
     Step(QStringLiteral("末页 shows the last five"));
     form->Click(Last);
-    EXPECT_EQ(form->FilledRows(Grid, 0), products % 20);
+    const QImage last = form->ImageAfter(Grid, second);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, products % 20), products % 20);
     Step(QStringLiteral("上一页 from the last page"));
     form->Click(Previous);
-    EXPECT_EQ(form->FilledRows(Grid, 0), page(20));
+    form->ImageAfter(Grid, last);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, page(20)), page(20));
     Step(QStringLiteral("首页 shows the first page again"));
     form->Click(First);
-    EXPECT_EQ(form->GridImage(Grid), first);
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->GridImage(Grid) == first; }, 5000));
 
     Step(QStringLiteral("the category list filters"));
     form->Choose(Kind, QStringLiteral("电料"));
     form->Click(Query);
     const int wires = Db().Count(QStringLiteral("SELECT COUNT(*) FROM qry_products WHERE kind_0='电料'"));
-    EXPECT_EQ(form->FilledRows(Grid, 0), page(qMin(20, wires)));
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, page(qMin(20, wires))), page(qMin(20, wires)));
 
     Step(QStringLiteral("the name box filters as well"));
     const QString name = Db().Value(QStringLiteral("SELECT name_0 FROM qry_products WHERE kind_0='电料' ORDER BY code_0"));
@@ -53,20 +57,20 @@ TEST_F(QuerySessions, ProductPages_PageButtonsAndFilters)
     form->Click(Query);
     const int named = Db().Count(
         QStringLiteral("SELECT COUNT(*) FROM qry_products WHERE kind_0='电料' AND name_0 LIKE '%%1%'").arg(name));
-    EXPECT_EQ(form->FilledRows(Grid, 0), page(qMin(20, named)));
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, page(qMin(20, named))), page(qMin(20, named)));
 
     Step(QStringLiteral("a name with apostrophes is a name, not SQL: nothing found, no error"));
     form->Fill(Name, QStringLiteral("x' OR 'a'='a"));
     form->Click(Query);
     ExpectNoMessage();
-    EXPECT_EQ(form->FilledRows(Grid, 0), 0);
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, 0), 0);
     EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(*) FROM qry_products")), products);
 
     Step(QStringLiteral("with both emptied, all pages again"));
     form->Fill(Name, QString());
     form->Choose(Kind, QString());
     form->Click(Query);
-    EXPECT_EQ(form->GridImage(Grid), first);
+    EXPECT_TRUE(XDesktop::WaitUntil([&] { return form->GridImage(Grid) == first; }, 5000));
 }
 
 // 商品分页列表: a quick double click on a page button is two clicks, as on
@@ -78,19 +82,8 @@ TEST_F(QuerySessions, ProductPages_DoubleClickMovesTwoPages)
     ASSERT_TRUE(form);
 
     // A page is read once the grid shows something else than before and
-    // has stopped changing (a busy machine paints the query's rows late).
-    const auto pageAfter = [&](const QImage& before) {
-        QImage image;
-        XDesktop::WaitUntil(
-            [&] {
-                const QImage now = form->GridImage(Grid);
-                const bool settled = now == image && now != before;
-                image = now;
-                return settled;
-            },
-            5000, 200);
-        return image;
-    };
+    // has stopped changing.
+    const auto pageAfter = [&](const QImage& before) { return form->ImageAfter(Grid, before); };
     const auto shows = [&](const QImage& page) {
         return XDesktop::WaitUntil([&] { return form->GridImage(Grid) == page; }, 5000);
     };
@@ -263,7 +256,7 @@ TEST_F(QuerySessions, MonthlySales_AddRowsTotalsAndGlobalTitle)
         form->Fill(Code, sales[i].value(0));
         form->Click(AddRow);
         ExpectNoMessage();
-        EXPECT_EQ(form->FilledRows(Grid, 1), i + 1);
+        EXPECT_EQ(form->WaitForFilledRows(Grid, 1, i + 1), i + 1);
         for (int m = 0; m < 3; ++m) {
             sums[m] += Number(sales[i].value(m + 1));
             EXPECT_DOUBLE_EQ(Number(form->Read(Totals[m])), sums[m]) << "month " << m + 1;
@@ -274,8 +267,11 @@ TEST_F(QuerySessions, MonthlySales_AddRowsTotalsAndGlobalTitle)
     const QImage header = Desktop().Grab().copy(QRect(form->HeaderPoint(Grid, 1) - QPoint(100, 8), QSize(200, 16)));
     form->Click(ToGlobal);
     ExpectNoMessage();
-    const QImage after = Desktop().Grab().copy(QRect(form->HeaderPoint(Grid, 1) - QPoint(100, 8), QSize(200, 16)));
-    EXPECT_NE(after, header);
+    EXPECT_TRUE(XDesktop::WaitUntil(
+        [&] {
+            return Desktop().Grab().copy(QRect(form->HeaderPoint(Grid, 1) - QPoint(100, 8), QSize(200, 16))) != header;
+        },
+        5000));
 }
 
 // 商品类别树: each post ticks its own categories.
@@ -290,7 +286,7 @@ TEST_F(QuerySessions, CategoryTree_PostTicks)
         form->Fill(Post, post);
         form->Click(Refresh);
         ExpectNoMessage();
-        trees << Desktop().Grab().copy(form->ControlScreenRect(Tree));
+        trees << form->ImageAfter(Tree, trees.value(trees.size() - 1));
     }
     EXPECT_NE(trees[0], trees[1]) << "the two posts tick the same categories";
     EXPECT_GT(SessionCheck::ColoursIn(trees[0]), 2) << "the tree is empty";
