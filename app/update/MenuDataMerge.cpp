@@ -48,7 +48,7 @@ QString CMenuDataMerge::FileUrl(const QString& name) const
     return MenuFileDownload.arg(m_strServiceHost, m_installation.dbType, m_installation.appId, name);
 }
 
-bool CMenuDataMerge::Download(CDurableFileGroup& files, const QString& name, const QString& failure)
+bool CMenuDataMerge::Download(CWholeFileGroup& files, const QString& name, const QString& failure)
 {
     QString why;
     if (DownloadToFile(m_session, FileUrl(name), files, m_installation.UpdateFolder() + name, &why))
@@ -57,7 +57,7 @@ bool CMenuDataMerge::Download(CDurableFileGroup& files, const QString& name, con
     return false;
 }
 
-bool CMenuDataMerge::PutInPlace(CDurableFileGroup& files) const
+bool CMenuDataMerge::PutInPlace(CWholeFileGroup& files) const
 {
     if (files.Commit())
         return true;
@@ -80,7 +80,7 @@ CMenuDataMerge::Outcome CMenuDataMerge::Run(const QString& newVersion)
         return Outcome::NothingNew;
     }
     QDir().mkpath(m_installation.UpdateFolder());
-    CDurableFileGroup texts;
+    CWholeFileGroup texts;
     if (!Download(texts, MenuFile, FileNotDownloaded.arg(MenuFile)))
         return Outcome::NotDownloaded;
     m_bUpdating = true;
@@ -161,7 +161,7 @@ CMenuDataMerge::Outcome CMenuDataMerge::Merge(CDbConnection& db, const QString& 
     QStringList installed;
     db.QueryToList(SelectMenuDump, kMenuFields, installed);
     const QString dump = MenuDataFiles::Dump(installed);
-    CDurableFileGroup files;
+    CWholeFileGroup files;
     CDurableFile& dumpFile = files.Add(m_installation.UpdateFolder() + MenuDumpFile);
     if (!dumpFile.Write(ToCp936(dump)) || !dumpFile.Close()) {
         Log(FileRefused, dumpFile.Path() + QStringLiteral("\n") + FileErrorReason(dumpFile.ErrorNumber()));
@@ -235,15 +235,9 @@ bool CMenuDataMerge::StageAndMerge(CDbConnection& db, const MenuDataFiles& files
 int CMenuDataMerge::StageRows(CDbConnection& db, const QString& file, const QString& sql, const QStringList& fields,
                               const QList<QStringList>& rows) const
 {
-    int staged = 0;
-    for (const QStringList& row : rows) {
-        db.m_strErrorInfo.clear();
-        if (db.AddRecord(sql, fields, row))
-            ++staged;
-        else
-            Log(RowNotStaged.arg(file), row.join(u',') + QStringLiteral("\n") + db.m_strErrorInfo);
-    }
-    return staged;
+    return db.AddRecords(sql, fields, rows, [&](qsizetype row) {
+        Log(RowNotStaged.arg(file), rows[row].join(u',') + QStringLiteral("\n") + db.m_strErrorInfo);
+    });
 }
 
 // A form that cannot be stored ends the walk: that entry and the ones after

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class CDbConnection;
-class CDurableFileGroup;
+class CWholeFileGroup;
 class MenuDataFiles;
 class UpdateSeams;
 
@@ -27,11 +27,12 @@ class UpdateSeams;
 // to the log as well.
 //
 // Every download of one merge goes through one web session. The four text
-// files are made durable together and put in place before they are read;
-// the dump of the installed menu and the forms are made durable together
-// once the last form has come. A merge cut anywhere leaves no half file in
-// place: until its group is put in place a file exists only beside its
-// name.
+// files go in place together before they are read; the dump of the
+// installed menu and the forms go in place together once the last form has
+// come. A merge cut anywhere leaves no half file in place: until its group
+// is put in place a file exists only beside its name. They are working
+// files of this run, not synced (CWholeFileGroup): the database's commit is
+// what keeps the merge.
 class CMenuDataMerge
 {
 public:
@@ -56,9 +57,9 @@ private:
     QString FileUrl(const QString& name) const;
     // Downloads the file into the update folder, as a file of the group; a
     // failure is logged as `failure` filled with the reason.
-    bool Download(CDurableFileGroup& files, const QString& name, const QString& failure);
+    bool Download(CWholeFileGroup& files, const QString& name, const QString& failure);
     // Puts the group's files in place; a failure is logged.
-    bool PutInPlace(CDurableFileGroup& files) const;
+    bool PutInPlace(CWholeFileGroup& files) const;
     QString ReadText(const QString& name) const;
     // Appends a failure and its detail to the program's log.
     void Log(const QString& failure, const QString& detail) const;

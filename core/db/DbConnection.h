@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <stdexcept>
 
+class CDbRecordWriter;
 class QComboBox;
 
 // Raised by the transaction calls only, as the owner's event handler expects
@@ -109,6 +111,12 @@ public:
 
     // Adds the record the query selects when it does not exist yet.
     bool AddRecord(const QString& sql, const QStringList& fields, const QStringList& values);
+    // Adds each row as AddRecord adds one, the query read and the insert
+    // prepared once for all of them. For each row that adds nothing, refused
+    // is called with its index, the texts set as AddRecord sets them
+    // (m_strErrorInfo empty for a row that existed). The count of rows added.
+    int AddRecords(const QString& sql, const QStringList& fields, const QList<QStringList>& rows,
+                   const std::function<void(qsizetype row)>& refused);
     // Changes the first record the query selects.
     bool UpdateRecord(const QString& sql, const QStringList& fields, const QStringList& values);
     // As AddRecord, giving the new key: 1 added, -1 existing row or failure,
@@ -151,6 +159,8 @@ private:
     bool ConnectFailed(const QString& message);
     bool QueryFailed(const QString& sql, const QString& message);
     bool RecordFailed(const QString& sql, const QString& failure);
+    bool AddRecordWith(CDbRecordWriter& writer, const QString& sql, const QStringList& fields,
+                       const QStringList& values);
     bool StatementFailed(const QString& sql, const QString& message);
     // The user's error text for a failure whose driver message is `message`.
     static QString ErrorText(const QString& error, const QString& message);

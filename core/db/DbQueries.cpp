@@ -213,13 +213,34 @@ bool CDbConnection::RecordFailed(const QString& sql, const QString& failure)
 
 bool CDbConnection::AddRecord(const QString& sql, const QStringList& fields, const QStringList& values)
 {
+    CDbRecordWriter writer(m_db, m_nDbType);
+    return AddRecordWith(writer, sql, fields, values);
+}
+
+int CDbConnection::AddRecords(const QString& sql, const QStringList& fields, const QList<QStringList>& rows,
+                              const std::function<void(qsizetype row)>& refused)
+{
+    CDbRecordWriter writer(m_db, m_nDbType);
+    int added = 0;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        m_strErrorInfo.clear();
+        if (AddRecordWith(writer, sql, fields, rows[row]))
+            ++added;
+        else
+            refused(row);
+    }
+    return added;
+}
+
+bool CDbConnection::AddRecordWith(CDbRecordWriter& writer, const QString& sql, const QStringList& fields,
+                                  const QStringList& values)
+{
     if (CountsDiffer(fields, values)) {
         m_nResult = -1;
         m_strError = DbText::kFieldsValues;
         return false;
     }
     ReadLiteralsAsWritten(sql);
-    CDbRecordWriter writer(m_db, m_nDbType);
     QVariantList converted;
     const bool opened = writer.Open(sql);
     if (opened && writer.Exists())

@@ -197,14 +197,23 @@ bool CDbRecordWriter::Fail(const QString& failure)
 
 bool CDbRecordWriter::Open(const QString& sql)
 {
-    if (!DbBaseTableOf(sql, m_strTable, m_strFromTail))
-        return Fail(DbText::kNotOneTable);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        return Fail(query.lastError().text());
-    m_record = query.record();
-    m_bExists = query.next();
+    if (sql != m_strQuery) {
+        m_strQuery.clear();
+        if (!DbBaseTableOf(sql, m_strTable, m_strFromTail))
+            return Fail(DbText::kNotOneTable);
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            return Fail(m_query.lastError().text());
+        m_strQuery = sql;
+    }
+    if (!m_query.exec())
+        return Fail(m_query.lastError().text());
+    m_record = m_query.record();
+    m_bExists = m_query.next();
+    // Its rows are let go before the record is written; the query stays
+    // prepared for the next record.
+    m_query.finish();
     return true;
 }
 
@@ -257,22 +266,40 @@ QStringList CDbRecordWriter::KeyColumns() const
     return keys;
 }
 
+bool CDbRecordWriter::Prepare(const QString& sql)
+{
+    if (sql == m_strPrepared)
+        return true;
+    m_strPrepared.clear();
+    m_statement = QSqlQuery(m_db);
+    m_statement.setForwardOnly(true);
+    if (!m_statement.prepare(sql))
+        return Fail(m_statement.lastError().text());
+    m_strPrepared = sql;
+    return true;
+}
+
 bool CDbRecordWriter::Run(const QString& sql, const QVariantList& values, QString* firstValue)
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return Fail(query.lastError().text());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Fail(query.lastError().text());
-    if (firstValue) {
-        if (!query.next())
-            return Fail(query.lastError().isValid() ? query.lastError().text() : DbText::kNoRow);
-        *firstValue = DbValueToText(query.value(0));
+    if (!Prepare(sql))
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_statement.bindValue(int(i), values[i]);
+    const bool ran = m_statement.exec();
+    bool done = ran;
+    if (!ran) {
+        Fail(m_statement.lastError().text());
+    } else if (firstValue) {
+        done = m_statement.next();
+        if (done)
+            *firstValue = DbValueToText(m_statement.value(0));
+        else
+            Fail(m_statement.lastError().isValid() ? m_statement.lastError().text() : DbText::kNoRow);
     }
-    return true;
+    // Its rows are let go, so that the connection takes the next statement;
+    // the statement stays prepared for the next record.
+    m_statement.finish();
+    return done;
 }
 
 bool CDbRecordWriter::Insert(const QStringList& fields, const QVariantList& values, QString* newId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
@@ -9,14 +10,17 @@
 // example "SELECT uid_0,name_0 FROM c_user WHERE uid_0=5") tells whether the
 // record exists, which columns may be written and their types; it must read
 // exactly one base table (no join, no table list, no sub-select as source).
-// Values go to the database as bound parameters, never as SQL text.
+// Values go to the database as bound parameters, never as SQL text. One
+// writer may write record after record of one query (a batch): what it read
+// of the query and the statement it prepared last serve the next record.
 class CDbRecordWriter
 {
 public:
     CDbRecordWriter(const QSqlDatabase& db, int kind);
 
     // Runs the query. False, with the reason in Failure(), when it cannot run
-    // or does not name one base table.
+    // or does not name one base table. Opened again on the same query text it
+    // runs the query again without reading its text anew.
     bool Open(const QString& sql);
     bool Exists() const { return m_bExists; }
 
@@ -39,6 +43,7 @@ private:
     bool ColumnsOf(const QStringList& fields, QStringList& columns);
     QStringList KeyColumns() const;
     bool FirstRowKey(const QStringList& keyColumns, QVariantList& keyValues);
+    bool Prepare(const QString& sql);
     bool Run(const QString& sql, const QVariantList& values, QString* firstValue);
 
     QSqlDatabase m_db;
@@ -46,6 +51,10 @@ private:
     QSqlRecord m_record;
     QString m_strTable;
     QString m_strFromTail; // the query from its FROM to its end
+    QSqlQuery m_query;     // the author's query, prepared for the text m_strQuery
+    QString m_strQuery;
+    QSqlQuery m_statement; // prepared for the text m_strPrepared
+    QString m_strPrepared;
     bool m_bExists = false;
     QString m_strFailure;
 };

@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <atomic>
-#include <set>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +16,6 @@ namespace {
 
 constexpr int kNewNameLetters = 6;
 constexpr int kNewNameAttempts = 100;
-// Threads that sync the files of a group.
-constexpr size_t kGroupSyncers = 16;
 
 // The failures tests ask for, one per step; 0 when none is pending.
 std::atomic<int> pendingFailures[3] = {0, 0, 0};
@@ -260,8 +255,6 @@ bool CDurableFile::Close()
 {
     if (m_fd < 0)
         return !m_nError && !m_newFile.isEmpty();
-    // The disk starts on the bytes now; the sync then only waits for them.
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const int fd = m_fd;
     m_fd = -1;
     const int error = CloseFile(fd);
@@ -356,23 +349,23 @@ bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* error
     return error ? Failed(path, error, errorText, errorNumber) : true;
 }
 
-CDurableFileGroup::CDurableFileGroup() = default;
+CWholeFileGroup::CWholeFileGroup() = default;
 
-CDurableFileGroup::~CDurableFileGroup() = default;
+CWholeFileGroup::~CWholeFileGroup() = default;
 
-CDurableFile& CDurableFileGroup::Add(const QString& path)
+CDurableFile& CWholeFileGroup::Add(const QString& path)
 {
     m_files.push_back(std::make_unique<CDurableFile>(path));
     m_files.back()->Open();
     return *m_files.back();
 }
 
-QString CDurableFileGroup::ErrorText() const
+QString CWholeFileGroup::ErrorText() const
 {
     return m_strError;
 }
 
-bool CDurableFileGroup::Commit()
+bool CWholeFileGroup::Commit()
 {
     const auto giveUp = [this](const QString& error) {
         if (m_strError.isEmpty())
@@ -382,44 +375,11 @@ bool CDurableFileGroup::Commit()
                 file->Cancel();
         return false;
     };
-    std::vector<CDurableFile*> waiting;
-    for (const auto& file : m_files) {
-        if (file->m_bCommitted)
-            continue;
-        if (!file->Close())
+    for (const auto& file : m_files)
+        if (!file->m_bCommitted && !file->Close())
             return giveUp(file->ErrorText());
-        waiting.push_back(file.get());
-    }
-    // The syncs run side by side: the file system then puts them into few
-    // commits of its journal, where one after another each would wait for
-    // its own.
-    std::atomic<size_t> next = 0;
-    const auto syncSome = [&waiting, &next] {
-        for (size_t i = next++; i < waiting.size(); i = next++) {
-            CDurableFile& file = *waiting[i];
-            const int fd = ::open(file.m_newFile.constData(), O_RDONLY | O_CLOEXEC);
-            file.m_nError = fd < 0 ? errno : SyncData(fd);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    };
-    std::vector<std::thread> syncers;
-    for (size_t i = 1; i < std::min(waiting.size(), kGroupSyncers); ++i)
-        syncers.emplace_back(syncSome);
-    syncSome();
-    for (std::thread& syncer : syncers)
-        syncer.join();
-    for (CDurableFile* file : waiting)
-        if (file->m_nError)
+    for (const auto& file : m_files)
+        if (!file->m_bCommitted && !file->PutInPlace())
             return giveUp(file->ErrorText());
-
-    std::set<QByteArray> folders;
-    for (CDurableFile* file : waiting) {
-        if (!file->PutInPlace())
-            return giveUp(file->ErrorText());
-        folders.insert(FolderOfTarget(file->m_target));
-    }
-    for (const QByteArray& folder : folders)
-        SyncFolder(folder);
     return true;
 }

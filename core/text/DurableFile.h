@@ -53,7 +53,7 @@ public:
     QString ErrorText() const;
 
 private:
-    friend class CDurableFileGroup;
+    friend class CWholeFileGroup;
 
     bool Fail(int error);
     // Renames the closed new file over the target.
@@ -91,27 +91,30 @@ bool WriteFileDurably(const QString& path, QByteArrayView bytes, QString* errorT
 bool AppendFileDurably(const QString& path, QByteArrayView bytes, QString* errorText = nullptr,
                        int* errorNumber = nullptr);
 
-// Files that go in place together, made durable at once rather than one by
-// one: hundreds of small downloads would otherwise wait for the disk
-// hundreds of times. Each file is written beside its target as above, and
-// the disk starts writing it when it is closed; Commit syncs them all side
-// by side, then renames each over its target and syncs their folders. Until
-// then no target is touched: a group given up (a failed download, a failed
-// write, the program ended) leaves every target as it was and, unless the
-// program was killed, no new file behind.
-class CDurableFileGroup
+// Working files that go in place together, each whole: the downloads of one
+// menu merge, read back in the same run and removed after it. Each is
+// written beside its target as CDurableFile writes and renamed over it at
+// Commit, so that no target ever holds part of a file; until then no target
+// is touched, and a group given up (a failed download, a failed write, the
+// program ended) leaves every target as it was and, unless the program was
+// killed, no new file behind. They are not synced: what has to outlast a
+// cut power is what the run stores from them, under the database's own
+// commit, and bytes forced onto the disk would only be freed again when the
+// files are removed (on a file system mounted with discard, each removal
+// then waits for the disk).
+class CWholeFileGroup
 {
 public:
-    CDurableFileGroup();
-    ~CDurableFileGroup();
-    CDurableFileGroup(const CDurableFileGroup&) = delete;
-    CDurableFileGroup& operator=(const CDurableFileGroup&) = delete;
+    CWholeFileGroup();
+    ~CWholeFileGroup();
+    CWholeFileGroup(const CWholeFileGroup&) = delete;
+    CWholeFileGroup& operator=(const CWholeFileGroup&) = delete;
 
     // A file of the group for the target, opened for writing (its
     // ErrorText says why when that failed); it lives as long as the group.
     CDurableFile& Add(const QString& path);
     // Puts every file in place; false, and nothing in place, when any of
-    // them failed or could not be synced. Renames that fail after others
+    // them failed or could not be closed. Renames that fail after others
     // were done leave those whole new files in place.
     bool Commit();
     // The first failure's text; empty while nothing failed.

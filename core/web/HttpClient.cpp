@@ -214,7 +214,7 @@ bool DownloadToFile(const QString& url, const QString& path, QString* failure)
         failure);
 }
 
-bool DownloadToFile(HttpSession& session, const QString& url, CDurableFileGroup& files, const QString& path,
+bool DownloadToFile(HttpSession& session, const QString& url, CWholeFileGroup& files, const QString& path,
                     QString* failure)
 {
     return Download(

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CDurableFileGroup;
+class CWholeFileGroup;
 class HttpSession;
 class QIODevice;
 struct HttpConnection;
@@ -46,7 +46,7 @@ bool DownloadToFile(const QString& url, const QString& path, QString* failure = 
 // file of the caller's group: it goes in place with the group's other files
 // when the group is committed. A file that could not be written keeps the
 // whole group out.
-bool DownloadToFile(HttpSession& session, const QString& url, CDurableFileGroup& files, const QString& path,
+bool DownloadToFile(HttpSession& session, const QString& url, CWholeFileGroup& files, const QString& path,
                     QString* failure = nullptr);
 
 // Read the rest of the response and append it to text, converted in one piece.

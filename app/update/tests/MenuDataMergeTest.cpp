@@ -362,8 +362,9 @@ TEST_P(MenuDataMerge, NothingChangesWhenTheMergeCannotBeComplete)
 }
 
 // The forms come in place together once the last one has come, with the
-// dump of the installed menu: a merge cut by a form that does not come, or by
-// a disk that takes no more, leaves none of them and no file beside them.
+// dump of the installed menu: a merge cut by a form that does not come or
+// cannot be written, or by a disk that takes nothing, leaves none of them
+// and no file beside them.
 TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
 {
     const QStringList texts = {"clear_sql.txt", "dh_menu.txt", "menu_button.txt", "up_sql.txt"};
@@ -373,15 +374,25 @@ TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
     EXPECT_EQ(seams.filesAtRemoval, texts);
     EXPECT_EQ(Snapshot(), before);
 
-    // The disk takes no more once the texts are in: nothing more is in place.
+    // A form that cannot be written once the texts are in: neither it, nor
+    // the forms before it, nor the dump is in place.
     Serve("5_form.dll", kNewForm5);
-    FailDurableFileStepForTests(DurableFileStep::Sync, ENOSPC);
+    ASSERT_TRUE(QDir().mkpath(folder.temp.path() + "update/3_form.dll"));
+    QFile::remove(LogPath());
+    EXPECT_EQ(Run(), CMenuDataMerge::Outcome::Refused);
+    EXPECT_TRUE(Log().startsWith("菜单数据更新：菜单 3 的表单下载失败（无法写入文件(" + folder.temp.path()
+                                 + "update/3_form.dll)："))
+        << Log().toStdString();
+    EXPECT_EQ(seams.filesAtRemoval, texts);
+    EXPECT_EQ(Snapshot(), before);
+
+    // A disk that takes nothing: no file is in place.
+    FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
     QFile::remove(LogPath());
     EXPECT_EQ(Run(), CMenuDataMerge::Outcome::NotDownloaded);
-    EXPECT_TRUE(Log().startsWith("菜单数据更新：更新文件无法读写，未合并\r\n\r\n无法写入文件(" + folder.temp.path()
-                                 + "update/"))
+    EXPECT_TRUE(Log().startsWith("菜单数据更新：dh_menu.txt 下载失败（无法写入文件(" + folder.temp.path()
+                                 + "update/dh_menu.txt)：磁盘空间不足（错误号 28）），未合并"))
         << Log().toStdString();
-    EXPECT_TRUE(Log().contains("磁盘空间不足（错误号 28）")) << Log().toStdString();
     EXPECT_TRUE(QDir(folder.temp.path() + "update").entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(Snapshot(), before);
 

@@ -375,6 +375,56 @@ TEST_P(DbKindTest, RecordWriterRefusals)
     EXPECT_EQ(UserIds(), QStringList{"u01"});
 }
 
+// A batch adds each row as AddRecord would on its own: the query runs again
+// for every row (a row it now finds is refused), and the statements prepared
+// once still serve after rows the writer or the database refused, inside the
+// transaction the menu staging runs in.
+TEST_P(DbKindTest, AddRecordsAddsEachRowAsAddRecordWould)
+{
+    const QString staging = "SELECT uid_0,menu_uid_0,button_id_0,value_0 FROM c_menu_button_down where uid_0<0";
+    struct Row
+    {
+        QStringList values;
+        QString error;  // empty: added
+        QString detail; // in m_strErrorInfo when refused
+    };
+    const Row rows[] = {
+        {{"1", "3", "1025", "a"}, "", ""},
+        {{"2", "3"}, DbText::kFieldsValues, ""},
+        {{"3", "abc", "1025", "c"}, DbText::kData, "字段 menu_uid_0 的值与该列的类型不符：abc"},
+        {{"1", "3", "1025", "twice"}, DbText::kData, staging},
+        {{"4", "3", "1025", "d"}, "", ""},
+        {{"-1", "3", "1025", "e"}, "", ""},
+        // The query finds the row above now: nothing is added, nothing failed.
+        {{"5", "3", "1025", "f"}, "", ""},
+    };
+    QList<QStringList> values;
+    for (const Row& row : rows)
+        values.append(row.values);
+    QList<qsizetype> refused;
+    QStringList errors, details;
+    m_db.BeginTrans();
+    const int added = m_db.AddRecords(staging, {"uid_0", "menu_uid_0", "button_id_0", "value_0"}, values,
+                                      [&](qsizetype row) {
+                                          refused.append(row);
+                                          errors.append(m_db.m_strError);
+                                          details.append(m_db.m_strErrorInfo);
+                                          m_db.m_strError.clear();
+                                      });
+    m_db.CommitTrans();
+    EXPECT_EQ(added, 3);
+    EXPECT_EQ(refused, (QList<qsizetype>{1, 2, 3, 6}));
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        const Row& row = rows[refused[i]];
+        EXPECT_EQ(errors[i], row.error) << refused[i];
+        EXPECT_TRUE(row.detail.isEmpty() ? details[i].isEmpty() : details[i].contains(row.detail))
+            << refused[i] << ": " << details[i].toStdString();
+    }
+    QStringList stored;
+    m_db.QueryAllToList("SELECT uid_0,value_0 FROM c_menu_button_down ORDER BY uid_0", stored);
+    EXPECT_EQ(stored, QStringList({"-1", "e", "1", "a", "4", "d"}));
+}
+
 TEST_P(DbKindTest, UpdateRecordChangesTheFirstRowOnly)
 {
     AddUsers(3);

@@ -234,13 +234,13 @@ TEST(DurableFile, InPlaceOnlyWhereTheFolderTakesNoNewFile)
     EXPECT_EQ(Read(folder.file("cfg.ini")), QByteArray("in"));
 }
 
-TEST(DurableFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
+TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
 {
     TempFolder folder;
     folder.writeBytes("1_form.dll", "installed");
     {
         // Given up: the targets stay as they were, nothing is left beside them.
-        CDurableFileGroup group;
+        CWholeFileGroup group;
         for (const char* name : {"1_form.dll", "2_form.dll"})
             ASSERT_TRUE(group.Add(folder.file(name)).Write("new form"));
         EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
@@ -250,7 +250,7 @@ TEST(DurableFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
 
     {
         // One file that cannot be written keeps every file of the group out.
-        CDurableFileGroup group;
+        CWholeFileGroup group;
         ASSERT_TRUE(group.Add(folder.file("1_form.dll")).Write("new form"));
         FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
         EXPECT_FALSE(group.Add(folder.file("2_form.dll")).Write("new form"));
@@ -260,15 +260,17 @@ TEST(DurableFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
         EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
     }
     {
-        // So does a sync the disk refuses.
-        CDurableFileGroup group;
+        // So does a close the disk refuses at the commit.
+        CWholeFileGroup group;
+        ASSERT_TRUE(group.Add(folder.file("1_form.dll")).Write("new form"));
         ASSERT_TRUE(group.Add(folder.file("2_form.dll")).Write("new form"));
-        FailDurableFileStepForTests(DurableFileStep::Sync, EIO);
+        FailDurableFileStepForTests(DurableFileStep::Close, EIO);
         EXPECT_FALSE(group.Commit());
+        EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
         EXPECT_EQ(Names(folder.path()), QStringList{"1_form.dll"});
     }
 
-    CDurableFileGroup group;
+    CWholeFileGroup group;
     QDir().mkdir(folder.file("update"));
     for (const char* name : {"1_form.dll", "2_form.dll", "update/3_form.dll"}) {
         CDurableFile& file = group.Add(folder.file(name));
@@ -282,12 +284,12 @@ TEST(DurableFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
     EXPECT_EQ(Names(folder.file("update")), QStringList{"3_form.dll"});
 }
 
-TEST(DurableFileGroup, AFullDiskKeepsEveryFileOut)
+TEST(WholeFileGroup, AFullDiskKeepsEveryFileOut)
 {
     SmallDisk disk(128 * 1024);
     if (!disk.Problem().isEmpty())
         GTEST_SKIP() << disk.Problem().toStdString();
-    CDurableFileGroup group;
+    CWholeFileGroup group;
     const QByteArray form(24 * 1024, 'f');
     bool refused = false;
     for (int uid = 1; uid <= 10 && !refused; ++uid)

@@ -303,7 +303,7 @@ TEST_F(HttpClientTest, DownloadsOfAGroupGoInPlaceTogether)
     folder.writeBytes("1_form.dll", "installed");
     HttpSession session;
     {
-        CDurableFileGroup files;
+        CWholeFileGroup files;
         m_server.SetReplyFor("/1", 200, "OK", "form 1");
         m_server.SetReplyFor("/2", 404, "Not Found", "");
         QString failure;
@@ -314,7 +314,7 @@ TEST_F(HttpClientTest, DownloadsOfAGroupGoInPlaceTogether)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"1_form.dll"});
     EXPECT_EQ(folder.readBytes("1_form.dll"), "installed");
 
-    CDurableFileGroup files;
+    CWholeFileGroup files;
     m_server.SetReplyFor("/2", 200, "OK", "form 2");
     for (const char* uid : {"1", "2"})
         ASSERT_TRUE(DownloadToFile(session, m_server.Url(QString("/") + uid), files,
