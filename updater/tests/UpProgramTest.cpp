@@ -22,9 +22,9 @@ bool HoldsALockOn(pid_t pid, const std::string& path)
     struct stat file;
     if (::stat(path.c_str(), &file) != 0)
         return false;
-    char device[32];
-    std::snprintf(device, sizeof device, "%02x:%02x:", ::major(file.st_dev), ::minor(file.st_dev));
-    const std::string wanted = " " + std::to_string(pid) + " " + device + std::to_string(file.st_ino) + " ";
+    char wanted[96];
+    std::snprintf(wanted, sizeof wanted, " %d %02x:%02x:%llu ", int(pid), ::major(file.st_dev), ::minor(file.st_dev),
+                  static_cast<unsigned long long>(file.st_ino));
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
         if ((line + " ").find(wanted) != std::string::npos)
