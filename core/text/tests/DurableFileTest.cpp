@@ -276,7 +276,11 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
         CDurableFile& file = group.Add(folder.file(name));
         ASSERT_TRUE(file.Write(QByteArray("form ") + name) && file.Close()) << name;
     }
+    // Working files are not synced: a disk that would refuse a sync does not
+    // keep them out.
+    FailDurableFileStepForTests(DurableFileStep::Sync, EIO);
     EXPECT_TRUE(group.Commit()) << group.ErrorText().toStdString();
+    FailDurableFileStepForTests(DurableFileStep::Sync, 0);
     EXPECT_TRUE(group.ErrorText().isEmpty());
     for (const char* name : {"1_form.dll", "2_form.dll", "update/3_form.dll"})
         EXPECT_EQ(Read(folder.file(name)), QByteArray("form ") + name);
