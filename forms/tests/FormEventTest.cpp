@@ -550,6 +550,10 @@ TEST_P(FormEventTest, WaitingForALockedRowShowsTheBusyCursor)
         QString waiting;
         for (int i = 0; i < 300 && waiting != "1"; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // A transaction keeps its first look at the server's activity
+            // until it ends; each look here is a new one.
+            QString cleared;
+            db.QueryValue("SELECT pg_stat_clear_snapshot()", cleared);
             db.QueryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type='Lock' "
                           "AND datname=current_database()",
                           waiting);
