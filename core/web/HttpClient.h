@@ -43,9 +43,9 @@ QString HttpGetString(const QString& url);
 bool DownloadToFile(const QString& url, const QString& path, QString* failure = nullptr);
 
 // The same on the caller's session (many downloads, one session), into a
-// file of the caller's group: it goes in place with the group's other files
-// when the group is committed. A file that could not be written keeps the
-// whole group out.
+// working file of the caller's group: it goes in place whole, not synced,
+// with the group's other files when the group is committed. A file that
+// could not be written keeps the whole group out.
 bool DownloadToFile(HttpSession& session, const QString& url, CWholeFileGroup& files, const QString& path,
                     QString* failure = nullptr);
 
