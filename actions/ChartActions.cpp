@@ -8,7 +8,7 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "text/ColorRectText.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/NumberText.h"
 #include "text/TextSplit.h"
 #include "xml/XmlNode.h"

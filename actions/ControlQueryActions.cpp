@@ -5,7 +5,7 @@
 #include "RunSqlTexts.h"
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 #include "xml/XmlNode.h"
 

@@ -8,11 +8,11 @@
 #include "XlsxTemplate.h"
 #include "grid/GridModel.h"
 #include "grid/ListCtrlEx.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 #include "text/TextSplit.h"
-#include "web/FileHelpers.h"
-#include "web/ShellOpen.h"
+#include "files/FileHelpers.h"
+#include "shell/ShellOpen.h"
 #include "xml/XmlNode.h"
 
 #include <QDateTime>

@@ -10,10 +10,10 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
-#include "text/AppState.h"
-#include "text/MessageSink.h"
-#include "web/FileHelpers.h"
-#include "web/ShellOpen.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
+#include "files/FileHelpers.h"
+#include "shell/ShellOpen.h"
 #include "xml/XmlNode.h"
 
 #include <QFileInfo>

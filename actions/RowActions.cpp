@@ -10,7 +10,7 @@
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
 #include "grid/TreeHelpers.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 #include "xml/XmlNode.h"
 

@@ -7,7 +7,7 @@
 #include "ControlText.h"
 #include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
-#include "text/SqlText.h"
+#include "sql/SqlText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "StoredFile.h"
 
 #include "FileTexts.h"
-#include "text/DurableFile.h"
-#include "text/ModuleFolder.h"
+#include "files/DurableFile.h"
+#include "files/ModuleFolder.h"
 
 #include <QDir>
 

@@ -10,11 +10,11 @@
 #include "grid/ListHelpers.h"
 #include "text/MoneyWords.h"
 #include "text/NumberText.h"
-#include "web/CommandProcess.h"
-#include "web/CommandRunner.h"
-#include "web/HttpClient.h"
-#include "web/ShellOpen.h"
-#include "web/UrlCoding.h"
+#include "shell/CommandProcess.h"
+#include "shell/CommandRunner.h"
+#include "http/HttpClient.h"
+#include "shell/ShellOpen.h"
+#include "http/UrlCoding.h"
 #include "xml/XmlNode.h"
 
 #include <QUrl>

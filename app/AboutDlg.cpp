@@ -3,9 +3,9 @@
 #include "AppTexts.h"
 #include "ShellPictures.h"
 #include "db/DbConnection.h"
-#include "text/AppState.h"
-#include "web/ModuleVersion.h"
-#include "web/ShellOpen.h"
+#include "state/AppState.h"
+#include "files/ModuleVersion.h"
+#include "shell/ShellOpen.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "AppTexts.h"
 #include "db/DbConnection.h"
-#include "text/AppState.h"
-#include "text/MessageSink.h"
-#include "text/SqlText.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
+#include "sql/SqlText.h"
 #include "text/TextScramble.h"
 
 #include <QFormLayout>

@@ -7,11 +7,11 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
-#include "text/DurableFile.h"
-#include "text/IniFile.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
-#include "text/ScrambledIniText.h"
+#include "files/DurableFile.h"
+#include "files/IniFile.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
+#include "files/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QButtonGroup>

@@ -10,12 +10,12 @@
 #include "UserListThread.h"
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
-#include "text/AppState.h"
-#include "text/IniFile.h"
-#include "text/MessageSink.h"
-#include "text/SqlText.h"
+#include "state/AppState.h"
+#include "files/IniFile.h"
+#include "state/MessageSink.h"
+#include "sql/SqlText.h"
 #include "text/TextScramble.h"
-#include "web/ShellOpen.h"
+#include "shell/ShellOpen.h"
 #include "widgets/ButtonST.h"
 
 #include <QApplication>

@@ -16,10 +16,10 @@
 #include "ShellThreads.h"
 #include "StartSignal.h"
 #include "StartupWorker.h"
-#include "text/AppState.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
-#include "web/ModuleVersion.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
+#include "files/ModuleVersion.h"
 
 #include <QApplication>
 #include <QDir>

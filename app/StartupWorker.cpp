@@ -10,12 +10,12 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "text/DateText.h"
-#include "text/ScrambledIniText.h"
+#include "files/ScrambledIniText.h"
 #include "text/TextScramble.h"
-#include "web/FileHelpers.h"
-#include "web/ModuleVersion.h"
+#include "files/FileHelpers.h"
+#include "files/ModuleVersion.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "MainApp.h"
 #include "ShellThreads.h"
 #include "StartSignal.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QApplication>
 

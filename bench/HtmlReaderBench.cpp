@@ -1,4 +1,4 @@
-#include "web/HtmlElementCollection.h"
+#include "html/HtmlElementCollection.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

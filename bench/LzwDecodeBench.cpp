@@ -1,5 +1,5 @@
-#include "web/LzwDecode.h"
-#include "web/LzwEncode.h"
+#include "storedform/LzwDecode.h"
+#include "storedform/LzwEncode.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

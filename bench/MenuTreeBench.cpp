@@ -13,7 +13,7 @@
 #include "QvimsDlg.h"
 
 #include "db/DbConnectText.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "text/TextScramble.h"
 #include "text/TreeItems.h"
 

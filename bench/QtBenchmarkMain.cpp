@@ -1,6 +1,6 @@
 #include "QtBenchmarkMain.h"
 
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

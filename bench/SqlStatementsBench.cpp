@@ -3,7 +3,7 @@
 // lexer once looked back over the comments for every later quote), at 5,000,
 // 20,000 and 40,000 statements; beside it the same script cut at every ";"
 // with QString::split, which reads nothing else.
-#include "text/SqlStatements.h"
+#include "sql/SqlStatements.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

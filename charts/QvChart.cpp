@@ -2,7 +2,7 @@
 
 #include "ChartPainter.h"
 #include "ChartTexts.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
 
-#include "text/DurableFile.h"
+#include "files/DurableFile.h"
 
 #include <QBuffer>
 #include <QPainter>

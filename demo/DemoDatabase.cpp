@@ -2,11 +2,11 @@
 
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
-#include "text/IniFile.h"
-#include "text/ScrambledIniText.h"
-#include "text/SqlText.h"
+#include "files/IniFile.h"
+#include "files/ScrambledIniText.h"
+#include "sql/SqlText.h"
 #include "text/TextScramble.h"
-#include "web/LzwEncode.h"
+#include "storedform/LzwEncode.h"
 #include "ZipArchive.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "DemoDatabase.h"
 #include "db/DbConnection.h"
-#include "text/IniFile.h"
-#include "text/ScrambledIniText.h"
+#include "files/IniFile.h"
+#include "files/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QAtomicInteger>

@@ -10,7 +10,7 @@
 #include "PlaceholderExpander.h"
 #include "QvFormAnimation.h"
 #include "grid/ListCtrlEx.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 
 #include <QAbstractButton>

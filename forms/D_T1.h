@@ -7,7 +7,7 @@
 #include "FormNotify.h"
 #include "FormPrinter.h"
 #include "PrintSource.h"
-#include "web/HttpSession.h"
+#include "http/HttpSession.h"
 #include "widgets/WndResizer.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "Dialog_CommandBusy.h"
 
 #include "FormTexts.h"
-#include "web/CommandProcess.h"
+#include "shell/CommandProcess.h"
 
 #include <QEventLoop>
 #include <QLabel>

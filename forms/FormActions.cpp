@@ -4,7 +4,7 @@
 #include "D_T1.h"
 #include "EventTexts.h"
 #include "LocaleDateTime.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "text/TextScramble.h"
 #include "text/TextSplit.h"
 #include "text/TreeItems.h"

@@ -2,10 +2,10 @@
 
 #include "FormTexts.h"
 #include "QvGdi.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 #include "text/TextSplit.h"
-#include "web/HttpClient.h"
+#include "http/HttpClient.h"
 #include "xml/XmlNode.h"
 
 #include <QFontMetrics>

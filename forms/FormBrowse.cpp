@@ -6,7 +6,7 @@
 #include "FormTexts.h"
 #include "StoredFormOpener.h"
 #include "grid/ListCtrlEx.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "text/TextScramble.h"
 #include "widgets/FileEditCtrl.h"
 

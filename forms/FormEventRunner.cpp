@@ -6,11 +6,11 @@
 #include "D_T1.h"
 #include "EventTexts.h"
 #include "grid/ListCtrlEx.h"
-#include "text/AppState.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 #include "text/NumberText.h"
-#include "web/FileHelpers.h"
+#include "files/FileHelpers.h"
 #include "xml/XmlNode.h"
 
 #include <QVariant>

@@ -10,7 +10,7 @@
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
 #include "text/TreeItems.h"
-#include "web/HtmlElementCollection.h"
+#include "html/HtmlElementCollection.h"
 #include "widgets/WidgetImages.h"
 #include "xml/XmlNode.h"
 

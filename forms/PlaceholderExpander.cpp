@@ -1,11 +1,11 @@
 #include "PlaceholderExpander.h"
 
 #include "FormTexts.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "text/DateText.h"
 #include "text/MoneyWords.h"
-#include "text/SqlFill.h"
-#include "text/SqlTexts.h"
+#include "sql/SqlFill.h"
+#include "sql/SqlTexts.h"
 
 #include <QList>
 

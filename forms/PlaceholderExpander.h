@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/SqlLexer.h"
+#include "sql/SqlLexer.h"
 
 #include <QList>
 #include <QPair>

@@ -11,9 +11,9 @@
 #include "PrintTexts.h"
 #include "StoredFormOpener.h"
 #include "grid/ListCtrlEx.h"
-#include "text/AppState.h"
-#include "text/SqlFill.h"
-#include "text/SqlTexts.h"
+#include "state/AppState.h"
+#include "sql/SqlFill.h"
+#include "sql/SqlTexts.h"
 #include "xml/XmlNode.h"
 
 #include <QPointer>

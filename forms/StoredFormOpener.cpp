@@ -6,10 +6,10 @@
 #include "FormEventRunner.h"
 #include "FormTexts.h"
 #include "db/DbConnection.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 #include "text/TreeItems.h"
-#include "web/LzwDecode.h"
+#include "storedform/LzwDecode.h"
 
 #include <QTreeWidget>
 

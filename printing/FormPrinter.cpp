@@ -6,7 +6,7 @@
 #include "PrintTexts.h"
 #include "QrBitmap.h"
 #include "text/ColorRectText.h"
-#include "text/IniFile.h"
+#include "files/IniFile.h"
 #include "text/NumberText.h"
 #include "text/TextSplit.h"
 

@@ -5,8 +5,8 @@
 #include "PrintFrame.h"
 #include "PrintSource.h"
 #include "PrintTexts.h"
-#include "text/IniFile.h"
-#include "text/MessageSink.h"
+#include "files/IniFile.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "AppPrinter.h"
 #include "FormPrinter.h"
 #include "PrintTexts.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QCloseEvent>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "QvControls.h"
 #include "RegisterFormActions.h"
 #include "db/DbSchema.h"
-#include "text/ModuleFolder.h"
+#include "files/ModuleFolder.h"
 #include "text/TextScramble.h"
 
 #include <QFile>

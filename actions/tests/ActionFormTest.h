@@ -3,8 +3,8 @@
 #include "D_T1.h"
 #include "db/DbConnection.h"
 #include "db/tests/DbTestDatabase.h"
-#include "text/AppState.h"
-#include "text/MessageSink.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
 #include "TempFolder.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Report charts of a grid in a picture control, and the rows and header
 // texts of a tree-list board from queries, on real form windows.
 #include "ActionFormTest.h"
-#include "text/DurableFile.h"
-#include "text/SqlTexts.h"
+#include "files/DurableFile.h"
+#include "sql/SqlTexts.h"
 #include "ActionTexts.h"
 #include "ChartActionTexts.h"
 #include "DemoDatabase.h"

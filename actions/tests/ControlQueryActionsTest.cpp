@@ -1,6 +1,6 @@
 // query_to_list, query_to_wnd and query_to_wnds through events of real
 // form windows.
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 #include "ActionFormTest.h"
 #include "ActionTexts.h"
 #include "ControlText.h"

@@ -1,6 +1,6 @@
 // The control-state actions on a real form, their queries on the test
 // database.
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 #include "ActionFormTest.h"
 #include "DemoDatabase.h"
 #include "ActionTexts.h"

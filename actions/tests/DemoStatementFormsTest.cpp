@@ -1,7 +1,7 @@
 // The demo forms of the statements and small queries (订单付款, 地区联动, 跳转示例),
 // opened from their description files on the rows their data scripts give,
 // on both kinds: what the user sees after each step.
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 #include "ActionFormTest.h"
 #include "ActionTexts.h"
 #include "ControlText.h"

@@ -10,9 +10,9 @@
 #include "XlsxStyles.h"
 #include "ZipArchive.h"
 #include "grid/ListCtrlEx.h"
-#include "text/ModuleFolder.h"
-#include "text/SqlTexts.h"
-#include "web/ShellOpen.h"
+#include "files/ModuleFolder.h"
+#include "sql/SqlTexts.h"
+#include "shell/ShellOpen.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -7,10 +7,10 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "TempFolder.h"
-#include "text/DurableFile.h"
-#include "text/ModuleFolder.h"
-#include "text/SqlTexts.h"
-#include "web/ShellOpen.h"
+#include "files/DurableFile.h"
+#include "files/ModuleFolder.h"
+#include "sql/SqlTexts.h"
+#include "shell/ShellOpen.h"
 
 #include <QBuffer>
 #include <QDir>

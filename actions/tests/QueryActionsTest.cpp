@@ -1,7 +1,7 @@
 // Grids and trees filled from queries and texts, paging, and query values
 // into grid titles, global slots, new grid rows and the print-value list,
 // on real form windows.
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 #include "ActionFormTest.h"
 #include "ActionTexts.h"
 #include "ControlText.h"

@@ -1,6 +1,6 @@
 // Row operations, selections out of grids and trees, select into and the
 // end-of-edit query, run through the events of real form windows.
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 #include "ActionFormTest.h"
 #include "ActionTexts.h"
 #include "ControlText.h"

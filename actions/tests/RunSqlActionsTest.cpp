@@ -1,7 +1,7 @@
 // run_sql, check, checkthis and the jump step, through events of real form
 // windows: what reaches the database, what the user is told, and that a
 // failure anywhere rolls the whole event back.
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 #include "ActionFormTest.h"
 #include "ActionTexts.h"
 #include "EventTexts.h"

@@ -9,7 +9,7 @@
 #include "QvControls.h"
 #include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "RunSqlTexts.h"
 #include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
-#include "text/SqlTexts.h"
+#include "sql/SqlTexts.h"
 
 #include <QLineEdit>
 

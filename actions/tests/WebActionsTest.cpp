@@ -4,9 +4,9 @@
 #include "FakeOpener.h"
 #include "Dialog_CommandBusy.h"
 #include "grid/ListCtrlEx.h"
-#include "web/tests/HttpTestServer.h"
+#include "http/tests/HttpTestServer.h"
 #include "text/MoneyWords.h"
-#include "web/ShellOpen.h"
+#include "shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "ShellThreads.h"
 #include "UserListThread.h"
 #include "db/DbTexts.h"
-#include "text/AppState.h"
-#include "text/IniFile.h"
-#include "text/SqlText.h"
+#include "state/AppState.h"
+#include "files/IniFile.h"
+#include "sql/SqlText.h"
 #include "text/TextScramble.h"
 
 #include <QComboBox>

@@ -10,9 +10,9 @@
 #include "ShellPictures.h"
 #include "StoredFormOpener.h"
 #include "db/DbConnection.h"
-#include "text/AppState.h"
-#include "text/IniFile.h"
-#include "web/ModuleVersion.h"
+#include "state/AppState.h"
+#include "files/IniFile.h"
+#include "files/ModuleVersion.h"
 #include "text/TreeItems.h"
 
 #include <QApplication>

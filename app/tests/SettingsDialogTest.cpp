@@ -8,9 +8,9 @@
 #include "FileModes.h"
 #include "ShellFixture.h"
 #include "SmallDisk.h"
-#include "text/IniFile.h"
-#include "text/ModuleFolder.h"
-#include "text/ScrambledIniText.h"
+#include "files/IniFile.h"
+#include "files/ModuleFolder.h"
+#include "files/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 #include <QFile>

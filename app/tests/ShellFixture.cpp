@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
 #include "DemoDatabase.h"
-#include "text/IniFile.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
-#include "text/ScrambledIniText.h"
+#include "files/IniFile.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
+#include "files/ScrambledIniText.h"
 #include "text/TextScramble.h"
 
 ShellFixture::ShellFixture(int kind)

@@ -3,7 +3,7 @@
 #include "TempFolder.h"
 #include "db/DbConnection.h"
 #include "db/tests/DbTestDatabase.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 
 #include <QStringList>
 

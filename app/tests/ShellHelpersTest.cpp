@@ -6,9 +6,9 @@
 #include "ShellHelpers.h"
 #include "TempFolder.h"
 #include "UpdateInstallation.h"
-#include "text/AppState.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 
 #include <QDate>
 #include <QDir>

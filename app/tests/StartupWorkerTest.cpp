@@ -20,7 +20,7 @@
 #include <QThread>
 
 #include "PlaceholderExpander.h"
-#include "web/ShellOpen.h"
+#include "shell/ShellOpen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
-#include "text/DurableFile.h"
+#include "files/DurableFile.h"
 
 #include <QDir>
 

@@ -6,11 +6,11 @@
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
 #include "text/Cp936.h"
-#include "text/DurableFile.h"
-#include "text/ModuleFolder.h"
-#include "text/SqlText.h"
-#include "web/FileHelpers.h"
-#include "web/HttpClient.h"
+#include "files/DurableFile.h"
+#include "files/ModuleFolder.h"
+#include "sql/SqlText.h"
+#include "files/FileHelpers.h"
+#include "http/HttpClient.h"
 
 #include <QDir>
 

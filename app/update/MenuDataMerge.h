@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UpdateInstallation.h"
-#include "web/HttpSession.h"
+#include "http/HttpSession.h"
 
 #include <QStringList>
 

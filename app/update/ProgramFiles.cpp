@@ -3,7 +3,7 @@
 #include "ProgramImage.h"
 #include "UpdateRecord.h"
 
-#include "text/DurableFile.h"
+#include "files/DurableFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ServiceScript.h"
 
-#include "text/SqlStatements.h"
+#include "sql/SqlStatements.h"
 
 bool SplitServiceScript(const QString& script, SqlDialect dialect, QStringList& statements, QString& error)
 {

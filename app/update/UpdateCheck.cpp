@@ -3,9 +3,9 @@
 #include "ProgramFiles.h"
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
-#include "web/FileHelpers.h"
-#include "web/HttpClient.h"
-#include "web/UrlCoding.h"
+#include "files/FileHelpers.h"
+#include "http/HttpClient.h"
+#include "http/UrlCoding.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "UpdateSeams.h"
 
 #include "UpdateTexts.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QMessageBox>
 #include <fcntl.h>

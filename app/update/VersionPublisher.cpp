@@ -5,7 +5,7 @@
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
-#include "web/FileHelpers.h"
+#include "files/FileHelpers.h"
 
 namespace {
 

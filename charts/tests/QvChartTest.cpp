@@ -1,7 +1,7 @@
 #include "BoardFixture.h"
 #include "ChartTexts.h"
 #include "QvChart.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QPushButton>
 #include <QScrollBar>

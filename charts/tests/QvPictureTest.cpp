@@ -2,7 +2,7 @@
 #include "QvPicture.h"
 #include "TempFolder.h"
 #include "grid/ListCtrlEx.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QBuffer>
 #include <QFile>

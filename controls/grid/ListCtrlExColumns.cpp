@@ -5,8 +5,8 @@
 #include "grid/GridSort.h"
 #include "grid/GridTexts.h"
 
-#include "text/AppState.h"
-#include "text/IniFile.h"
+#include "state/AppState.h"
+#include "files/IniFile.h"
 #include "text/TextSplit.h"
 
 #include <QHeaderView>

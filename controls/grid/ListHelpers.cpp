@@ -3,7 +3,7 @@
 #include "grid/GridTexts.h"
 #include "grid/ListCtrlEx.h"
 
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 
 #include <QClipboard>

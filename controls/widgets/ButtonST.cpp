@@ -3,7 +3,7 @@
 #include "GdiDraw.h"
 #include "PJAImage.h"
 #include "WidgetImages.h"
-#include "web/ShellOpen.h"
+#include "shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QEnterEvent>

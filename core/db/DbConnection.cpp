@@ -1,13 +1,13 @@
 #include "db/DbConnection.h"
 
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "db/DbConnectText.h"
 #include "db/DbFetch.h"
 #include "db/DbValueText.h"
 #include "db/DbServerAttempts.h"
 #include "db/DbTexts.h"
-#include "text/ScrambledIniText.h"
-#include "text/SqlStatements.h"
+#include "files/ScrambledIniText.h"
+#include "sql/SqlStatements.h"
 #include "text/TextScramble.h"
 
 #include <QAtomicInteger>

@@ -1,6 +1,6 @@
 #include "db/DbFetch.h"
 
-#include "web/HttpClient.h"
+#include "http/HttpClient.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "text/ColorRectText.h"
 
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "text/TextSplit.h"
 
 #include <QList>

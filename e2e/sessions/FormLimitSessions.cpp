@@ -2,7 +2,7 @@
 // program says so at once and stays usable, the next entry opening as before.
 #include "E2eRun.h"
 #include "E2eTexts.h"
-#include "web/LzwEncode.h"
+#include "storedform/LzwEncode.h"
 
 namespace {
 

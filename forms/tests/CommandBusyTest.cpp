@@ -1,7 +1,7 @@
 // The busy window of a command a form waits for.
 #include "Dialog_CommandBusy.h"
 #include "TempFolder.h"
-#include "web/CommandProcess.h"
+#include "shell/CommandProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

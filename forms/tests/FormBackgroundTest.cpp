@@ -1,7 +1,7 @@
 #include "D_T1.h"
 #include "TempFolder.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "FormDescription.h"
 #include "FormHead.h"
 #include "FormTexts.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <gtest/gtest.h>
 

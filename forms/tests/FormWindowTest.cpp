@@ -1,7 +1,7 @@
 #include "ControlNotifier.h"
 #include "D_T1.h"
 #include "FormTexts.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 #include "PlainControlBuilder.h"
 #include "QvFormAnimation.h"
 #include "RecordingEvents.h"

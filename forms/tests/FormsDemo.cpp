@@ -2,7 +2,7 @@
 // builder, to look at by eye (screenshots under Xvfb).
 #include "D_T1.h"
 #include "QvControls.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // same order, so no value can close a literal or open a comment. The menu
 // entry's type is SQL its author writes, put in as it stands: it is fixed.
 #include "PlaceholderExpander.h"
-#include "text/SqlLexer.h"
+#include "sql/SqlLexer.h"
 
 #include <QStringList>
 

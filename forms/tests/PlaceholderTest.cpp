@@ -1,7 +1,7 @@
 #include "D_T1.h"
 #include "FormTexts.h"
 #include "PlaceholderExpander.h"
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "text/DateText.h"
 #include "text/MoneyWords.h"
 

@@ -15,12 +15,12 @@
 #include "db/DbSchema.h"
 #include "db/tests/DbTestDatabase.h"
 #include "grid/ListCtrlEx.h"
-#include "text/AppState.h"
-#include "text/IniFile.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "state/AppState.h"
+#include "files/IniFile.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 #include "text/TextScramble.h"
-#include "web/LzwEncode.h"
+#include "storedform/LzwEncode.h"
 #include "xml/XmlNode.h"
 
 #include <QAbstractButton>

@@ -4,8 +4,8 @@
 #include "MapPrintSource.h"
 #include "PrintedText.h"
 #include "TempFolder.h"
-#include "text/IniFile.h"
-#include "text/ModuleFolder.h"
+#include "files/IniFile.h"
+#include "files/ModuleFolder.h"
 #include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>

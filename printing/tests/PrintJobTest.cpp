@@ -7,9 +7,9 @@
 #include "PrintFrame.h"
 #include "PrintedText.h"
 #include "TempFolder.h"
-#include "text/IniFile.h"
-#include "text/MessageSink.h"
-#include "text/ModuleFolder.h"
+#include "files/IniFile.h"
+#include "state/MessageSink.h"
+#include "files/ModuleFolder.h"
 #include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>

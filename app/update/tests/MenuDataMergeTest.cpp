@@ -5,7 +5,7 @@
 #include "db/DbSchema.h"
 #include "db/tests/DbTestDatabase.h"
 #include "text/Cp936.h"
-#include "text/DurableFile.h"
+#include "files/DurableFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "VersionPublisher.h"
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
-#include "text/AppState.h"
-#include "text/DurableFile.h"
+#include "state/AppState.h"
+#include "files/DurableFile.h"
 #include "text/TextScramble.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "grid/ListCtrlEx.h"
 
 #include "TempFolder.h"
-#include "text/AppState.h"
-#include "text/IniFile.h"
-#include "text/ModuleFolder.h"
+#include "state/AppState.h"
+#include "files/IniFile.h"
+#include "files/ModuleFolder.h"
 
 #include <gtest/gtest.h>
 

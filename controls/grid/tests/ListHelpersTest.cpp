@@ -2,7 +2,7 @@
 #include "grid/ListHelpers.h"
 #include "grid/TreeHelpers.h"
 
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <gtest/gtest.h>
 

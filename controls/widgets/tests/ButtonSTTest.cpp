@@ -1,7 +1,7 @@
 #include "widgets/ButtonST.h"
 #include "widgets/ShadeButtonST.h"
 #include "widgets/WidgetImages.h"
-#include "web/ShellOpen.h"
+#include "shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QEnterEvent>

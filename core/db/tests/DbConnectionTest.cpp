@@ -1,6 +1,6 @@
 // CDbConnection against real databases: kind 2 (SQLite files) and kind 3
 // (the PostgreSQL test server) through one fixture, kind 1 up to the driver.
-#include "text/AppState.h"
+#include "state/AppState.h"
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
@@ -9,9 +9,9 @@
 #include "db/tests/DbTestDatabase.h"
 #include "db/tests/SilentServer.h"
 #include "db/DbTexts.h"
-#include "text/IniFile.h"
-#include "text/ModuleFolder.h"
-#include "text/SqlTexts.h"
+#include "files/IniFile.h"
+#include "files/ModuleFolder.h"
+#include "sql/SqlTexts.h"
 #include "text/TextScramble.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/tests/DbTestDatabase.h"
-#include "text/SqlFill.h"
+#include "sql/SqlFill.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

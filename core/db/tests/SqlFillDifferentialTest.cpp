@@ -9,8 +9,8 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/tests/DbTestDatabase.h"
-#include "text/SqlFill.h"
-#include "text/SqlStatements.h"
+#include "sql/SqlFill.h"
+#include "sql/SqlStatements.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "text/ColorRectText.h"
-#include "text/MessageSink.h"
+#include "state/MessageSink.h"
 
 #include <QStringList>
 

@@ -1,0 +1,7 @@
+#include "state/AppState.h"
+
+AppState& theApp()
+{
+    static AppState state;
+    return state;
+}

@@ -1,7 +1,0 @@
-#include "text/AppState.h"
-
-AppState& theApp()
-{
-    static AppState state;
-    return state;
-}
