@@ -48,6 +48,34 @@ Filling PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString
 // control text holding U+0000: no database takes it whole.
 bool RefuseNulText(CFormActions& actions, const QString& text, const QString& controlRef);
 
+// The one report of a value that cannot go where its token stands, which
+// every handler calls (the SQL and the command fillings alike): message
+// becomes the error text the event shows, and the log gets the entry at
+// once (with the template as the form wrote it), whatever the handler does
+// after it. Always false, so that a handler can end with
+// `return ReportRefusedValue(...)`; a handler that refuses must fail, never
+// leave an empty target in silence. For a message made by
+// RefusedValueText, or by the SQL filling (FillSqlValues, which names the
+// giver given to PutGivenValue).
+bool ReportRefusedValue(CFormActions& actions, const QString& message, const QString& templateText = {});
+
+// The message of a refused value: what gave it (ControlGiver, GridRowGiver,
+// PlaceholderGiver), the value, the token and the reason.
+QString RefusedValueText(const QString& giver, const QString& token, const QString& value, const QString& reason);
+
+// What gave a value, for a refusal: the control a reference names, by its
+// label where the form gives it one (the static text to its left on the
+// same line, or just above it; a check box's own caption), else by its
+// reference; a grid's selected row; a form-wide placeholder.
+QString ControlGiver(D_T1& form, const QString& controlRef);
+QString GridRowGiver(const QString& gridRef);
+QString PlaceholderGiver(const QString& token);
+
+// CFormActions::PutValue naming the giver of the values, so that a
+// refusal of the SQL filling names it too.
+bool PutGivenValue(CFormActions& actions, QString& sql, const QString& token, const QStringList& values,
+                   const QString& giver);
+
 // A query into targets (QueryIntoTargets) that could not be filled ends as
 // one that found nothing: the targets are emptied and the query, as the
 // form wrote it, becomes the error text (without targets: no text); the

@@ -5,6 +5,7 @@
 #include "ControlText.h"
 #include "D_T1.h"
 #include "FormActions.h"
+#include "FormEventRunner.h"
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
 #include "state/MessageSink.h"
@@ -13,6 +14,9 @@
 #include "sql/SqlTexts.h"
 #include "text/TextSplit.h"
 #include "xml/XmlNode.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <optional>
 
@@ -44,7 +48,97 @@ void EmptyTargets(CFormActions& actions, const QStringList& refs, const QString&
     actions.m_db.m_strError = sql;
 }
 
+// The label the form gives a control: a static text whose line the
+// control's middle crosses and that ends left of it (the nearest), else one
+// just above it that overlaps it sideways; a check box or radio button's
+// own caption. The trailing colon of a label is left out.
+QString ControlLabel(const QWidget* control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control); button && button->isCheckable())
+        return button->text().trimmed();
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return {};
+    const QRect place = control->geometry();
+    constexpr int Reach = 240; // how far a label may stand from its control
+    const QLabel* best = nullptr;
+    int bestDistance = Reach + 1;
+    bool bestBeside = false;
+    for (const QObject* child : parent->children()) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        if (!label || label == control || label->text().trimmed().isEmpty())
+            continue;
+        const QRect at = label->geometry();
+        const bool beside = at.top() <= place.center().y() && at.bottom() >= place.center().y()
+            && at.right() <= place.left() + 2;
+        const bool above = at.bottom() <= place.top() + 2 && at.right() > place.left() && at.left() < place.right();
+        const int distance = beside ? place.left() - at.right() : place.top() - at.bottom();
+        if ((!beside && !above) || distance > Reach)
+            continue;
+        // A label beside the control wins over one above it.
+        if ((beside && !bestBeside) || (beside == bestBeside && distance < bestDistance)) {
+            best = label;
+            bestDistance = distance;
+            bestBeside = beside;
+        }
+    }
+    if (!best)
+        return {};
+    QString text = best->text().trimmed();
+    while (text.endsWith(u':') || text.endsWith(u'：'))
+        text.chop(1);
+    return text.trimmed();
+}
+
 } // namespace
+
+bool ReportRefusedValue(CFormActions& actions, const QString& message, const QString& templateText)
+{
+    actions.m_db.m_strError = message;
+    if (!templateText.isEmpty())
+        actions.m_db.m_strErrorInfo = ActionTexts::RefusedTemplate.arg(templateText);
+    CFormEventRunner::WriteLog(message + QStringLiteral("\n\n") + actions.m_db.m_strErrorInfo);
+    return false;
+}
+
+QString RefusedValueText(const QString& giver, const QString& token, const QString& value, const QString& reason)
+{
+    return SqlTexts::RefusedValueText(giver, token, value, reason);
+}
+
+QString ControlGiver(D_T1& form, const QString& controlRef)
+{
+    // The reference is looked up without touching the error text.
+    CFormActions& actions = form.m_actions;
+    const QString error = actions.m_db.m_strError;
+    QWidget* control = nullptr;
+    const bool found = !controlRef.isEmpty() && actions.GetControlByRef(form, controlRef, control) && control;
+    actions.m_db.m_strError = error;
+    const QString label = found ? ControlLabel(control) : QString();
+    return label.isEmpty() ? ActionTexts::ControlWithoutLabel.arg(controlRef)
+                           : ActionTexts::ControlWithLabel.arg(label, controlRef);
+}
+
+QString GridRowGiver(const QString& gridRef)
+{
+    return ActionTexts::GridRowValue.arg(gridRef);
+}
+
+QString PlaceholderGiver(const QString& token)
+{
+    Q_UNUSED(token);
+    return ActionTexts::PlaceholderValue;
+}
+
+bool PutGivenValue(CFormActions& actions, QString& sql, const QString& token, const QStringList& values,
+                   const QString& giver)
+{
+    if (PutSqlValues(sql, token, values, giver))
+        return true;
+    actions.m_db.m_strError =
+        RefusedValueText(giver, token, values.join(u','), SqlTexts::TokenInValueReason);
+    return false;
+}
 
 QList<CXmlNode> ElementChildren(const CXmlNode& node)
 {

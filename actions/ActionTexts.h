@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/SqlTexts.h"
+
 #include <QString>
 
 // The fixed texts the actions share: the control references and the query
@@ -20,5 +22,20 @@ inline const QString NoValueControl = QStringLiteral("请选择记录或者录�
 // end of the text (%1 the control reference).
 inline const QString NulInControl =
     QStringLiteral("控件%1的内容含有空字符（U+0000），数据库不能原样保存，操作未执行。");
+
+// A value that cannot go where its token stands, told the same way by every
+// handler (ReportRefusedValue): %1 what gave it, %2 the value, %3 the
+// token, %4 why (SqlTexts::RefusedValueText fills it).
+inline const QString& ValueRefused = SqlTexts::ValueRefused;
+// What gave a value: a control by its label (%1 the label, %2 its
+// reference), by its reference alone where the form gives it no label, a
+// grid's selected row (%1 the grid's reference), a form-wide placeholder.
+inline const QString ControlWithLabel = QStringLiteral("“%1”（控件%2）");
+inline const QString ControlWithoutLabel = QStringLiteral("控件%1");
+inline const QString GridRowValue = QStringLiteral("表格%1所选行");
+inline const QString PlaceholderValue = QStringLiteral("占位符");
+// The detail text of the log entry of a refused value (%1 the template as
+// the form wrote it).
+inline const QString RefusedTemplate = QStringLiteral("模板：\n%1");
 
 } // namespace ActionTexts

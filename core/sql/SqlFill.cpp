@@ -51,12 +51,14 @@ std::optional<QString> FromHex(QStringView hex)
     return text;
 }
 
-QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values)
+// The giver (what gave the value) rides along, unused until refusals name it.
+QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {})
 {
     QStringList hexValues;
     for (const QString& value : values)
         hexValues.append(Hex(value));
-    return WaitingOpening + QChar(char16_t(kind)) + Hex(token) + u':' + hexValues.join(u'.') + WaitingClosing;
+    return WaitingOpening + QChar(char16_t(kind)) + Hex(token) + u'/' + Hex(giver) + u':' + hexValues.join(u'.')
+        + WaitingClosing;
 }
 
 // The waiting token whose body (between the opening and the closing) is
@@ -64,14 +66,15 @@ QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& 
 std::optional<Waiting> ReadWaiting(QStringView body)
 {
     const qsizetype colon = body.indexOf(u':');
-    if (body.isEmpty() || colon < 1)
+    const qsizetype slash = body.indexOf(u'/');
+    if (body.isEmpty() || slash < 1 || colon < slash)
         return std::nullopt;
     Waiting waiting;
     waiting.kind = WaitingKind(body[0].unicode());
     if (waiting.kind != WaitingKind::Value && waiting.kind != WaitingKind::List
         && waiting.kind != WaitingKind::RowLimit)
         return std::nullopt;
-    const std::optional<QString> token = FromHex(body.sliced(1, colon - 1));
+    const std::optional<QString> token = FromHex(body.sliced(1, slash - 1));
     if (!token)
         return std::nullopt;
     waiting.token = *token;
@@ -413,14 +416,14 @@ QString SqlNumberText(const QString& value)
     return number.match(trimmed).hasMatch() ? trimmed : QString();
 }
 
-bool PutSqlValue(QString& sql, const QString& token, const QString& value)
+bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)
 {
-    return PutWaiting(sql, token, WaitingToken(WaitingKind::Value, token, {value}), {value});
+    return PutWaiting(sql, token, WaitingToken(WaitingKind::Value, token, {value}, giver), {value});
 }
 
-bool PutSqlValues(QString& sql, const QString& token, const QStringList& values)
+bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver)
 {
-    return PutWaiting(sql, token, WaitingToken(WaitingKind::List, token, values), values);
+    return PutWaiting(sql, token, WaitingToken(WaitingKind::List, token, values, giver), values);
 }
 
 QString SqlRowLimitToken(int rows, const QString& token)

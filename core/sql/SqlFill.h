@@ -28,9 +28,12 @@ inline const QString SqlTokenOpening = QStringLiteral("{{");
 
 // False, with the text unchanged, for a value holding a token's opening:
 // the fragments and tokens put in after it would take it for one of theirs.
-bool PutSqlValue(QString& sql, const QString& token, const QString& value);
+// giver names what gave the value (a control by its label, a grid row), for
+// the message of a refusal (SqlTexts::RefusedValueText); empty: the token
+// alone is named.
+bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver = {});
 // A list of values joined by "," (a list of numbers in plain SQL).
-bool PutSqlValues(QString& sql, const QString& token, const QStringList& values);
+bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver = {});
 
 // The waiting token of {{TOP30}}/{{TOP100}}: "TOP n" on SQL Server where it
 // stands, a LIMIT clause at the statement's end on the other kinds; without

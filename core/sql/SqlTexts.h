@@ -5,6 +5,32 @@
 // The texts of the SQL template filling: why a statement was not run.
 namespace SqlTexts {
 
+// The one way every refused value is told, in the SQL filling and in every
+// action handler (the command filling too): %1 what gave the value (a
+// control by its label, else by its reference; a grid row; a placeholder),
+// %2 the value (cut short when long), %3 the token where it was to go, %4
+// why it cannot go there.
+inline const QString ValueRefused = QStringLiteral("%1的值“%2”不能填入%3处：%4");
+// What gave a value, when nothing else is known of it than its token.
+inline const QString ValueOfToken = QStringLiteral("参数");
+// The value shown in a refusal is cut after so many characters, "…" after it.
+inline constexpr qsizetype ShownValueLength = 40;
+
+// The refusal text of ValueRefused with the value cut short.
+inline QString RefusedValueText(const QString& giver, const QString& token, const QString& value,
+                                const QString& reason)
+{
+    QString shown = value.size() > ShownValueLength ? value.left(ShownValueLength) + QStringLiteral("…") : value;
+    for (QChar& c : shown) {
+        // A line break or another control character shows as a mark.
+        if (c == u'\n' || c == u'\r')
+            c = QChar(0x23ce); // "⏎"
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar(0xfffd);
+    }
+    return ValueRefused.arg(giver.isEmpty() ? ValueOfToken : giver, shown, token, reason);
+}
+
 // A literal, quoted name or block comment that the template never closes
 // (%1 the position of its first character, counted from 1).
 inline const QString UnterminatedLiteral = QStringLiteral("SQL语句从第%1个字符起的字符串缺少结束引号，语句未执行。");
@@ -21,6 +47,8 @@ inline const QString NotANumber = QStringLiteral("“%1”不是数字，不能�
 // A value that holds "{{", which the template filling would take for a
 // token of its own (%1 the value).
 inline const QString TokenInValue = QStringLiteral("“%1”含有“{{”，不能填入SQL语句。");
+// The same as the reason of a refusal (RefusedValueText).
+inline const QString TokenInValueReason = QStringLiteral("值中含有“{{”，会被当作模板的参数。");
 // A token that stands inside a comment or a quoted name (%1 the token).
 inline const QString TokenInComment = QStringLiteral("SQL语句的注释中不能填入值（%1处），语句未执行。");
 inline const QString TokenInName = QStringLiteral("SQL语句的带引号名称中不能填入值（%1处），语句未执行。");
