@@ -61,7 +61,6 @@ struct Grids
               QStringLiteral("rows"), {1000, 10000, 100000},
               QStringLiteral("a QTableView over a QStandardItemModel: the keys read from the selection's ranges, "
                              "checked as whole numbers, put in by the plain SQL fill"),
-              {},
               [](qint64 size) {
                   const auto grids = std::make_shared<Grids>(size);
                   return SweepRuns{

@@ -183,17 +183,17 @@ SweepRuns ReadRuns(const QByteArray& bytes, const QString& section, const QStrin
 [[maybe_unused]] const bool entries[] = {
     AddSweep({QStringLiteral("ReadIniValue"), QStringLiteral("key_at_end"),
               QStringLiteral("file size, the key in the last section"), QStringLiteral("keys"), {1000, 10000, 100000},
-              ReadReference, {},
+              ReadReference,
               [](qint64 size) {
                   return ReadRuns(IniFileOf(size, GridColumnWidths()), GridSection, QStringLiteral("列宽_39"));
               }}),
     AddSweep({QStringLiteral("ReadIniValue"), QStringLiteral("key_at_start"),
               QStringLiteral("file size, the key in the first section"), QStringLiteral("keys"),
-              {1000, 10000, 100000}, ReadReference, {},
+              {1000, 10000, 100000}, ReadReference,
               [](qint64 size) { return ReadRuns(IniFileOf(size, {}), QStringLiteral("form_0"), QStringLiteral("列宽_1")); }}),
     AddSweep({QStringLiteral("ReadIniValue"), QStringLiteral("one_long_value"),
               QStringLiteral("one long value in the key's line"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, ReadReference, {},
+              {10000, 100000, 1000000}, ReadReference,
               [](qint64 size) {
                   QString memo = MemoValue(size);
                   memo.replace(u'\n', u' ');
@@ -202,7 +202,7 @@ SweepRuns ReadRuns(const QByteArray& bytes, const QString& section, const QStrin
               }}),
     AddSweep({QStringLiteral("WriteIniValue"), QStringLiteral("key_at_end"),
               QStringLiteral("file size, a key of the last section changed"), QStringLiteral("keys"),
-              {1000, 10000, 100000}, WriteReference, {},
+              {1000, 10000, 100000}, WriteReference,
               [](qint64 size) {
                   const auto kept = std::make_shared<QByteArray>(IniFileOf(size, GridColumnWidths()));
                   const QString key = QStringLiteral("列宽_39");
@@ -211,7 +211,7 @@ SweepRuns ReadRuns(const QByteArray& bytes, const QString& section, const QStrin
               }}),
     AddSweep({QStringLiteral("ReadIniString"), QStringLiteral("grid_column_widths"),
               QStringLiteral("file size, a grid's 40 column widths read from cfg.ini"), QStringLiteral("keys"),
-              {1000, 10000, 100000}, FileReadReference, {},
+              {1000, 10000, 100000}, FileReadReference,
               [](qint64 size) {
                   const QString name = FileNamed(QStringLiteral("cfg-read-%1.ini").arg(size), IniFileOf(size, GridColumnWidths()));
                   return SweepRuns{[name] {
@@ -238,7 +238,7 @@ SweepRuns ReadRuns(const QByteArray& bytes, const QString& section, const QStrin
               }}),
     AddSweep({QStringLiteral("WriteIniString"), QStringLiteral("grid_column_width"),
               QStringLiteral("file size, one column width written into cfg.ini"), QStringLiteral("keys"),
-              {1000, 10000, 100000}, FileWriteReference, {},
+              {1000, 10000, 100000}, FileWriteReference,
               [](qint64 size) {
                   const QByteArray bytes = IniFileOf(size, GridColumnWidths());
                   const QString ours = FileNamed(QStringLiteral("cfg-write-%1.ini").arg(size), bytes);

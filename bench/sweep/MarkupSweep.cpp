@@ -134,10 +134,10 @@ QString FormDescription(qsizetype length)
 [[maybe_unused]] const bool htmlEntries[] = {
     AddSweep({QStringLiteral("CLiteHTMLReader"), QStringLiteral("page"),
               QStringLiteral("a page of table rows with attributes, references and comments"),
-              QStringLiteral("characters"), {10000, 100000, 1000000}, HtmlReference, {},
+              QStringLiteral("characters"), {10000, 100000, 1000000}, HtmlReference,
               [](qint64 size) { return HtmlRuns(HtmlPage(size)); }}),
     AddSweep({QStringLiteral("CLiteHTMLReader"), QStringLiteral("depth"), QStringLiteral("elements nested in one another"),
-              QStringLiteral("levels"), {100, 1000, 10000}, HtmlReference, {},
+              QStringLiteral("levels"), {100, 1000, 10000}, HtmlReference,
               [](qint64 size) {
                   return HtmlRuns(QStringLiteral("<html><body>")
                                   + Units(size, [](int n) { return QStringLiteral("<div class=\"l%1\">").arg(n); })
@@ -147,14 +147,14 @@ QString FormDescription(qsizetype length)
               }}),
     AddSweep({QStringLiteral("CLiteHTMLReader"), QStringLiteral("one_text"),
               QStringLiteral("one text with a reference every twenty characters"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, HtmlReference, {},
+              {10000, 100000, 1000000}, HtmlReference,
               [](qint64 size) {
                   return HtmlRuns(QStringLiteral("<html><body><p>") + TextWithReferences(size)
                                   + QStringLiteral("</p></body></html>"));
               }}),
     AddSweep({QStringLiteral("CLiteHTMLReader"), QStringLiteral("one_attribute"),
               QStringLiteral("one attribute value with a reference every twenty characters"),
-              QStringLiteral("characters"), {10000, 100000, 1000000}, HtmlReference, {},
+              QStringLiteral("characters"), {10000, 100000, 1000000}, HtmlReference,
               [](qint64 size) {
                   return HtmlRuns(QStringLiteral("<html><body><table><tr><td class=v title=\"") + TextWithReferences(size)
                                   + QStringLiteral("\">x</td></tr></table></body></html>"));
@@ -164,11 +164,11 @@ QString FormDescription(qsizetype length)
 [[maybe_unused]] const bool xmlEntries[] = {
     AddSweep({QStringLiteral("CXmlDocument::LoadXml"), QStringLiteral("form"),
               QStringLiteral("a form description of controls with events"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, XmlReference, {},
+              {10000, 100000, 1000000}, XmlReference,
               [](qint64 size) { return XmlRuns(FormDescription(size)); }}),
     AddSweep({QStringLiteral("CXmlDocument::LoadXml"), QStringLiteral("depth"),
               QStringLiteral("elements nested in one another"), QStringLiteral("levels"), {100, 1000, 10000},
-              XmlReference, {},
+              XmlReference,
               [](qint64 size) {
                   return XmlRuns(Units(size, [](int n) { return QStringLiteral("<g n=\"%1\">").arg(n); })
                                  + QStringLiteral("最深")
@@ -176,20 +176,20 @@ QString FormDescription(qsizetype length)
               }}),
     AddSweep({QStringLiteral("CXmlDocument::LoadXml"), QStringLiteral("one_attribute"),
               QStringLiteral("one attribute value (a long SQL template) with a reference every twenty characters"),
-              QStringLiteral("characters"), {10000, 100000, 1000000}, XmlReference, {},
+              QStringLiteral("characters"), {10000, 100000, 1000000}, XmlReference,
               [](qint64 size) {
                   return XmlRuns(QStringLiteral("<form><run_sql sql=\"") + TextWithReferences(size)
                                  + QStringLiteral("\"/></form>"));
               }}),
     AddSweep({QStringLiteral("CXmlDocument::LoadXml"), QStringLiteral("one_text"),
               QStringLiteral("one text with a reference every twenty characters"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, XmlReference, {},
+              {10000, 100000, 1000000}, XmlReference,
               [](qint64 size) {
                   return XmlRuns(QStringLiteral("<form><sql>") + TextWithReferences(size) + QStringLiteral("</sql></form>"));
               }}),
     AddSweep({QStringLiteral("CXmlDocument::LoadXml"), QStringLiteral("attributes"),
               QStringLiteral("attributes of one element"), QStringLiteral("attributes"), {100, 1000, 10000},
-              XmlReference, {},
+              XmlReference,
               [](qint64 size) {
                   return XmlRuns(QStringLiteral("<form><ctl ")
                                  + Units(size, [](int n) { return QStringLiteral("a%1=\"值%1\" ").arg(n); })

@@ -121,11 +121,11 @@ QString Message(qsizetype length)
 [[maybe_unused]] const bool entries[] = {
     AddSweep({QStringLiteral("CPlaceholderExpander::ExpandText"), QStringLiteral("token_at_end"),
               QStringLiteral("one token at the end of a long text"), QStringLiteral("characters"),
-              {1000, 10000, 100000}, TextReference, {},
+              {1000, 10000, 100000}, TextReference,
               [](qint64 size) { return TextRuns(Message(size) + QStringLiteral("{{username}}"), FormValues({}, {})); }}),
     AddSweep({QStringLiteral("CPlaceholderExpander::ExpandText"), QStringLiteral("token_every_20_words"),
               QStringLiteral("a token every twenty words, of four kinds"), QStringLiteral("tokens"), {100, 1000, 10000},
-              TextReference, {},
+              TextReference,
               [](qint64 size) {
                   static const QString kinds[] = {QStringLiteral("{{username}}"), QStringLiteral("{{index}}"),
                                                   QStringLiteral("{{A0}}"), QStringLiteral("{{cpy}}")};
@@ -134,13 +134,13 @@ QString Message(qsizetype length)
               }}),
     AddSweep({QStringLiteral("CPlaceholderExpander::ExpandText"), QStringLiteral("one_long_value"),
               QStringLiteral("one long value ({{index}}, the form's input)"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, TextReference, {},
+              {10000, 100000, 1000000}, TextReference,
               [](qint64 size) {
                   return TextRuns(QStringLiteral("已保存: {{index}} ({{username}})"), FormValues(MemoValue(size), {}));
               }}),
     AddSweep({QStringLiteral("CPlaceholderExpander::ExpandSql"), QStringLiteral("token_at_end"),
               QStringLiteral("one token at the end of one long statement"), QStringLiteral("characters"),
-              {1000, 10000, 100000}, SqlReference, {},
+              {1000, 10000, 100000}, SqlReference,
               [](qint64 size) {
                   return SqlRuns(QStringLiteral("SELECT * FROM c_kh WHERE uid_0 > 0") + SqlConditions(size)
                                      + QStringLiteral(" AND name_0 = '{{username}}'"),
@@ -148,14 +148,14 @@ QString Message(qsizetype length)
               }}),
     AddSweep({QStringLiteral("CPlaceholderExpander::ExpandSql"), QStringLiteral("one_long_value"),
               QStringLiteral("one long value ({{index}}, the form's input) into a literal"),
-              QStringLiteral("characters"), {10000, 100000, 1000000}, SqlReference, {},
+              QStringLiteral("characters"), {10000, 100000, 1000000}, SqlReference,
               [](qint64 size) {
                   return SqlRuns(QStringLiteral("UPDATE c_kh SET note = '{{index}}' WHERE uid_0 = {{selected_uid_0}}"),
                                  FormValues(MemoValue(size), {}));
               }}),
     AddSweep({QStringLiteral("CPlaceholderExpander::ExpandSql"), QStringLiteral("selected_uids_now"),
               QStringLiteral("{{selected_uids_now}}: the uids of the rows a query listed, in plain SQL"),
-              QStringLiteral("uids"), {1000, 10000, 100000}, SqlReference, {},
+              QStringLiteral("uids"), {1000, 10000, 100000}, SqlReference,
               [](qint64 size) {
                   QStringList uids;
                   for (qint64 uid = 0; uid < size; ++uid)

@@ -16,11 +16,12 @@
 namespace {
 
 const QString FillReference = QStringLiteral(
-    "one pass of a plain shell reader (CPlainShellScanner) over the template, each token looked up in a hash and "
-    "put in as the reference to its variable quoted for its place, the line shown to the user beside it");
+    "one pass of the plain shell reader below over the template, each token looked up in a hash and put in as the "
+    "reference to its variable quoted for its place, the line shown to the user beside it");
 const QString ReaderReference = QStringLiteral(
     "a plain shell reader (CPlainShellScanner) of quotes, escapes, substitutions, arithmetic, parameters, comments "
-    "and here-documents, with a stack of what the text stands in");
+    "and here-documents, with a stack of what the text stands in; of the commands it reads only each one's name "
+    "(not the options of sh -c or ssh, nor pipelines that feed a shell)");
 
 // A value a plain writer lets a shell read again: letters and digits, at
 // most one of . : @ % + / - between two of them.
@@ -184,11 +185,11 @@ const ShellValue Number{QStringLiteral("{{n}}"), QStringLiteral("tembra_n"), QSt
 [[maybe_unused]] const bool fillEntries[] = {
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("token_at_end"),
               QStringLiteral("one token at the end of a long command line"), QStringLiteral("characters"),
-              {1000, 10000, 100000}, FillReference, {},
+              {1000, 10000, 100000}, FillReference,
               [](qint64 size) { return FillRuns(TextOfLength(size, Commands) + QStringLiteral("echo {{v}}"), {Text}); }}),
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("token_every_20_words"),
               QStringLiteral("one token every 20 words of one line: in words, quotes and arithmetic"),
-              QStringLiteral("characters"), {1000, 10000, 100000}, FillReference, {},
+              QStringLiteral("characters"), {1000, 10000, 100000}, FillReference,
               [](qint64 size) {
                   return FillRuns(TextOfLength(size,
                                                [](int n) {
@@ -201,7 +202,7 @@ const ShellValue Number{QStringLiteral("{{n}}"), QStringLiteral("tembra_n"), QSt
               }}),
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("distinct_values"),
               QStringLiteral("distinct values, each with its token, one every 20 words"), QStringLiteral("values"),
-              {10, 100, 1000}, FillReference, {},
+              {10, 100, 1000}, FillReference,
               [](qint64 size) {
                   QList<ShellValue> values;
                   const QString command = Units(size, [&values](int n) {
@@ -213,14 +214,14 @@ const ShellValue Number{QStringLiteral("{{n}}"), QStringLiteral("tembra_n"), QSt
               }}),
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("one_long_value"),
               QStringLiteral("one value (a memo) into a word"), QStringLiteral("characters"), {10000, 100000, 1000000},
-              FillReference, {},
+              FillReference,
               [](qint64 size) {
                   return FillRuns(QStringLiteral("printf '%s\\n' {{v}} | tee /tmp/memo.txt"),
                                   {{Text.token, Text.variable, MemoValue(size)}});
               }}),
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("here_document"),
               QStringLiteral("a quoted here-document with a token on every line"), QStringLiteral("lines"),
-              {100, 1000, 10000}, FillReference, {},
+              {100, 1000, 10000}, FillReference,
               [](qint64 size) {
                   return FillRuns(QStringLiteral("cat > /tmp/letter.txt <<'END'\n")
                                       + Units(size, [](int n) { return QStringLiteral("第%1行: {{v}} 收\n").arg(n); })
@@ -229,7 +230,7 @@ const ShellValue Number{QStringLiteral("{{n}}"), QStringLiteral("tembra_n"), QSt
               }}),
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("substitution_depth"),
               QStringLiteral("a token inside command substitutions nested in one another"), QStringLiteral("levels"),
-              {100, 1000, 10000}, FillReference, {},
+              {100, 1000, 10000}, FillReference,
               [](qint64 size) {
                   return FillRuns(Units(size, [](int) { return QStringLiteral("echo \"$(printf %s "); })
                                       + QStringLiteral("{{v}}") + Units(size, [](int) { return QStringLiteral(")\""); }),
@@ -240,25 +241,25 @@ const ShellValue Number{QStringLiteral("{{n}}"), QStringLiteral("tembra_n"), QSt
 [[maybe_unused]] const bool readerEntries[] = {
     AddSweep({QStringLiteral("CShellTemplateReader"), QStringLiteral("length"),
               QStringLiteral("a long command line, read to its end"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, ReaderReference, {},
+              {10000, 100000, 1000000}, ReaderReference,
               [](qint64 size) { return ReaderRuns(TextOfLength(size, Commands) + QStringLiteral("echo \"")); }}),
     AddSweep({QStringLiteral("CShellTemplateReader"), QStringLiteral("substitution_depth"),
               QStringLiteral("command substitutions nested in one another"), QStringLiteral("levels"),
-              {100, 1000, 10000}, ReaderReference, {},
+              {100, 1000, 10000}, ReaderReference,
               [](qint64 size) {
                   return ReaderRuns(Units(size, [](int) { return QStringLiteral("echo \"$(printf %s "); })
                                     + QStringLiteral("'"));
               }}),
     AddSweep({QStringLiteral("CShellTemplateReader"), QStringLiteral("here_document"),
               QStringLiteral("the lines of a here-document"), QStringLiteral("lines"), {1000, 10000, 100000},
-              ReaderReference, {},
+              ReaderReference,
               [](qint64 size) {
                   return ReaderRuns(QStringLiteral("cat > /tmp/letter.txt <<'END'\n")
                                     + Units(size, [](int n) { return QStringLiteral("第%1行: 客户 $HOME 收\n").arg(n); }));
               }}),
     AddSweep({QStringLiteral("CShellTemplateReader"), QStringLiteral("one_long_word"),
               QStringLiteral("one single-quoted word"), QStringLiteral("characters"), {10000, 100000, 1000000},
-              ReaderReference, {},
+              ReaderReference,
               [](qint64 size) {
                   QString memo = MemoValue(size);
                   memo.replace(u'\'', u'"');

@@ -17,7 +17,7 @@ constexpr SqlDialect Dialect = SqlDialect::PostgreSql;
 
 const QString FillReference = QStringLiteral(
     "one pass of a plain SQL reader over the template, each token looked up in a hash and put in escaped for the "
-    "literal it stands in or as numbers in code");
+    "literal it stands in or as numbers in code (the filled text is not read again)");
 const QString CutReference =
     QStringLiteral("one pass of a plain SQL reader of the same quotes, comments and dollar quotes, cutting at "
                    "each \";\" in code outside parentheses and BEGIN ATOMIC bodies");
@@ -88,7 +88,7 @@ const QString Value = QStringLiteral("张三's");
 [[maybe_unused]] const bool fillEntries[] = {
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("token_at_end"),
               QStringLiteral("one token at the end of one long statement"), QStringLiteral("characters"),
-              {1000, 10000, 100000}, FillReference, {},
+              {1000, 10000, 100000}, FillReference,
               [](qint64 size) {
                   return FillRuns(QStringLiteral("SELECT * FROM c_kh WHERE uid_0 > 0") + SqlConditions(size)
                                       + QStringLiteral(" AND name_0 = '{{p1}}'"),
@@ -96,14 +96,14 @@ const QString Value = QStringLiteral("张三's");
               }}),
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("token_at_start"),
               QStringLiteral("one token at the start of one long statement"), QStringLiteral("characters"),
-              {1000, 10000, 100000}, FillReference, {},
+              {1000, 10000, 100000}, FillReference,
               [](qint64 size) {
                   return FillRuns(QStringLiteral("SELECT * FROM c_kh WHERE name_0 = '{{p1}}'") + SqlConditions(size),
                                   {{QStringLiteral("{{p1}}"), {Value}}});
               }}),
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("token_every_20_words"),
               QStringLiteral("one token every 20 words of one statement, in literals and in code"),
-              QStringLiteral("tokens"), {100, 1000, 10000}, FillReference, {},
+              QStringLiteral("tokens"), {100, 1000, 10000}, FillReference,
               [](qint64 size) {
                   const QString conditions = Units(size, [](int n) {
                       return QStringLiteral(" AND name_%1 <> '客户''%1' /* 备注 */ AND code_%1 = '{{p1}}' OR amount_%1 "
@@ -115,7 +115,7 @@ const QString Value = QStringLiteral("张三's");
               }}),
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("distinct_tokens"),
               QStringLiteral("distinct tokens, each put in by PutSqlValues (a form's controls)"),
-              QStringLiteral("tokens"), {10, 100, 1000}, FillReference, {},
+              QStringLiteral("tokens"), {10, 100, 1000}, FillReference,
               [](qint64 size) {
                   Values values;
                   const QString conditions = Units(size, [&values](int n) {
@@ -128,14 +128,14 @@ const QString Value = QStringLiteral("张三's");
               }}),
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("one_long_value"),
               QStringLiteral("one value (a memo) into a literal"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, FillReference, {},
+              {10000, 100000, 1000000}, FillReference,
               [](qint64 size) {
                   return FillRuns(QStringLiteral("UPDATE c_kh SET note = '{{p1}}' WHERE uid_0 = 5"),
                                   {{QStringLiteral("{{p1}}"), {MemoValue(size)}}});
               }}),
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("token_every_statement"),
               QStringLiteral("a token in every statement of a script"), QStringLiteral("statements"),
-              {100, 1000, 10000}, FillReference, {},
+              {100, 1000, 10000}, FillReference,
               [](qint64 size) {
                   const QString script = Units(size, [](int n) {
                       return QStringLiteral("-- 第%1条\nUPDATE c_kh SET name_0 = '{{p1}}', note = E'a\\'b' WHERE uid_0 = "
@@ -149,18 +149,18 @@ const QString Value = QStringLiteral("张三's");
 [[maybe_unused]] const bool cutEntries[] = {
     AddSweep({QStringLiteral("CutSqlStatements"), QStringLiteral("script"),
               QStringLiteral("a script of statements, each with a comment, names and literals"),
-              QStringLiteral("statements"), {1000, 10000, 100000}, CutReference, {},
+              QStringLiteral("statements"), {1000, 10000, 100000}, CutReference,
               [](qint64 size) { return CutRuns(Script(size)); }}),
     AddSweep({QStringLiteral("CutSqlStatements"), QStringLiteral("one_long_statement"),
               QStringLiteral("one long statement"), QStringLiteral("characters"), {10000, 100000, 1000000},
-              CutReference, {},
+              CutReference,
               [](qint64 size) {
                   return CutRuns(QStringLiteral("SELECT * FROM c_kh WHERE uid_0 > 0") + SqlConditions(size)
                                  + QStringLiteral(";\nSELECT 1"));
               }}),
     AddSweep({QStringLiteral("CutSqlStatements"), QStringLiteral("one_dollar_body"),
               QStringLiteral("one function body ($$...$$) holding \";\""), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, CutReference, {},
+              {10000, 100000, 1000000}, CutReference,
               [](qint64 size) {
                   const QString body = TextOfLength(size, [](int n) {
                       return QStringLiteral("  UPDATE c_kh SET name_0 = '客户%1' WHERE uid_0 = %1;\n").arg(n);
@@ -170,14 +170,14 @@ const QString Value = QStringLiteral("张三's");
               }}),
     AddSweep({QStringLiteral("CutSqlStatements"), QStringLiteral("parentheses_depth"),
               QStringLiteral("parentheses nested in one statement"), QStringLiteral("levels"),
-              {100, 1000, 10000}, CutReference, {},
+              {100, 1000, 10000}, CutReference,
               [](qint64 size) {
                   return CutRuns(QStringLiteral("SELECT ") + QString(size, u'(') + QStringLiteral("1; 2")
                                  + QString(size, u')') + QStringLiteral(";\nSELECT 1"));
               }}),
     AddSweep({QStringLiteral("CutSqlStatements"), QStringLiteral("comments_after_escape_literal"),
               QStringLiteral("comment lines after an E'...' literal, then as many statements"),
-              QStringLiteral("lines"), {1000, 10000, 100000}, CutReference, {},
+              QStringLiteral("lines"), {1000, 10000, 100000}, CutReference,
               [](qint64 size) {
                   return CutRuns(QStringLiteral("SELECT E'x'\n")
                                  + Units(size, [](int n) { return QStringLiteral("-- 第%1条: 客户资料\n").arg(n); })
@@ -192,11 +192,11 @@ const QString Value = QStringLiteral("张三's");
 [[maybe_unused]] const bool lexEntries[] = {
     AddSweep({QStringLiteral("LexSql"), QStringLiteral("script"),
               QStringLiteral("a script of statements, each with a comment, names and literals"),
-              QStringLiteral("statements"), {1000, 10000, 100000}, LexReference, {},
+              QStringLiteral("statements"), {1000, 10000, 100000}, LexReference,
               [](qint64 size) { return LexRuns(Script(size)); }}),
     AddSweep({QStringLiteral("LexSql"), QStringLiteral("one_literal"),
               QStringLiteral("one literal holding doubled quotes"), QStringLiteral("characters"),
-              {10000, 100000, 1000000}, LexReference, {},
+              {10000, 100000, 1000000}, LexReference,
               [](qint64 size) {
                   QString memo = MemoValue(size);
                   memo.replace(u'\'', QStringLiteral("''"));
@@ -204,7 +204,7 @@ const QString Value = QStringLiteral("张三's");
               }}),
     AddSweep({QStringLiteral("LexSql"), QStringLiteral("nested_comments"),
               QStringLiteral("block comments nested in one another"), QStringLiteral("levels"), {100, 1000, 10000},
-              LexReference, {},
+              LexReference,
               [](qint64 size) {
                   return LexRuns(QStringLiteral("SELECT 1 ") + Units(size, [](int) { return QStringLiteral("/* 备注 "); })
                                  + Units(size, [](int) { return QStringLiteral(" */"); }) + QStringLiteral(" FROM c_kh"));

@@ -81,7 +81,7 @@ const QString Reference = QStringLiteral(
 [[maybe_unused]] const bool entries[] = {
     AddSweep({QStringLiteral("LzwDecode"), QStringLiteral("form"),
               QStringLiteral("a form description, the size of the text it gives"), QStringLiteral("characters"),
-              {50000, 500000, 5000000}, Reference, {},
+              {50000, 500000, 5000000}, Reference,
               [](qint64 size) {
                   return DecodeRuns(TextOfLength(size, [](int id) {
                       return QStringLiteral("<ctl id=\"%1\" type=\"edit\" pos=\"%2,%3,80,24\" text=\"字段%1\" font=\"9,宋体\">"
@@ -94,7 +94,7 @@ const QString Reference = QStringLiteral(
               }}),
     AddSweep({QStringLiteral("LzwDecode"), QStringLiteral("one_run"),
               QStringLiteral("one run of a repeated character (the longest dictionary strings)"),
-              QStringLiteral("characters"), {50000, 500000, 5000000}, Reference, {},
+              QStringLiteral("characters"), {50000, 500000, 5000000}, Reference,
               [](qint64 size) { return DecodeRuns(QString(size, u' ')); }}),
 };
 

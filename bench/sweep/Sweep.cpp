@@ -56,12 +56,10 @@ Prepared& PreparedFor(size_t entry, qint64 size)
     const qsizetype ours = prepared.runs.ours();
     if (ours < 0)
         prepared.error = "the function refused its input";
-    if (Entries()[entry].noReference.isEmpty()) {
-        const qsizetype reference = prepared.runs.reference();
-        if (reference != ours)
-            prepared.error = "the reference made " + std::to_string(reference) + " where the function made "
-                + std::to_string(ours);
-    }
+    const qsizetype reference = prepared.runs.reference();
+    if (reference != ours)
+        prepared.error = "the reference made " + std::to_string(reference) + " where the function made "
+            + std::to_string(ours);
     return Kept().emplace(key, std::move(prepared)).first->second;
 }
 
@@ -78,6 +76,10 @@ void Run(benchmark::State& state, size_t entry, qint64 size, bool reference)
         return;
     }
     const std::function<qsizetype()>& run = reference ? prepared.runs.reference : prepared.runs.ours;
+    // One run first, untimed: the blocks it frees stay with the process, so
+    // that a single timed iteration of a large size is not charged the
+    // page faults of memory other entries left elsewhere.
+    benchmark::DoNotOptimize(run());
     for (auto _ : state)
         benchmark::DoNotOptimize(run());
 }
@@ -163,9 +165,8 @@ void RegisterSweepBenchmarks()
         for (const qint64 size : entry.sizes) {
             benchmark::RegisterBenchmark(BenchmarkName(entry, "ours", size).c_str(),
                                          [e, size](benchmark::State& state) { Run(state, e, size, false); });
-            if (entry.noReference.isEmpty())
-                benchmark::RegisterBenchmark(BenchmarkName(entry, "reference", size).c_str(),
-                                             [e, size](benchmark::State& state) { Run(state, e, size, true); });
+            benchmark::RegisterBenchmark(BenchmarkName(entry, "reference", size).c_str(),
+                                         [e, size](benchmark::State& state) { Run(state, e, size, true); });
         }
     }
 }
@@ -208,9 +209,7 @@ void PrintSweepSummary()
             << three({RatioText(ours[0], plain[0]), RatioText(ours[1], plain[1]), RatioText(ours[2], plain[2])})
             << " | " << RatioText(ours[2], ours[0]) << " (" << RatioText(plain[2], plain[0]) << ") | "
             << Verdict(ours, plain) << " |\n";
-        const QString note = QStringLiteral("- `%1`: %2").arg(
-            entry.function,
-            entry.noReference.isEmpty() ? entry.reference : QStringLiteral("no reference: ") + entry.noReference);
+        const QString note = QStringLiteral("- `%1`: %2").arg(entry.function, entry.reference);
         if (!notes.contains(note))
             notes << note;
     }

@@ -14,13 +14,12 @@
 
 // What one size of an entry runs over the same input: the program's
 // function and its reference. Each gives a figure of what it made (the
-// length of a filled text, the number of statements, elements or pieces)
-// that the other must give too, so that a reference that skipped part of
-// the work is caught before it is timed.
+// length of a filled text, the number of statements, elements or pieces;
+// -1 for a refusal) that the other must give too, so that a reference that
+// skipped part of the work is caught before it is timed.
 struct SweepRuns
 {
     std::function<qsizetype()> ours;
-    // Empty where the work has no plain equivalent.
     std::function<qsizetype()> reference;
 };
 
@@ -32,10 +31,9 @@ struct SweepEntry
     QString dimension; // "one token at the end of the template"
     QString unit;      // what a size counts: "characters", "uids", "levels"
     std::array<qint64, 3> sizes;
-    // What the reference does; or, for work that has no plain equivalent,
-    // empty, and noReference says why.
+    // What the reference does, and what of the function's work it leaves
+    // out, if anything.
     QString reference;
-    QString noReference;
     // The input of one size and the two runs over it; made once, on the
     // first run of that size, and kept for the repetitions.
     std::function<SweepRuns(qint64 size)> prepare;
