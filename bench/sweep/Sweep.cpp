@@ -184,7 +184,8 @@ void PrintSweepSummary()
 {
     QTextStream out(stdout);
     out << "\nGrowth: the time at the largest size over the time at the smallest (100 for a path that grows\n"
-           "in step with its input, 10,000 for one that grows as its square). CPU time, medians.\n\n"
+           "in step with its input, 10,000 for one that grows as its square). CPU time, medians. Beyond the\n"
+           "goal: a time that grows as the size to the power 1.3 or more, or above 1.5 times the reference's.\n\n"
            "| function | dimension | sizes | ours | reference | ours / reference | growth: ours (reference) |"
            " beyond the goal |\n"
            "|---|---|---|---|---|---|---|---|\n";
