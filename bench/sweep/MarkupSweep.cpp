@@ -116,21 +116,6 @@ QString HtmlPage(qsizetype length)
         + QStringLiteral("</table></body></html>");
 }
 
-QString FormDescription(qsizetype length)
-{
-    return QStringLiteral("<form><head name=\"销售出库单\" draw_method=\"0\"/><controls>")
-        + TextOfLength(length,
-                       [](int id) {
-                           return QStringLiteral("<ctl id=\"%1\" type=\"edit\" pos=\"%2,%3,80,24\" text=\"字段%1\" "
-                                                 "font=\"9,宋体\"><event name=\"CHANGE\"><run_sql sql=\"update t set "
-                                                 "v=&apos;{{%1}}&apos; where uid_0 &lt; {{id}}\"/></event></ctl>\n")
-                               .arg(id)
-                               .arg(id % 97 * 8)
-                               .arg(id % 31 * 22);
-                       })
-        + QStringLiteral("</controls></form>");
-}
-
 [[maybe_unused]] const bool htmlEntries[] = {
     AddSweep({QStringLiteral("CLiteHTMLReader"), QStringLiteral("page"),
               QStringLiteral("a page of table rows with attributes, references and comments"),

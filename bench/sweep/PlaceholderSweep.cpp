@@ -2,6 +2,7 @@
 // along the text's length, the number of tokens and one value's length;
 // {{selected_uids_now}} along the number of the grid's rows it lists.
 #include "PlainSqlReferences.h"
+#include "PlainTokens.h"
 #include "Sweep.h"
 #include "SweepTexts.h"
 
@@ -66,18 +67,12 @@ QString PlainExpandText(const QString& text, const PlaceholderValues& values)
     QString expanded;
     expanded.reserve(text.size());
     qsizetype plain = 0;
-    for (qsizetype open = text.indexOf(u"{{"); open >= 0; open = text.indexOf(u"{{", open + 1)) {
-        const qsizetype close = text.indexOf(u"}}", open + 2);
-        if (close < 0)
-            break;
-        const auto value = tokens.constFind(text.sliced(open, close + 2 - open));
-        if (value == tokens.constEnd())
-            continue;
+    ForEachToken(text, 0, tokens, [&](qsizetype open, qsizetype end, const QString& value) {
         expanded += QStringView(text).sliced(plain, open - plain);
-        expanded += *value;
-        plain = close + 2;
-        open = close + 1;
-    }
+        expanded += value;
+        plain = end;
+        return true;
+    });
     expanded += QStringView(text).sliced(plain);
     return expanded;
 }

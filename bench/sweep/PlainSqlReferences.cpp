@@ -1,6 +1,7 @@
 #include "PlainSqlReferences.h"
 
 #include "PlainSqlScanner.h"
+#include "PlainTokens.h"
 
 #include <vector>
 
@@ -9,16 +10,6 @@ namespace {
 bool IsComment(SqlPieceKind kind)
 {
     return kind == SqlPieceKind::LineComment || kind == SqlPieceKind::BlockComment;
-}
-
-bool IsWordStart(QChar c)
-{
-    return c.unicode() >= 0x80 || c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsWordChar(QChar c)
-{
-    return IsWordStart(c) || (c >= u'0' && c <= u'9') || c == u'$';
 }
 
 // An optional sign, digits with at most one decimal point, blanks around;
@@ -110,9 +101,9 @@ bool PlainCutSql(QStringView sql, SqlDialect dialect, QList<SqlStatement>& state
                 statements.append(statement);
                 statement = {i + 1, i + 1, false};
                 ++i;
-            } else if (IsWordStart(c) || c.isDigit()) {
+            } else if (CPlainSqlScanner::IsLetter(c) || c.isDigit()) {
                 qsizetype end = i + 1;
-                while (end < piece.end && IsWordChar(sql[end]))
+                while (end < piece.end && CPlainSqlScanner::IsNameChar(sql[end]))
                     ++end;
                 const QStringView word = sql.sliced(i, end - i);
                 const auto is = [word](QStringView keyword) { return word.compare(keyword, Qt::CaseInsensitive) == 0; };
@@ -155,25 +146,20 @@ bool PlainFillSql(const QString& sql, SqlDialect dialect, const QHash<QString, Q
     PlainSqlPiece piece;
     while (scanner.Next(piece)) {
         // Tokens are looked for in the piece alone.
-        const QStringView text = QStringView(sql).first(piece.end);
-        qsizetype i = piece.begin;
-        for (qsizetype open = text.indexOf(u"{{", i); open >= 0; open = text.indexOf(u"{{", i)) {
-            const qsizetype close = text.indexOf(u"}}", open + 2);
-            if (close < 0)
-                break;
-            const auto value = values.constFind(text.sliced(open, close + 2 - open).toString());
-            if (value == values.constEnd()) {
-                filled += text.sliced(i, close + 2 - i);
-            } else {
-                QString put;
-                if (!Escaped(piece, *value, put))
-                    return false;
-                filled += text.sliced(i, open - i);
-                filled += put;
-            }
-            i = close + 2;
-        }
-        filled += QStringView(sql).sliced(i, piece.end - i);
+        qsizetype plain = piece.begin;
+        const bool put = ForEachToken(QStringView(sql).first(piece.end), piece.begin, values,
+                                      [&](qsizetype open, qsizetype end, const QStringList& list) {
+                                          QString text;
+                                          if (!Escaped(piece, list, text))
+                                              return false;
+                                          filled += QStringView(sql).sliced(plain, open - plain);
+                                          filled += text;
+                                          plain = end;
+                                          return true;
+                                      });
+        if (!put)
+            return false;
+        filled += QStringView(sql).sliced(plain, piece.end - plain);
     }
     return !scanner.Failed();
 }

@@ -2,18 +2,23 @@
 
 namespace {
 
-bool IsLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0x80 || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
 
 } // namespace
+
+bool CPlainSqlScanner::IsLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x80 || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+bool CPlainSqlScanner::IsNameChar(QChar c)
+{
+    return IsLetter(c) || IsDigit(c) || c == u'$';
+}
 
 CPlainSqlScanner::CPlainSqlScanner(QStringView sql, SqlDialect dialect)
     : m_sql(sql)
@@ -80,7 +85,7 @@ bool CPlainSqlScanner::Opens(PlainSqlPiece& piece) const
     if (c == u'\'') {
         // E'...' where the E is a word of its own.
         const bool escape = postgres && m_pos > 0 && (m_sql[m_pos - 1] == u'E' || m_sql[m_pos - 1] == u'e')
-            && !NameChar(m_pos - 2);
+            && !NameCharAt(m_pos - 2);
         piece.kind = escape ? SqlPieceKind::EscapeLiteral : SqlPieceKind::Literal;
     } else if (c == u'"' || (c == u'[' && !postgres) || (c == u'`' && m_dialect == SqlDialect::Access)) {
         piece.kind = SqlPieceKind::QuotedName;
@@ -88,7 +93,7 @@ bool CPlainSqlScanner::Opens(PlainSqlPiece& piece) const
         piece.kind = SqlPieceKind::LineComment;
     } else if (c == u'/' && next == u'*') {
         piece.kind = SqlPieceKind::BlockComment;
-    } else if (c == u'$' && postgres && !NameChar(m_pos - 1)) {
+    } else if (c == u'$' && postgres && !NameCharAt(m_pos - 1)) {
         piece.dollarMark = DollarMarkAt(m_pos);
         piece.kind = SqlPieceKind::DollarLiteral;
         return !piece.dollarMark.isEmpty();
@@ -146,7 +151,7 @@ QStringView CPlainSqlScanner::DollarMarkAt(qsizetype i) const
 
 // A name, number or parameter goes on over letters, digits and "$": a "$"
 // inside one opens no dollar quote, nor is an E at its end a literal's.
-bool CPlainSqlScanner::NameChar(qsizetype i) const
+bool CPlainSqlScanner::NameCharAt(qsizetype i) const
 {
-    return i >= 0 && (IsLetter(m_sql[i]) || IsDigit(m_sql[i]) || m_sql[i] == u'$');
+    return i >= 0 && IsNameChar(m_sql[i]);
 }

@@ -32,13 +32,18 @@ public:
     bool Next(PlainSqlPiece& piece);
     bool Failed() const { return m_failed; }
 
+    // PostgreSQL's letters (every character beyond ASCII among them), and
+    // what goes on in a name, number or parameter: letters, digits, "$".
+    static bool IsLetter(QChar c);
+    static bool IsNameChar(QChar c);
+
 private:
     // Whether a piece other than code opens at m_pos.
     bool Opens(PlainSqlPiece& piece) const;
     qsizetype QuotedEnd(qsizetype i, QChar close, bool backslashes) const;
     qsizetype BlockCommentEnd(qsizetype i) const;
     QStringView DollarMarkAt(qsizetype i) const;
-    bool NameChar(qsizetype i) const;
+    bool NameCharAt(qsizetype i) const;
 
     QStringView m_sql;
     SqlDialect m_dialect;

@@ -2,6 +2,7 @@
 // line: its length, where a token stands, how many tokens and values, one
 // value's length, a here-document's length, nesting depth.
 #include "PlainShellScanner.h"
+#include "PlainTokens.h"
 #include "Sweep.h"
 #include "SweepTexts.h"
 
@@ -105,34 +106,30 @@ qsizetype PlainFillShell(const QString& command, const QHash<QString, ShellValue
     QString shown;
     filled.reserve(command.size());
     qsizetype plain = 0;
-    for (qsizetype open = command.indexOf(u"{{"); open >= 0; open = command.indexOf(u"{{", open + 1)) {
-        const qsizetype close = command.indexOf(u"}}", open + 2);
-        if (close < 0)
-            break;
-        const auto value = values.constFind(command.sliced(open, close + 2 - open));
-        if (value == values.constEnd())
-            continue;
+    const bool put = ForEachToken(command, 0, values, [&](qsizetype open, qsizetype end, const ShellValue& value) {
         scanner.ReadTo(open);
         const PlainShellPlace place = scanner.Place();
         QStringView lineAfter;
         if (place.place == ShellPlace::LiteralHereDocument) {
-            const qsizetype lineEnd = command.indexOf(u'\n', close + 2);
-            lineAfter = QStringView(command).sliced(close + 2).first((lineEnd < 0 ? command.size() : lineEnd) - close - 2);
+            const qsizetype lineEnd = command.indexOf(u'\n', end);
+            lineAfter = QStringView(command).sliced(end, (lineEnd < 0 ? command.size() : lineEnd) - end);
         }
         const QStringView lineBefore = QStringView(command).sliced(scanner.LineStart(), open - scanner.LineStart());
         QString text;
         QString shownText;
-        if (!Insertion(place, *value, lineBefore, lineAfter, text, shownText))
-            return -1;
+        if (!Insertion(place, value, lineBefore, lineAfter, text, shownText))
+            return false;
         const QStringView before = QStringView(command).sliced(plain, open - plain);
         filled += before;
         filled += text;
         shown += before;
         shown += shownText;
-        plain = close + 2;
-        scanner.SkipTo(plain);
-        open = close + 1;
-    }
+        plain = end;
+        scanner.SkipTo(end);
+        return true;
+    });
+    if (!put)
+        return -1;
     scanner.ReadTo(command.size());
     filled += QStringView(command).sliced(plain);
     shown += QStringView(command).sliced(plain);

@@ -82,16 +82,7 @@ const QString Reference = QStringLiteral(
     AddSweep({QStringLiteral("LzwDecode"), QStringLiteral("form"),
               QStringLiteral("a form description, the size of the text it gives"), QStringLiteral("characters"),
               {50000, 500000, 5000000}, Reference,
-              [](qint64 size) {
-                  return DecodeRuns(TextOfLength(size, [](int id) {
-                      return QStringLiteral("<ctl id=\"%1\" type=\"edit\" pos=\"%2,%3,80,24\" text=\"字段%1\" font=\"9,宋体\">"
-                                            "<event name=\"CHANGE\"><run_sql sql=\"update t set v='{{%1}}' where "
-                                            "uid_0={{id}}\"/></event></ctl>")
-                          .arg(id)
-                          .arg(id % 97 * 8)
-                          .arg(id % 31 * 22);
-                  }));
-              }}),
+              [](qint64 size) { return DecodeRuns(FormDescription(size)); }}),
     AddSweep({QStringLiteral("LzwDecode"), QStringLiteral("one_run"),
               QStringLiteral("one run of a repeated character (the longest dictionary strings)"),
               QStringLiteral("characters"), {50000, 500000, 5000000}, Reference,

@@ -21,3 +21,8 @@ QString SqlConditions(qsizetype length);
 // A value a user may type into a memo, of exactly length characters:
 // Chinese text with apostrophes, backslashes and line breaks.
 QString MemoValue(qsizetype length);
+
+// A form description of at least length characters: controls with their
+// attributes and events holding SQL templates, as the form designer stores
+// them.
+QString FormDescription(qsizetype length);
