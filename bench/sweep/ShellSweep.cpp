@@ -186,7 +186,7 @@ const ShellValue Number{QStringLiteral("{{n}}"), QStringLiteral("tembra_n"), QSt
               [](qint64 size) { return FillRuns(TextOfLength(size, Commands) + QStringLiteral("echo {{v}}"), {Text}); }}),
     AddSweep({QStringLiteral("FillShellValues"), QStringLiteral("token_every_20_words"),
               QStringLiteral("one token every 20 words of one line: in words, quotes and arithmetic"),
-              QStringLiteral("characters"), {1000, 10000, 100000}, FillReference,
+              QStringLiteral("characters"), {10000, 100000, 1000000}, FillReference,
               [](qint64 size) {
                   return FillRuns(TextOfLength(size,
                                                [](int n) {
