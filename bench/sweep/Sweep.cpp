@@ -122,11 +122,17 @@ QString TimeText(std::optional<double> seconds)
     return {};
 }
 
+// Three significant digits, and whole numbers from 1,000 on.
+QString NumberText(double value)
+{
+    return value >= 1000 ? QString::number(std::llround(value)) : QString::number(value, 'g', 3);
+}
+
 QString RatioText(std::optional<double> over, std::optional<double> under)
 {
     if (!over || !under || *under <= 0)
         return QStringLiteral("-");
-    return QString::number(*over / *under, 'g', 3);
+    return NumberText(*over / *under);
 }
 
 // What the row says of ours: growth far above the input's tenfold steps
@@ -146,7 +152,7 @@ QString Verdict(const std::array<std::optional<double>, 3>& ours, const std::arr
             worst = std::max(worst, *ours[s] / *plain[s]);
     }
     if (worst > 1.5)
-        verdict << QStringLiteral("up to %1x the reference").arg(worst, 0, 'g', 3);
+        verdict << QStringLiteral("up to %1x the reference").arg(NumberText(worst));
     return verdict.join(QStringLiteral("; "));
 }
 
@@ -190,8 +196,7 @@ void PrintSweepSummary()
            " beyond the goal |\n"
            "|---|---|---|---|---|---|---|---|\n";
     QStringList notes;
-    for (size_t e = 0; e < Entries().size(); ++e) {
-        const SweepEntry& entry = Entries()[e];
+    for (const SweepEntry& entry : Entries()) {
         std::array<std::optional<double>, 3> ours;
         std::array<std::optional<double>, 3> plain;
         for (size_t s = 0; s < 3; ++s) {
