@@ -14,8 +14,8 @@
 qsizetype PlainLexSql(QStringView sql, SqlDialect dialect);
 
 // The statements of the text (CutSqlStatements): a ";" in code ends one,
-// but on PostgreSQL inside parentheses or a BEGIN ATOMIC body. False for a
-// text that leaves a piece open.
+// except, on PostgreSQL, inside parentheses or a BEGIN ATOMIC body. False
+// for a text that leaves a piece open.
 bool PlainCutSql(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements);
 
 // The template with every token of values put in where it stands (what

@@ -33,13 +33,13 @@ SweepRuns FillRuns(const QString& sql, const Values& values)
 {
     const auto kept = std::make_shared<std::pair<QString, Values>>(sql, values);
     return {[kept] {
-                QString sql = kept->first;
+                QString filled = kept->first;
                 for (auto value = kept->second.cbegin(); value != kept->second.cend(); ++value) {
-                    if (!PutSqlValues(sql, value.key(), value.value()))
+                    if (!PutSqlValues(filled, value.key(), value.value()))
                         return qsizetype(-1);
                 }
                 QString error;
-                return FillSqlValues(sql, Dialect, error) ? sql.size() : qsizetype(-1);
+                return FillSqlValues(filled, Dialect, error) ? filled.size() : qsizetype(-1);
             },
             [kept] {
                 QString filled;
