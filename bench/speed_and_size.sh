@@ -4,7 +4,8 @@
 # interleaving, repetitions, medians; each memory benchmark in a process of
 # its own; the kind-3 runs on a PostgreSQL test server this script starts
 # and stops. Writes one JSON file per run into the output folder and prints
-# the medians.
+# the medians; last the scaling sweep, whose table of growth figures also
+# goes into sweep.md there.
 #
 #   bench/speed_and_size.sh [OUTPUT_FOLDER]     (default /tmp/tembra-speed)
 #   TEMBRA_BENCH_CORES=2,3 bench/speed_and_size.sh   (cores to pin to; 0,1)
@@ -52,3 +53,10 @@ for memory in MenuTreeMemory PlainTreeMemory; do
 done
 run statements core_sql_statements_bench 5
 run start app_start_to_login_bench 40
+
+# The scaling sweep: every entry at its three sizes, interleaved, 3
+# repetitions each of at least 0.1 s; its summary of the growth figures.
+echo "== sweep"
+taskset -c "$cores" "$bench/sweep_bench" --benchmark_enable_random_interleaving=true \
+    --benchmark_repetitions=3 --benchmark_min_time=0.1 --benchmark_display_aggregates_only=true \
+    --benchmark_out="$out/sweep.json" | sed -n '/^Growth:/,$p' | tee "$out/sweep.md"

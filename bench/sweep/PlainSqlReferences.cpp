@@ -1,0 +1,165 @@
+#include "PlainSqlReferences.h"
+
+#include "PlainSqlScanner.h"
+#include "PlainTokens.h"
+
+#include <vector>
+
+namespace {
+
+bool IsComment(SqlPieceKind kind)
+{
+    return kind == SqlPieceKind::LineComment || kind == SqlPieceKind::BlockComment;
+}
+
+// An optional sign, digits with at most one decimal point, blanks around;
+// the number without the blanks, or nothing.
+bool NumberOf(const QString& value, QString& number)
+{
+    const QString trimmed = value.trimmed();
+    qsizetype i = trimmed.startsWith(u'-') || trimmed.startsWith(u'+') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < trimmed.size(); ++i) {
+        if (trimmed[i] >= u'0' && trimmed[i] <= u'9')
+            digits = true;
+        else if (trimmed[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    number = trimmed;
+    return digits;
+}
+
+// The values as the piece they stand in takes them; false where it takes none.
+bool Escaped(const PlainSqlPiece& piece, const QStringList& values, QString& text)
+{
+    switch (piece.kind) {
+    case SqlPieceKind::Code: {
+        QStringList numbers;
+        for (const QString& value : values) {
+            QString number;
+            if (!value.isEmpty() && !NumberOf(value, number))
+                return false;
+            numbers.append(number);
+        }
+        text = numbers.join(u',');
+        return true;
+    }
+    case SqlPieceKind::Literal:
+    case SqlPieceKind::EscapeLiteral:
+        text = values.join(u',');
+        if (piece.kind == SqlPieceKind::EscapeLiteral)
+            text.replace(u'\\', QStringLiteral("\\\\"));
+        text.replace(u'\'', QStringLiteral("''"));
+        return true;
+    case SqlPieceKind::DollarLiteral:
+        text = values.join(u',');
+        return !text.contains(piece.dollarMark);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+qsizetype PlainLexSql(QStringView sql, SqlDialect dialect)
+{
+    std::vector<PlainSqlPiece> pieces;
+    CPlainSqlScanner scanner(sql, dialect);
+    PlainSqlPiece piece;
+    while (scanner.Next(piece))
+        pieces.push_back(piece);
+    return scanner.Failed() ? -1 : qsizetype(pieces.size());
+}
+
+bool PlainCutSql(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements)
+{
+    statements.clear();
+    const bool postgres = dialect == SqlDialect::PostgreSql;
+    int parentheses = 0;
+    int bodies = 0; // BEGIN ATOMIC bodies and the CASEs inside them
+    bool afterBegin = false;
+    SqlStatement statement;
+    CPlainSqlScanner scanner(sql, dialect);
+    PlainSqlPiece piece;
+    while (scanner.Next(piece)) {
+        if (piece.kind != SqlPieceKind::Code) {
+            if (!IsComment(piece.kind)) {
+                statement.holdsCode = true;
+                afterBegin = false;
+            }
+            continue;
+        }
+        for (qsizetype i = piece.begin; i < piece.end;) {
+            const QChar c = sql[i];
+            if (c.isSpace()) {
+                ++i;
+            } else if (c == u';' && !(postgres && (parentheses > 0 || bodies > 0))) {
+                statement.end = i;
+                statements.append(statement);
+                statement = {i + 1, i + 1, false};
+                ++i;
+            } else if (CPlainSqlScanner::IsLetter(c) || c.isDigit()) {
+                qsizetype end = i + 1;
+                while (end < piece.end && CPlainSqlScanner::IsNameChar(sql[end]))
+                    ++end;
+                const QStringView word = sql.sliced(i, end - i);
+                const auto is = [word](QStringView keyword) { return word.compare(keyword, Qt::CaseInsensitive) == 0; };
+                if (afterBegin && is(u"ATOMIC"))
+                    ++bodies;
+                else if (bodies > 0 && is(u"CASE"))
+                    ++bodies;
+                else if (bodies > 0 && is(u"END"))
+                    --bodies;
+                afterBegin = is(u"BEGIN");
+                statement.holdsCode = true;
+                i = end;
+            } else {
+                if (c == u'(')
+                    ++parentheses;
+                else if (c == u')' && parentheses > 0)
+                    --parentheses;
+                afterBegin = false;
+                statement.holdsCode = true;
+                ++i;
+            }
+        }
+    }
+    statement.end = sql.size();
+    statements.append(statement);
+    return !scanner.Failed();
+}
+
+bool PlainFillSql(const QString& sql, SqlDialect dialect, const QHash<QString, QStringList>& values, QString& filled)
+{
+    for (const QStringList& list : values) {
+        for (const QString& value : list) {
+            if (value.contains(QStringLiteral("{{")))
+                return false;
+        }
+    }
+    filled.clear();
+    filled.reserve(sql.size());
+    CPlainSqlScanner scanner(sql, dialect);
+    PlainSqlPiece piece;
+    while (scanner.Next(piece)) {
+        // Tokens are looked for in the piece alone.
+        qsizetype plain = piece.begin;
+        const bool put = ForEachToken(QStringView(sql).first(piece.end), piece.begin, values,
+                                      [&](qsizetype open, qsizetype end, const QStringList& list) {
+                                          QString text;
+                                          if (!Escaped(piece, list, text))
+                                              return false;
+                                          filled += QStringView(sql).sliced(plain, open - plain);
+                                          filled += text;
+                                          plain = end;
+                                          return true;
+                                      });
+        if (!put)
+            return false;
+        filled += QStringView(sql).sliced(plain, piece.end - plain);
+    }
+    return !scanner.Failed();
+}

@@ -1,0 +1,53 @@
+// The sweep's program: the benchmarks of every entry, then the summary of
+// their growth. A Qt application, for the entries that make widgets.
+#include "Sweep.h"
+
+#include "state/MessageSink.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+
+// The console's report, with each run's CPU time kept for the summary.
+class CRecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate;
+            if (run.error_occurred || (median && run.aggregate_name != "median"))
+                continue;
+            RecordSweepTime(run.run_name.function_name,
+                            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit), median);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Freed memory stays with the process: a large input's blocks would
+    // otherwise go back to the system after every iteration and be mapped
+    // again, page by page, at the next, and on a virtual machine those page
+    // faults cost more than the work. Ours and the references alike.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetMessageSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    RegisterSweepBenchmarks();
+    CRecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintSweepSummary();
+    FreeSweepInputs();
+    return 0;
+}
