@@ -73,13 +73,25 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
     v.remove(u'\n');
     v.replace(u'\r', u' ');
     v.replace(u'\t', u' ');
+    // Each reference is resolved once, where it stands, in one pass from the
+    // left. Replacing every later occurrence of a reference text at its first
+    // sight would decode "&amp;lt;" twice (to "<") once an "&amp;" came
+    // before it, and would cost a pass over the value for every reference.
+    QString resolved;
+    resolved.reserve(v.size());
+    qsizetype runBegin = 0;
     for (qsizetype amp = v.indexOf(u'&'); amp >= 0; amp = v.indexOf(u'&', amp + 1)) {
         QChar ch;
         const qsizetype length = CLiteHTMLEntityResolver::ResolveEntity(v, amp, ch);
-        if (length > 0)
-            v.replace(v.mid(amp, length), QString(ch));
+        if (length == 0)
+            continue;
+        resolved += QStringView(v).mid(runBegin, amp - runBegin);
+        resolved += ch;
+        runBegin = amp + length;
+        amp = runBegin - 1;
     }
-    m_strValue = v;
+    resolved += QStringView(v).mid(runBegin);
+    m_strValue = resolved;
 }
 
 qsizetype CLiteHTMLAttributes::Parse(const QString& text, qsizetype pos)

@@ -166,6 +166,11 @@ TEST(HtmlReaderTest, AttributeValuesAreCleaned)
     CLiteHTMLElemAttr attribute;
     attribute.SetValue(" a\r\nb\tc &lt;&lt;x&gt; ");
     EXPECT_EQ(attribute.m_strValue, "a b c <<x>");
+    // Each reference is read once where it stands: an "&amp;" before an
+    // "&amp;lt;" does not make the latter a "<".
+    CLiteHTMLElemAttr escaped;
+    escaped.SetValue("&amp; &amp;lt; &bogus; &#65;");
+    EXPECT_EQ(escaped.m_strValue, "& &lt; &bogus; A");
     CLiteHTMLElemAttr unquoted;
     EXPECT_EQ(unquoted.Parse("href=a/b>", 0), 6);
     EXPECT_EQ(unquoted.m_strValue, "a");
