@@ -44,14 +44,35 @@ bool AllDigits(const QString& text)
 
 enum class ParameterStage { Start, Name, Digits, Operator, Word };
 
+// What every frame has: the word its text is part of, and whether a $name
+// is being read in it.
 struct CShellTemplateReader::Frame
 {
-    FrameKind kind = FrameKind::Commands;
-    // The word this frame's text is part of; null in a here-document's text.
-    ShellWord* word = nullptr;
-    bool inName = false; // after $ and the first letter of a name
+    Frame(FrameKind frameKind, ShellWord* frameWord)
+        : kind(frameKind)
+        , word(frameWord)
+    {
+    }
+    virtual ~Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
-    // Commands: a command list with its grammar.
+    const FrameKind kind;
+    // The word this frame's text is part of; null in a here-document's text.
+    ShellWord* word;
+    bool inName = false; // after $ and the first letter of a name
+};
+
+// A command list with its grammar, the word being read and the
+// here-documents whose text begins at the end of the line.
+struct CShellTemplateReader::CommandsFrame final : Frame
+{
+    explicit CommandsFrame(std::unique_ptr<CShellCommandGrammar> listGrammar)
+        : Frame(FrameKind::Commands, &ownWord)
+        , grammar(std::move(listGrammar))
+    {
+    }
+
     std::unique_ptr<CShellCommandGrammar> grammar;
     bool inWord = false;
     ShellWord ownWord;
@@ -59,24 +80,62 @@ struct CShellTemplateReader::Frame
     bool dropTabsNext = false; // the here-document whose word comes next drops tabs
     int hereCommand = -1;
     QList<int> herePipelines;
-    QList<HereDocument> hereDocuments; // their text begins at the end of the line
+    QList<HereDocument> hereDocuments;
+};
 
-    // Parameter: ${...}, inside double quotes or not.
-    bool quoted = false;
+// ${...}, inside double quotes or not.
+struct CShellTemplateReader::ParameterFrame final : Frame
+{
+    ParameterFrame(ShellWord* frameWord, bool inQuotes)
+        : Frame(FrameKind::Parameter, frameWord)
+        , quoted(inQuotes)
+    {
+    }
+
+    const bool quoted;
     ParameterStage stage = ParameterStage::Start;
     bool length = false;  // ${#name}
     bool pattern = false; // the word of # ## % %%
+};
 
-    // Arithmetic: parentheses open inside $((...)).
+// $((...)), with the parentheses open inside it.
+struct CShellTemplateReader::ArithmeticFrame final : Frame
+{
+    explicit ArithmeticFrame(ShellWord* frameWord)
+        : Frame(FrameKind::Arithmetic, frameWord)
+    {
+    }
+
     int depth = 0;
+};
 
-    // Backquote: the reader of its text.
+// A backquoted command: its text goes to a reader of its own.
+struct CShellTemplateReader::BackquoteFrame final : Frame
+{
+    BackquoteFrame(ShellWord* frameWord, bool inDoubleQuotes, std::unique_ptr<CShellTemplateReader> reader)
+        : Frame(FrameKind::Backquote, frameWord)
+        , inner(std::move(reader))
+        , dquoted(inDoubleQuotes)
+    {
+    }
+
     std::unique_ptr<CShellTemplateReader> inner;
-    bool dquoted = false;
+    const bool dquoted;
+};
 
-    // HereDocument: its text, compared with the closing word at each line's start.
-    HereDocument document;
-    bool feedsShell = false;
+// The text of a here-document, compared with its closing word at each
+// line's start.
+struct CShellTemplateReader::HereDocumentFrame final : Frame
+{
+    HereDocumentFrame(HereDocument here, bool readByShell)
+        : Frame(FrameKind::HereDocument, nullptr)
+        , document(std::move(here))
+        , feedsShell(readByShell)
+    {
+    }
+
+    const HereDocument document;
+    const bool feedsShell;
     bool lineStart = true;
     qsizetype matched = 0;
     QString line;
@@ -86,7 +145,7 @@ CShellTemplateReader::CShellTemplateReader()
     : m_ownReading(std::make_unique<ShellReading>())
     , m_reading(*m_ownReading)
 {
-    Push(FrameKind::Commands, nullptr).grammar = std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false);
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
 }
 
 CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCommandGrammar* parent,
@@ -96,7 +155,7 @@ CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCo
     , m_parentReadAgain(readAgain)
     , m_parentArithmetic(arithmetic)
 {
-    Push(FrameKind::Commands, nullptr).grammar = std::make_unique<CShellCommandGrammar>(m_reading, parent, false);
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, false));
 }
 
 CShellTemplateReader::~CShellTemplateReader() = default;
@@ -112,9 +171,11 @@ void CShellTemplateReader::Finish()
     m_finished = true;
     Advance();
     // The end of the text ends the word being read.
-    Frame& top = Top();
-    if (!m_lost && top.kind == FrameKind::Commands && top.inWord)
-        EndWord(top, QChar());
+    if (!m_lost && Top().kind == FrameKind::Commands) {
+        auto& top = static_cast<CommandsFrame&>(Top());
+        if (top.inWord)
+            EndWord(top, QChar());
+    }
 }
 
 void CShellTemplateReader::Advance()
@@ -169,13 +230,18 @@ void CShellTemplateReader::Consume(qsizetype length)
     m_pos += Offset(length - 1) + 1;
 }
 
-CShellTemplateReader::Frame& CShellTemplateReader::Push(FrameKind kind, ShellWord* word)
+void CShellTemplateReader::Push(FrameKind kind, ShellWord* word)
 {
-    m_frames.push_back(std::make_unique<Frame>());
-    Frame& frame = *m_frames.back();
-    frame.kind = kind;
-    frame.word = kind == FrameKind::Commands ? &frame.ownWord : word;
-    return frame;
+    m_frames.push_back(std::make_unique<Frame>(kind, word));
+}
+
+template <typename KindFrame, typename... Arguments>
+KindFrame& CShellTemplateReader::Push(Arguments&&... arguments)
+{
+    auto frame = std::make_unique<KindFrame>(std::forward<Arguments>(arguments)...);
+    KindFrame& pushed = *frame;
+    m_frames.push_back(std::move(frame));
+    return pushed;
 }
 
 void CShellTemplateReader::Pop()
@@ -183,13 +249,14 @@ void CShellTemplateReader::Pop()
     m_frames.pop_back();
 }
 
-CShellTemplateReader::Frame* CShellTemplateReader::CommandsFrame()
+CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands()
 {
+    // The bottom frame is always a command list.
     for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
         if ((*it)->kind == FrameKind::Commands)
-            return it->get();
+            return static_cast<CommandsFrame&>(**it);
     }
-    return nullptr;
+    return static_cast<CommandsFrame&>(*m_frames.front());
 }
 
 void CShellTemplateReader::Literal(Frame& frame, QChar c, bool quoted)
@@ -216,7 +283,7 @@ void CShellTemplateReader::Expands(Frame& frame)
 bool CShellTemplateReader::QuotedContext(const Frame& frame)
 {
     return frame.kind == FrameKind::DoubleQuote || frame.kind == FrameKind::HereDocument
-        || (frame.kind == FrameKind::Parameter && frame.quoted);
+        || (frame.kind == FrameKind::Parameter && static_cast<const ParameterFrame&>(frame).quoted);
 }
 
 bool CShellTemplateReader::EatsLineContinuation(const Frame& frame) const
@@ -225,9 +292,11 @@ bool CShellTemplateReader::EatsLineContinuation(const Frame& frame) const
     case FrameKind::SingleQuote:
     case FrameKind::Comment:
         return false;
-    case FrameKind::HereDocument:
+    case FrameKind::HereDocument: {
         // The closing word is compared with the line as it is written.
-        return !frame.document.literal && !frame.lineStart;
+        const auto& here = static_cast<const HereDocumentFrame&>(frame);
+        return !here.document.literal && !here.lineStart;
+    }
     default:
         return true;
     }
@@ -255,7 +324,7 @@ bool CShellTemplateReader::Step()
     }
     switch (frame.kind) {
     case FrameKind::Commands:
-        return StepCommands(frame, c);
+        return StepCommands(static_cast<CommandsFrame&>(frame), c);
     case FrameKind::SingleQuote:
         if (c == u'\'')
             Pop();
@@ -266,11 +335,11 @@ bool CShellTemplateReader::Step()
     case FrameKind::DoubleQuote:
         return StepDoubleQuote(frame, c);
     case FrameKind::Parameter:
-        return StepParameter(frame, c);
+        return StepParameter(static_cast<ParameterFrame&>(frame), c);
     case FrameKind::Arithmetic:
-        return StepArithmetic(frame, c);
+        return StepArithmetic(static_cast<ArithmeticFrame&>(frame), c);
     case FrameKind::Backquote:
-        return StepBackquote(frame, c);
+        return StepBackquote(static_cast<BackquoteFrame&>(frame), c);
     case FrameKind::Comment:
         if (c == u'\n')
             Pop();
@@ -278,12 +347,12 @@ bool CShellTemplateReader::Step()
             ++m_pos;
         return true;
     case FrameKind::HereDocument:
-        return StepHereDocument(frame, c);
+        return StepHereDocument(static_cast<HereDocumentFrame&>(frame), c);
     }
     return true;
 }
 
-bool CShellTemplateReader::StepCommands(Frame& frame, QChar c)
+bool CShellTemplateReader::StepCommands(CommandsFrame& frame, QChar c)
 {
     if (frame.inWord)
         return StepCommandsWord(frame, c);
@@ -302,14 +371,14 @@ bool CShellTemplateReader::StepCommands(Frame& frame, QChar c)
     return StepCommandsWord(frame, c);
 }
 
-void CShellTemplateReader::StartWord(Frame& frame)
+void CShellTemplateReader::StartWord(CommandsFrame& frame)
 {
     frame.inWord = true;
     frame.ownWord = ShellWord();
     frame.role = frame.grammar->NextWordRole();
 }
 
-bool CShellTemplateReader::StepCommandsWord(Frame& frame, QChar c)
+bool CShellTemplateReader::StepCommandsWord(CommandsFrame& frame, QChar c)
 {
     if (IsBlank(c) || c == u'\n' || IsOperatorChar(c)) {
         EndWord(frame, c);
@@ -345,7 +414,7 @@ bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView esc
     }
 }
 
-void CShellTemplateReader::EndWord(Frame& frame, QChar next)
+void CShellTemplateReader::EndWord(CommandsFrame& frame, QChar next)
 {
     frame.inWord = false;
     const ShellWord& word = frame.ownWord;
@@ -367,7 +436,7 @@ void CShellTemplateReader::EndWord(Frame& frame, QChar next)
         Lose();
 }
 
-bool CShellTemplateReader::StepOperator(Frame& frame, QChar c)
+bool CShellTemplateReader::StepOperator(CommandsFrame& frame, QChar c)
 {
     switch (c.unicode()) {
     case u'\n':
@@ -435,7 +504,7 @@ bool CShellTemplateReader::StepOperator(Frame& frame, QChar c)
     }
 }
 
-void CShellTemplateReader::Operator(Frame& frame, ShellOperator op, qsizetype length)
+void CShellTemplateReader::Operator(CommandsFrame& frame, ShellOperator op, qsizetype length)
 {
     frame.grammar->Operator(op);
     Consume(length);
@@ -443,7 +512,7 @@ void CShellTemplateReader::Operator(Frame& frame, ShellOperator op, qsizetype le
         Lose();
 }
 
-void CShellTemplateReader::HereDocumentOperator(Frame& frame, bool dropTabs, qsizetype length)
+void CShellTemplateReader::HereDocumentOperator(CommandsFrame& frame, bool dropTabs, qsizetype length)
 {
     frame.hereCommand = frame.grammar->HereDocumentCommand();
     frame.herePipelines = Pipelines();
@@ -451,17 +520,16 @@ void CShellTemplateReader::HereDocumentOperator(Frame& frame, bool dropTabs, qsi
     Operator(frame, ShellOperator::HereDocument, length);
 }
 
-void CShellTemplateReader::StartHereDocument(Frame& frame)
+void CShellTemplateReader::StartHereDocument(CommandsFrame& frame)
 {
     if (frame.hereDocuments.isEmpty())
         return;
-    const HereDocument document = frame.hereDocuments.takeFirst();
-    Frame& text = Push(FrameKind::HereDocument, nullptr);
-    text.document = document;
-    text.feedsShell = m_reading.commandsStartShells.value(document.command);
+    HereDocument document = frame.hereDocuments.takeFirst();
+    const bool feedsShell = m_reading.commandsStartShells.value(document.command);
+    Push<HereDocumentFrame>(std::move(document), feedsShell);
 }
 
-bool CShellTemplateReader::StepHereDocument(Frame& frame, QChar c)
+bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)
 {
     if (frame.lineStart) {
         const QString& delimiter = frame.document.delimiter;
@@ -479,7 +547,8 @@ bool CShellTemplateReader::StepHereDocument(Frame& frame, QChar c)
         if (frame.matched == delimiter.size() && c == u'\n') {
             ++m_pos;
             Pop();
-            StartHereDocument(Top());
+            // Below a here-document's text lies the command list of its line.
+            StartHereDocument(static_cast<CommandsFrame&>(Top()));
             return true;
         }
         // Not the closing line: what was compared is plain text (the word of
@@ -530,8 +599,7 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
         return false;
     if (*next == u'{') {
         Expands(frame);
-        const bool quoted = QuotedContext(frame);
-        Push(FrameKind::Parameter, frame.word).quoted = quoted;
+        Push<ParameterFrame>(frame.word, QuotedContext(frame));
         Consume(2);
         return true;
     }
@@ -541,7 +609,7 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
             return false;
         Expands(frame);
         if (*third == u'(') {
-            Push(FrameKind::Arithmetic, frame.word);
+            Push<ArithmeticFrame>(frame.word);
             Consume(3);
         } else {
             OpenSubstitution();
@@ -568,24 +636,20 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
 
 void CShellTemplateReader::OpenSubstitution()
 {
-    const CShellCommandGrammar* parent = CommandsFrame()->grammar.get();
-    Frame& list = Push(FrameKind::Commands, nullptr);
-    list.grammar = std::make_unique<CShellCommandGrammar>(m_reading, parent, true);
+    const CShellCommandGrammar* parent = InnermostCommands().grammar.get();
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, true));
 }
 
 void CShellTemplateReader::StartBackquote(Frame& frame, bool dquoted)
 {
     Expands(frame);
-    const CShellCommandGrammar* parent = CommandsFrame()->grammar.get();
-    const QList<int> pipelines = Pipelines();
-    const bool readAgain = ReadAgain();
-    const bool arithmetic = Arithmetic();
-    Frame& quoted = Push(FrameKind::Backquote, frame.word);
-    quoted.dquoted = dquoted;
-    quoted.inner.reset(new CShellTemplateReader(m_reading, parent, pipelines, readAgain, arithmetic));
+    const CShellCommandGrammar* parent = InnermostCommands().grammar.get();
+    std::unique_ptr<CShellTemplateReader> inner(
+        new CShellTemplateReader(m_reading, parent, Pipelines(), ReadAgain(), Arithmetic()));
+    Push<BackquoteFrame>(frame.word, dquoted, std::move(inner));
 }
 
-bool CShellTemplateReader::StepBackquote(Frame& frame, QChar c)
+bool CShellTemplateReader::StepBackquote(BackquoteFrame& frame, QChar c)
 {
     if (c == u'`') {
         frame.inner->Finish();
@@ -628,7 +692,7 @@ bool CShellTemplateReader::StepDoubleQuote(Frame& frame, QChar c)
     }
 }
 
-bool CShellTemplateReader::StepParameter(Frame& frame, QChar c)
+bool CShellTemplateReader::StepParameter(ParameterFrame& frame, QChar c)
 {
     switch (frame.stage) {
     case ParameterStage::Start:
@@ -713,7 +777,7 @@ bool CShellTemplateReader::StepParameter(Frame& frame, QChar c)
     return StepExpansions(frame, c, frame.quoted ? QStringView(u"$`\"\\}") : QStringView(), frame.quoted);
 }
 
-bool CShellTemplateReader::StepArithmetic(Frame& frame, QChar c)
+bool CShellTemplateReader::StepArithmetic(ArithmeticFrame& frame, QChar c)
 {
     switch (c.unicode()) {
     case u'(':
@@ -758,13 +822,15 @@ bool CShellTemplateReader::StepArithmetic(Frame& frame, QChar c)
 QList<int> CShellTemplateReader::Pipelines() const
 {
     if (m_frames.back()->kind == FrameKind::Backquote)
-        return m_frames.back()->inner->Pipelines();
+        return static_cast<const BackquoteFrame&>(*m_frames.back()).inner->Pipelines();
     QList<int> ids = m_parentPipelines;
     for (const auto& frame : m_frames) {
-        if (frame->kind == FrameKind::Commands)
-            ids += frame->grammar->Pipelines();
-        else if (frame->kind == FrameKind::HereDocument)
-            ids = frame->document.pipelines; // the pipelines of its operator's line, all levels
+        if (frame->kind == FrameKind::Commands) {
+            ids += static_cast<const CommandsFrame&>(*frame).grammar->Pipelines();
+        } else if (frame->kind == FrameKind::HereDocument) {
+            // the pipelines of its operator's line, all levels
+            ids = static_cast<const HereDocumentFrame&>(*frame).document.pipelines;
+        }
     }
     return ids;
 }
@@ -783,14 +849,17 @@ bool CShellTemplateReader::ReadAgain() const
     for (size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& frame = *m_frames[i];
         const bool top = i + 1 == m_frames.size();
-        if (frame.kind == FrameKind::HereDocument && frame.feedsShell)
+        if (frame.kind == FrameKind::HereDocument && static_cast<const HereDocumentFrame&>(frame).feedsShell)
             return true;
         // A list below the top is inside one of its words, unless a
         // here-document's text is what lies above it.
-        if (frame.kind == FrameKind::Commands && (frame.inWord || top)) {
-            const ShellWordRole role = frame.inWord ? frame.role : frame.grammar->NextWordRole();
-            if (role == ShellWordRole::ReadAgain)
-                return true;
+        if (frame.kind == FrameKind::Commands) {
+            const auto& list = static_cast<const CommandsFrame&>(frame);
+            if (list.inWord || top) {
+                const ShellWordRole role = list.inWord ? list.role : list.grammar->NextWordRole();
+                if (role == ShellWordRole::ReadAgain)
+                    return true;
+            }
         }
     }
     return m_parentReadAgain;
@@ -815,7 +884,8 @@ ShellTokenPlace CShellTemplateReader::TokenPlace()
     if (rest.startsWith(u'\\'))
         return only(ShellPlace::Unsure);
     // Right after $, or after ${name: a name or an operator would follow.
-    if (rest == u"$" || (Top().kind == FrameKind::Parameter && Top().stage != ParameterStage::Word))
+    if (rest == u"$"
+        || (Top().kind == FrameKind::Parameter && static_cast<ParameterFrame&>(Top()).stage != ParameterStage::Word))
         return only(ShellPlace::NoValue);
     return FramePlace();
 }
@@ -827,29 +897,33 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     place.afterName = top.inName;
     ShellPlace where = ShellPlace::Word;
     switch (top.kind) {
-    case FrameKind::Commands:
-        if ((top.inWord ? top.role : top.grammar->NextWordRole()) == ShellWordRole::HereWord)
+    case FrameKind::Commands: {
+        const auto& list = static_cast<const CommandsFrame&>(top);
+        if ((list.inWord ? list.role : list.grammar->NextWordRole()) == ShellWordRole::HereWord)
             where = ShellPlace::NoValue;
         break;
+    }
     case FrameKind::SingleQuote:
         where = ShellPlace::SingleQuoted;
         break;
     case FrameKind::DoubleQuote:
         where = ShellPlace::DoubleQuoted;
         break;
-    case FrameKind::Parameter:
+    case FrameKind::Parameter: {
         // A pattern inside double quotes is still a pattern: the value goes
         // in quoted again.
-        if (top.stage != ParameterStage::Word)
+        const auto& parameter = static_cast<const ParameterFrame&>(top);
+        if (parameter.stage != ParameterStage::Word)
             where = ShellPlace::NoValue;
-        else if (top.quoted && !top.pattern)
+        else if (parameter.quoted && !parameter.pattern)
             where = ShellPlace::DoubleQuoted;
         break;
+    }
     case FrameKind::Arithmetic:
         where = ShellPlace::Arithmetic;
         break;
     case FrameKind::Backquote: {
-        ShellTokenPlace inner = top.inner->TokenPlace();
+        ShellTokenPlace inner = static_cast<const BackquoteFrame&>(top).inner->TokenPlace();
         // Its text passes the backquotes' own backslash rules as it stands.
         if (inner.place == ShellPlace::LiteralHereDocument)
             inner.place = ShellPlace::Unsure;
@@ -858,16 +932,18 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     case FrameKind::Comment:
         where = ShellPlace::Comment;
         break;
-    case FrameKind::HereDocument:
-        if (top.document.literal) {
+    case FrameKind::HereDocument: {
+        const auto& here = static_cast<const HereDocumentFrame&>(top);
+        if (here.document.literal) {
             where = ShellPlace::LiteralHereDocument;
-            place.delimiter = top.document.delimiter;
-            place.dropTabs = top.document.dropTabs;
-            place.lineBefore = top.line;
+            place.delimiter = here.document.delimiter;
+            place.dropTabs = here.document.dropTabs;
+            place.lineBefore = here.line;
         } else {
             where = ShellPlace::DoubleQuoted;
         }
         break;
+    }
     }
     if (where == ShellPlace::NoValue) {
         place.place = ShellPlace::NoValue;

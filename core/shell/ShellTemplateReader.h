@@ -84,6 +84,11 @@ private:
         HereDocument,
     };
     struct Frame;
+    struct CommandsFrame;
+    struct ParameterFrame;
+    struct ArithmeticFrame;
+    struct BackquoteFrame;
+    struct HereDocumentFrame;
     struct HereDocument
     {
         QString delimiter;
@@ -111,14 +116,14 @@ private:
     std::optional<QChar> Ahead(qsizetype k) const;
     void Consume(qsizetype length);
 
-    bool StepCommands(Frame& frame, QChar c);
-    bool StepCommandsWord(Frame& frame, QChar c);
-    bool StepOperator(Frame& frame, QChar c);
+    bool StepCommands(CommandsFrame& frame, QChar c);
+    bool StepCommandsWord(CommandsFrame& frame, QChar c);
+    bool StepOperator(CommandsFrame& frame, QChar c);
     bool StepDoubleQuote(Frame& frame, QChar c);
-    bool StepParameter(Frame& frame, QChar c);
-    bool StepArithmetic(Frame& frame, QChar c);
-    bool StepBackquote(Frame& frame, QChar c);
-    bool StepHereDocument(Frame& frame, QChar c);
+    bool StepParameter(ParameterFrame& frame, QChar c);
+    bool StepArithmetic(ArithmeticFrame& frame, QChar c);
+    bool StepBackquote(BackquoteFrame& frame, QChar c);
+    bool StepHereDocument(HereDocumentFrame& frame, QChar c);
     // \ $ and ` as a word, "...", the word of ${...} and the text of a
     // here-document read them; anything else is a character of the text.
     bool StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted);
@@ -127,15 +132,18 @@ private:
     void StartBackquote(Frame& frame, bool dquoted);
     void OpenSubstitution();
 
-    void StartWord(Frame& frame);
-    void EndWord(Frame& frame, QChar next);
-    void Operator(Frame& frame, ShellOperator op, qsizetype length);
-    void HereDocumentOperator(Frame& frame, bool dropTabs, qsizetype length);
-    void StartHereDocument(Frame& frame);
-    Frame& Push(FrameKind kind, ShellWord* word);
+    void StartWord(CommandsFrame& frame);
+    void EndWord(CommandsFrame& frame, QChar next);
+    void Operator(CommandsFrame& frame, ShellOperator op, qsizetype length);
+    void HereDocumentOperator(CommandsFrame& frame, bool dropTabs, qsizetype length);
+    void StartHereDocument(CommandsFrame& frame);
+    // A frame of a kind without state of its own: quotes and comments.
+    void Push(FrameKind kind, ShellWord* word);
+    template <typename KindFrame, typename... Arguments>
+    KindFrame& Push(Arguments&&... arguments);
     void Pop();
     Frame& Top() { return *m_frames.back(); }
-    Frame* CommandsFrame();
+    CommandsFrame& InnermostCommands();
     static void Literal(Frame& frame, QChar c, bool quoted);
     static void Expands(Frame& frame);
     bool EatsLineContinuation(const Frame& frame) const;
