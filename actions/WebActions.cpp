@@ -179,6 +179,8 @@ QString RefusalText(const ShellFill& fill, const QString& giver, const QString& 
         return WebTexts::CommandValueNoPlace.arg(giver);
     case ShellRefusal::Unpassable:
         return WebTexts::CommandValueUnpassable.arg(giver);
+    case ShellRefusal::Option:
+        return WebTexts::CommandValueOption.arg(giver, value);
     case ShellRefusal::None:
         break;
     }

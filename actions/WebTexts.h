@@ -36,6 +36,9 @@ inline const QString CommandValueUnsure = QStringLiteral(
 inline const QString CommandValueNoPlace = QStringLiteral(
     "%1的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。");
 inline const QString CommandValueUnpassable = QStringLiteral("%1的值中含有空字符，不能交给命令，命令没有运行。");
+inline const QString CommandValueOption = QStringLiteral(
+    "%1的值“%2”以 - 开头，放在命令参数的开头会被程序当作选项，命令没有运行。"
+    "如果这里要能填以 - 开头的文字，请在命令中它之前写上 --（例如 ls -la -- {{p1}}）。");
 // The exported variable that carries a value to the command (%1: uid, p1,
 // p2, ... or the form-wide token's name).
 inline const QString CommandVariable = QStringLiteral("tembra_%1");

@@ -23,6 +23,7 @@ enum class ShellRefusal {
     ReadAgain,   // in text that a shell reads again as a command, and not inert
     Unsure,      // where the filling does not follow the command line, and not inert
     NoPlace,     // where no value can go: right after $ or a $name, in the name of ${...}, in a here-document's word
+    Option,      // it begins an argument before "--" and begins with "-" (not a number): the program would read an option
     Unpassable,  // it holds a null character, which no command can be given
 };
 

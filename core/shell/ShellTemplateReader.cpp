@@ -1,5 +1,8 @@
 #include "shell/ShellTemplateReader.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace {
 
 bool IsBlank(QChar c)
@@ -10,7 +13,64 @@ bool IsBlank(QChar c)
 // Characters that begin an operator outside quotes (a newline is one too).
 bool IsOperatorChar(QChar c)
 {
-    return QStringView(u";&|()<>").contains(c);
+    switch (c.unicode()) {
+    case u';':
+    case u'&':
+    case u'|':
+    case u'(':
+    case u')':
+    case u'<':
+    case u'>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A set of ASCII characters, looked up by bit.
+class CAsciiSet
+{
+public:
+    constexpr explicit CAsciiSet(std::u16string_view characters)
+    {
+        for (const char16_t c : characters)
+            m_bits[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    bool Contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 128 && ((m_bits[u >> 6] >> (u & 63)) & 1) != 0;
+    }
+
+private:
+    std::uint64_t m_bits[2] = {0, 0};
+};
+
+// The characters that end a run of plain text, by where it stands.
+const CAsciiSet& Stops(TextRun run)
+{
+    static constexpr CAsciiSet word(u" \t\n;&|()<>'\"\\$`");
+    static constexpr CAsciiSet doubleQuoted(u"\"\\$`");
+    static constexpr CAsciiSet singleQuoted(u"'");
+    static constexpr CAsciiSet comment(u"\n");
+    static constexpr CAsciiSet parameter(u"}\"'\\$`");
+    static constexpr CAsciiSet quotedParameter(u"}\"\\$`");
+    switch (run) {
+    case TextRun::Word:
+        return word;
+    case TextRun::DoubleQuoted:
+        return doubleQuoted;
+    case TextRun::SingleQuoted:
+        return singleQuoted;
+    case TextRun::Comment:
+        return comment;
+    case TextRun::Parameter:
+        return parameter;
+    case TextRun::QuotedParameter:
+    case TextRun::OneCharacter:
+        break;
+    }
+    return quotedParameter;
 }
 
 bool IsNameStart(QChar c)
@@ -77,6 +137,11 @@ struct CShellTemplateReader::CommandsFrame final : Frame
     bool inWord = false;
     ShellWord ownWord;
     ShellWordRole role = ShellWordRole::Plain;
+    bool mayBeOption = false; // the word is an argument its program may read as an option
+    // The reading of the text a shell reads again from the command's words,
+    // and whether that shell is dash.
+    std::unique_ptr<CShellTemplateReader> again;
+    bool dashReadsAgain = false;
     bool dropTabsNext = false; // the here-document whose word comes next drops tabs
     int hereCommand = -1;
     QList<int> herePipelines;
@@ -127,24 +192,30 @@ struct CShellTemplateReader::BackquoteFrame final : Frame
 // line's start.
 struct CShellTemplateReader::HereDocumentFrame final : Frame
 {
-    HereDocumentFrame(HereDocument here, bool readByShell)
-        : Frame(FrameKind::HereDocument, nullptr)
+    HereDocumentFrame(HereDocument here, std::unique_ptr<CShellTemplateReader> shellReading)
+        : Frame(FrameKind::HereDocument, shellReading ? &text : nullptr)
         , document(std::move(here))
-        , feedsShell(readByShell)
+        , feedsShell(shellReading != nullptr)
+        , lines(document.delimiter, document.dropTabs)
+        , again(std::move(shellReading))
     {
+        text.again = again.get();
     }
 
     const HereDocument document;
     const bool feedsShell;
-    bool lineStart = true;
-    qsizetype matched = 0;
-    QString line;
+    CShellHereDocumentLines lines;
+    // A shell reads the text: its reading, and the text that goes on it.
+    std::unique_ptr<CShellTemplateReader> again;
+    ShellWord text;
 };
 
-CShellTemplateReader::CShellTemplateReader()
+CShellTemplateReader::CShellTemplateReader(const ShellFunctionKnowledge& functions)
     : m_ownReading(std::make_unique<ShellReading>())
     , m_reading(*m_ownReading)
 {
+    m_reading.functions = functions;
+    m_reading.closingWords = &m_ownClosingWords;
     Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
 }
 
@@ -158,7 +229,28 @@ CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCo
     Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, false));
 }
 
+CShellTemplateReader::CShellTemplateReader(QStringList* closingWords)
+    : m_ownReading(std::make_unique<ShellReading>())
+    , m_reading(*m_ownReading)
+{
+    m_reading.closingWords = closingWords;
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
+}
+
 CShellTemplateReader::~CShellTemplateReader() = default;
+
+std::unique_ptr<CShellTemplateReader> CShellTemplateReader::AgainReader() const
+{
+    return std::unique_ptr<CShellTemplateReader>(new CShellTemplateReader(m_reading.closingWords));
+}
+
+void CShellTemplateReader::CollectClosingWords(const QString& text) const
+{
+    CShellTemplateReader probe(m_reading.closingWords);
+    probe.Read(text);
+    probe.Read(u"\n");
+    probe.Finish();
+}
 
 void CShellTemplateReader::Read(QStringView text)
 {
@@ -259,25 +351,48 @@ CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands()
     return static_cast<CommandsFrame&>(*m_frames.front());
 }
 
-void CShellTemplateReader::Literal(Frame& frame, QChar c, bool quoted)
+void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
 {
     ShellWord* word = frame.word;
     if (!word)
         return;
-    if (!quoted && !word->quoted && !word->expands)
-        word->head += c;
-    word->text += c;
-    word->tail += c;
-    if (!quoted && (c == u'*' || c == u'?' || c == u'['))
-        word->pattern = true;
+    word->text += text;
+    if (word->again)
+        word->again->Read(text);
+    if (quoted)
+        return;
+    if (!word->quoted && !word->expands)
+        word->headLength = word->text.size();
+    // A [ without a ] after it is itself: [ is the test command.
+    for (const QChar c : text) {
+        if (c == u'*' || c == u'?' || (c == u']' && word->bracket))
+            word->pattern = true;
+        else if (c == u'[')
+            word->bracket = true;
+    }
 }
 
 void CShellTemplateReader::Expands(Frame& frame)
 {
     if (frame.word) {
         frame.word->expands = true;
-        frame.word->tail.clear();
+        frame.word->tailStart = frame.word->text.size();
+        // What the expansion gives is not known: the text read again is not
+        // followed from here.
+        if (frame.word->again)
+            frame.word->again->Lose();
     }
+}
+
+qsizetype CShellTemplateReader::PlainRun(TextRun run) const
+{
+    if (run == TextRun::OneCharacter)
+        return 1;
+    const CAsciiSet& stops = Stops(run);
+    qsizetype end = m_pos;
+    while (end < m_text.size() && !stops.Contains(m_text[end]))
+        ++end;
+    return end - m_pos;
 }
 
 bool CShellTemplateReader::QuotedContext(const Frame& frame)
@@ -295,7 +410,7 @@ bool CShellTemplateReader::EatsLineContinuation(const Frame& frame) const
     case FrameKind::HereDocument: {
         // The closing word is compared with the line as it is written.
         const auto& here = static_cast<const HereDocumentFrame&>(frame);
-        return !here.document.literal && !here.lineStart;
+        return !here.document.literal && !here.lines.Comparing();
     }
     default:
         return true;
@@ -326,11 +441,14 @@ bool CShellTemplateReader::Step()
     case FrameKind::Commands:
         return StepCommands(static_cast<CommandsFrame&>(frame), c);
     case FrameKind::SingleQuote:
-        if (c == u'\'')
+        if (c == u'\'') {
             Pop();
-        else
-            Literal(frame, c, true);
-        ++m_pos;
+            ++m_pos;
+        } else {
+            const qsizetype run = PlainRun(TextRun::SingleQuoted);
+            Literal(frame, QStringView(m_text).sliced(m_pos, run), true);
+            m_pos += run;
+        }
         return true;
     case FrameKind::DoubleQuote:
         return StepDoubleQuote(frame, c);
@@ -344,7 +462,7 @@ bool CShellTemplateReader::Step()
         if (c == u'\n')
             Pop();
         else
-            ++m_pos;
+            m_pos += PlainRun(TextRun::Comment);
         return true;
     case FrameKind::HereDocument:
         return StepHereDocument(static_cast<HereDocumentFrame&>(frame), c);
@@ -374,8 +492,19 @@ bool CShellTemplateReader::StepCommands(CommandsFrame& frame, QChar c)
 void CShellTemplateReader::StartWord(CommandsFrame& frame)
 {
     frame.inWord = true;
+    // The text keeps its buffer from word to word.
+    QString text = std::move(frame.ownWord.text);
+    text.resize(0);
     frame.ownWord = ShellWord();
+    frame.ownWord.text = std::move(text);
     frame.role = frame.grammar->NextWordRole();
+    frame.mayBeOption = frame.grammar->NextWordMayBeOption();
+    if (frame.role != ShellWordRole::ReadAgain)
+        frame.again.reset();
+    else if (!frame.again || !frame.grammar->JoinsWordsReadAgain())
+        frame.again = AgainReader();
+    frame.dashReadsAgain = frame.grammar->DashReadsAgain();
+    frame.ownWord.again = frame.again.get();
 }
 
 bool CShellTemplateReader::StepCommandsWord(CommandsFrame& frame, QChar c)
@@ -392,11 +521,11 @@ bool CShellTemplateReader::StepCommandsWord(CommandsFrame& frame, QChar c)
         ++m_pos;
         return true;
     default:
-        return StepExpansions(frame, c, {}, false);
+        return StepExpansions(frame, c, {}, false, TextRun::Word);
     }
 }
 
-bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted)
+bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted, TextRun run)
 {
     switch (c.unicode()) {
     case u'\\':
@@ -407,10 +536,13 @@ bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView esc
         StartBackquote(frame, quoted);
         ++m_pos;
         return true;
-    default:
-        Literal(frame, c, quoted);
-        ++m_pos;
+    default: {
+        // The plain characters up to the next one that means something here.
+        const qsizetype length = PlainRun(run);
+        Literal(frame, QStringView(m_text).sliced(m_pos, length), quoted);
+        m_pos += length;
         return true;
+    }
     }
 }
 
@@ -427,11 +559,30 @@ void CShellTemplateReader::EndWord(CommandsFrame& frame, QChar next)
         }
         frame.hereDocuments.append(
             HereDocument{word.text, word.quoted, frame.dropTabsNext, frame.hereCommand, frame.herePipelines});
+        m_reading.closingWords->append(word.text);
     } else if ((next == u'<' || next == u'>') && !word.quoted && !word.expands && AllDigits(word.text)) {
         // 2>file: the number belongs to the redirection.
         return;
     }
-    frame.grammar->Word(word);
+    // eval and the like join their words with blanks.
+    if (frame.again)
+        frame.again->Read(u" ");
+    // A data word may still reach a shell (printed into a pipeline that
+    // feeds one): the here-documents it would hold are known.
+    if (frame.role != ShellWordRole::ReadAgain && word.text.contains(QStringLiteral("<<")))
+        CollectClosingWords(word.text);
+    // A function called where a shell reads what it prints: its body is
+    // text read again; so is it when a pipeline that feeds a shell calls it.
+    if (frame.grammar->ExpectsCommand() && word.Literal() && m_reading.functions.defined.contains(word.text)) {
+        frame.inWord = true;
+        if (ReadAgain())
+            m_reading.functions.fed.insert(word.text);
+        frame.inWord = false;
+        frame.grammar->Word(word);
+        m_reading.calls.append(ShellCommandCall{word.text, Pipelines()});
+    } else {
+        frame.grammar->Word(word);
+    }
     if (frame.grammar->Lost())
         Lose();
 }
@@ -506,6 +657,8 @@ bool CShellTemplateReader::StepOperator(CommandsFrame& frame, QChar c)
 
 void CShellTemplateReader::Operator(CommandsFrame& frame, ShellOperator op, qsizetype length)
 {
+    if (op != ShellOperator::Redirect && op != ShellOperator::HereDocument)
+        frame.again.reset();
     frame.grammar->Operator(op);
     Consume(length);
     if (frame.grammar->Lost())
@@ -526,50 +679,38 @@ void CShellTemplateReader::StartHereDocument(CommandsFrame& frame)
         return;
     HereDocument document = frame.hereDocuments.takeFirst();
     const bool feedsShell = m_reading.commandsStartShells.value(document.command);
-    Push<HereDocumentFrame>(std::move(document), feedsShell);
+    Push<HereDocumentFrame>(std::move(document), feedsShell ? AgainReader() : nullptr);
 }
 
 bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)
 {
-    if (frame.lineStart) {
-        const QString& delimiter = frame.document.delimiter;
-        if (frame.document.dropTabs && frame.matched == 0 && c == u'\t') {
-            frame.line += c;
-            ++m_pos;
-            return true;
-        }
-        if (frame.matched < delimiter.size() && c == delimiter[frame.matched]) {
-            ++frame.matched;
-            frame.line += c;
-            ++m_pos;
-            return true;
-        }
-        if (frame.matched == delimiter.size() && c == u'\n') {
-            ++m_pos;
-            Pop();
-            // Below a here-document's text lies the command list of its line.
-            StartHereDocument(static_cast<CommandsFrame&>(Top()));
-            return true;
-        }
-        // Not the closing line: what was compared is plain text (the word of
-        // a here-document whose text expands holds nothing special), and
-        // this character is read as text.
-        frame.lineStart = false;
+    qsizetype back = 0;
+    bool cut = false;
+    switch (frame.lines.Next(c, back, cut)) {
+    case CShellHereDocumentLines::Step::Dropped:
+    case CShellHereDocumentLines::Step::Compared:
+        ++m_pos;
         return true;
+    case CShellHereDocumentLines::Step::Closes:
+        ++m_pos;
+        Pop();
+        // Below a here-document's text lies the command list of its line.
+        StartHereDocument(static_cast<CommandsFrame&>(Top()));
+        return true;
+    case CShellHereDocumentLines::Step::ReadAgain:
+        // What was compared is read again as text, as dash does.
+        m_pos -= back;
+        return true;
+    case CShellHereDocumentLines::Step::Text:
+        break;
     }
-    if (c == u'\n') {
-        frame.lineStart = true;
-        frame.matched = 0;
-        frame.line.clear();
+    if (c == u'\n' || frame.document.literal) {
+        if (frame.again)
+            frame.again->Read(QStringView(&c, 1));
         ++m_pos;
         return true;
     }
-    frame.line += c;
-    if (frame.document.literal) {
-        ++m_pos;
-        return true;
-    }
-    return StepExpansions(frame, c, u"$`\\", true);
+    return StepExpansions(frame, c, u"$`\\", true, TextRun::OneCharacter);
 }
 
 bool CShellTemplateReader::StepEscape(Frame& frame, QStringView escapable)
@@ -580,12 +721,13 @@ bool CShellTemplateReader::StepEscape(Frame& frame, QStringView escapable)
     if (!next->isNull() && (escapable.isEmpty() || escapable.contains(*next))) {
         if (frame.word)
             frame.word->quoted = true;
-        Literal(frame, *next, true);
+        const QChar escaped = *next;
+        Literal(frame, QStringView(&escaped, 1), true);
         m_pos += 2;
     } else {
         // A backslash before anything else stays; the character after it
         // is read as usual.
-        Literal(frame, u'\\', true);
+        Literal(frame, u"\\", true);
         ++m_pos;
     }
     return true;
@@ -629,7 +771,7 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
         return true;
     }
     // $ before anything else ($', $", a blank) is the character itself.
-    Literal(frame, u'$', true);
+    Literal(frame, u"$", true);
     ++m_pos;
     return true;
 }
@@ -688,7 +830,7 @@ bool CShellTemplateReader::StepDoubleQuote(Frame& frame, QChar c)
         ++m_pos;
         return true;
     default:
-        return StepExpansions(frame, c, u"$`\"\\", true);
+        return StepExpansions(frame, c, u"$`\"\\", true, TextRun::DoubleQuoted);
     }
 }
 
@@ -774,7 +916,8 @@ bool CShellTemplateReader::StepParameter(ParameterFrame& frame, QChar c)
     default:
         break;
     }
-    return StepExpansions(frame, c, frame.quoted ? QStringView(u"$`\"\\}") : QStringView(), frame.quoted);
+    return StepExpansions(frame, c, frame.quoted ? QStringView(u"$`\"\\}") : QStringView(), frame.quoted,
+                          frame.quoted ? TextRun::QuotedParameter : TextRun::Parameter);
 }
 
 bool CShellTemplateReader::StepArithmetic(ArithmeticFrame& frame, QChar c)
@@ -835,6 +978,84 @@ QList<int> CShellTemplateReader::Pipelines() const
     return ids;
 }
 
+CShellTemplateReader* CShellTemplateReader::InnermostAgainReader(bool& atStart, bool& dash) const
+{
+    atStart = false;
+    dash = false;
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        if ((*it)->kind == FrameKind::HereDocument) {
+            const auto& here = static_cast<const HereDocumentFrame&>(**it);
+            if (here.again)
+                return here.again.get();
+        } else if ((*it)->kind == FrameKind::Commands) {
+            const auto& list = static_cast<const CommandsFrame&>(**it);
+            if (list.inWord && list.role == ShellWordRole::ReadAgain) {
+                dash = list.dashReadsAgain;
+                return list.again.get();
+            }
+            if (!list.inWord && it == m_frames.rbegin() && list.grammar->NextWordRole() == ShellWordRole::ReadAgain) {
+                // The token begins a word: joined to the words before, or a
+                // text of its own.
+                dash = list.grammar->DashReadsAgain();
+                if (list.again && list.grammar->JoinsWordsReadAgain())
+                    return list.again.get();
+                atStart = true;
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CShellTemplateReader::AgainPlace(ShellTokenPlace& place) const
+{
+    place.hereDocument.reset();
+    bool atStart = false;
+    bool dash = false;
+    CShellTemplateReader* again = InnermostAgainReader(atStart, dash);
+    if (!again) {
+        // The start of a text of its own is followed exactly; a text that
+        // a shell gets otherwise (the output of a function or a pipeline,
+        // env -S) is not.
+        place.exact = atStart && dash;
+        return;
+    }
+    // Where another shell reads the text, what dash's reading says can
+    // only add to what is refused.
+    const ShellTokenPlace inner = again->TokenPlace();
+    if (inner.place == ShellPlace::NoValue) {
+        if (dash)
+            place.place = ShellPlace::NoValue;
+        place.exact = false;
+        return;
+    }
+    place.afterName = place.afterName || inner.afterName;
+    place.hereDocument = inner.hereDocument;
+    place.exact = dash && inner.place != ShellPlace::Unsure && inner.exact;
+}
+
+bool CShellTemplateReader::BeginsArgument() const
+{
+    // The word of the innermost command list, with nothing but its quotes
+    // and ${...} above it.
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        switch ((*it)->kind) {
+        case FrameKind::SingleQuote:
+        case FrameKind::DoubleQuote:
+        case FrameKind::Parameter:
+            continue;
+        case FrameKind::Commands: {
+            const auto& list = static_cast<const CommandsFrame&>(**it);
+            return list.inWord ? list.mayBeOption && list.ownWord.text.isEmpty()
+                               : list.grammar->NextWordMayBeOption();
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 bool CShellTemplateReader::Arithmetic() const
 {
     for (const auto& frame : m_frames) {
@@ -855,9 +1076,12 @@ bool CShellTemplateReader::ReadAgain() const
         // here-document's text is what lies above it.
         if (frame.kind == FrameKind::Commands) {
             const auto& list = static_cast<const CommandsFrame&>(frame);
+            if (list.grammar->InFedFunction())
+                return true;
             if (list.inWord || top) {
                 const ShellWordRole role = list.inWord ? list.role : list.grammar->NextWordRole();
-                if (role == ShellWordRole::ReadAgain)
+                if (role == ShellWordRole::ReadAgain
+                    || list.grammar->SplitsWithin(list.inWord ? list.ownWord : ShellWord()))
                     return true;
             }
         }
@@ -934,17 +1158,12 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
         break;
     case FrameKind::HereDocument: {
         const auto& here = static_cast<const HereDocumentFrame&>(top);
-        if (here.document.literal) {
-            where = ShellPlace::LiteralHereDocument;
-            place.delimiter = here.document.delimiter;
-            place.dropTabs = here.document.dropTabs;
-            place.lineBefore = here.line;
-        } else {
-            where = ShellPlace::DoubleQuoted;
-        }
+        where = here.document.literal ? ShellPlace::LiteralHereDocument : ShellPlace::DoubleQuoted;
+        place.hereDocument = here.lines;
         break;
     }
     }
+    place.option = BeginsArgument();
     if (where == ShellPlace::NoValue) {
         place.place = ShellPlace::NoValue;
     } else if (Arithmetic()) {
@@ -952,6 +1171,7 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
         place.written = where;
     } else if (ReadAgain()) {
         place.place = ShellPlace::ReadAgain;
+        AgainPlace(place);
     } else {
         place.place = where;
     }

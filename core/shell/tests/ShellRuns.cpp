@@ -1,7 +1,7 @@
 #include "ShellRuns.h"
 
 #include "TempFolder.h"
-#include "shell/ShellTexts.h"
+#include "shell/ShellPrograms.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,9 +91,9 @@ QList<ShellRunResult> RunInDash(const QList<ShellRun>& runs)
             QFile(work + QStringLiteral("/file1")).open(QIODevice::WriteOnly);
             batch.process = std::make_unique<QProcess>();
             batch.process->setWorkingDirectory(work);
-            batch.process->start(ShellTexts::CommandShell,
+            batch.process->start(ShellPrograms::CommandShell,
                                  QStringList{QStringLiteral("-c"), BatchScript(), QStringLiteral("sh"),
-                                             ShellTexts::CommandShell}
+                                             ShellPrograms::CommandShell}
                                      + batch.arguments);
             batch.process->closeWriteChannel();
             batch.started.start();
