@@ -480,8 +480,9 @@ TEST(ShellValuesInShellsTest, ClosingWordsOverSeveralLines)
         // Where the filling refuses, the value as it stands would end the
         // here-document early; where it takes it, dash prints it whole.
         EXPECT_EQ(results[i].ran, cases[i].refused && cases[i].value.contains(RanCommand));
-        if (!cases[i].refused)
+        if (!cases[i].refused) {
             EXPECT_EQ(QString::fromUtf8(results[i].output), expected[i] + "\nend\n");
+        }
     }
 }
 
