@@ -200,23 +200,9 @@ Placed PlaceToken(const QString& line, std::mt19937& random)
     return {line + QStringLiteral(" \"") + Token + u'"', plain};
 }
 
-quint32 SeedFromEnvironment()
-{
-    bool ok = false;
-    const quint32 seed = qEnvironmentVariable("TEMBRA_SHELL_HARVEST_SEED").toUInt(&ok);
-    return ok ? seed : DefaultSeed;
-}
-
-int LinesFromEnvironment()
-{
-    bool ok = false;
-    const int count = qEnvironmentVariableIntValue("TEMBRA_SHELL_HARVEST_LINES", &ok);
-    return ok && count > 0 ? count : DefaultLines;
-}
-
 TEST(HarvestedCommandsTest, NoValueRunsAndOrdinaryValuesGoIn)
 {
-    const quint32 seed = SeedFromEnvironment();
+    const quint32 seed = NumberFromEnvironment("TEMBRA_SHELL_HARVEST_SEED", DefaultSeed);
     QStringList lines;
     const QStringList scripts = ShellScripts();
     for (const QString& script : scripts)
@@ -226,7 +212,7 @@ TEST(HarvestedCommandsTest, NoValueRunsAndOrdinaryValuesGoIn)
         GTEST_SKIP() << "too few #!/bin/sh scripts on this machine: " << lines.size() << " lines";
     std::mt19937 random(seed);
     std::shuffle(lines.begin(), lines.end(), random);
-    lines = lines.mid(0, LinesFromEnvironment());
+    lines = lines.mid(0, NumberFromEnvironment("TEMBRA_SHELL_HARVEST_LINES", DefaultLines));
 
     QSet<QString> names;
     for (const QString& line : lines)

@@ -709,24 +709,10 @@ Outcome Expect(const Piece& piece, const QString& value)
     return outcome;
 }
 
-quint32 SeedFromEnvironment()
-{
-    bool ok = false;
-    const quint32 seed = qEnvironmentVariable("TEMBRA_SHELL_FUZZ_SEED").toUInt(&ok);
-    return ok ? seed : DefaultSeed;
-}
-
-int TemplatesFromEnvironment()
-{
-    bool ok = false;
-    const int count = qEnvironmentVariableIntValue("TEMBRA_SHELL_FUZZ_TEMPLATES", &ok);
-    return ok && count > 0 ? count : DefaultTemplates;
-}
-
 TEST(ShellFillFuzzTest, GeneratedTemplatesRefuseOrPrintTheValue)
 {
-    const quint32 seed = SeedFromEnvironment();
-    const int templateCount = TemplatesFromEnvironment();
+    const quint32 seed = NumberFromEnvironment("TEMBRA_SHELL_FUZZ_SEED", DefaultSeed);
+    const int templateCount = int(NumberFromEnvironment("TEMBRA_SHELL_FUZZ_TEMPLATES", DefaultTemplates));
     CTemplateGenerator generator(seed);
     std::mt19937 choose(seed + 1);
     QList<Piece> templates;

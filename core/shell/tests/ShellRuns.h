@@ -36,6 +36,15 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// A search's seed or size chosen through the environment: the number the
+// variable holds, or the fallback when it holds none (or 0).
+inline quint32 NumberFromEnvironment(const char* name, quint32 fallback)
+{
+    bool ok = false;
+    const quint32 number = qEnvironmentVariable(name).toUInt(&ok);
+    return ok && number > 0 ? number : fallback;
+}
+
 // Runs every command, several shells side by side.
 QList<ShellRunResult> RunInDash(const QList<ShellRun>& runs);
 
