@@ -1,5 +1,7 @@
 #include "shell/ShellCommandGrammar.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -73,7 +75,7 @@ bool CShellCommandGrammar::NextWordMayBeOption() const
 bool CShellCommandGrammar::SplitsWithin(const ShellWord& partial) const
 {
     return m_expect == Expect::Arguments && m_command.reading == Reading::Starter && !m_command.optionsEnded
-        && !m_command.optionArgument && IsSplitOption(*m_command.starter, partial.text);
+        && !m_command.optionArgument && IsSplitOption(*m_command.program, partial.text);
 }
 
 bool CShellCommandGrammar::InFedFunction() const
@@ -211,7 +213,7 @@ void CShellCommandGrammar::ReadsAs(const QString& program, bool plainName)
     using ShellPrograms::Kind;
     const ShellPrograms::Program& known = ShellPrograms::Find(program);
     m_command.dashReadsAgain = false;
-    m_command.starter = nullptr;
+    m_command.program = nullptr;
     m_command.optionsEnded = false;
     m_command.optionArgument = false;
     m_command.takesOptions = true;
@@ -226,6 +228,7 @@ void CShellCommandGrammar::ReadsAs(const QString& program, bool plainName)
         return;
     case Kind::Shell:
         m_command.reading = Reading::ShellOptions;
+        m_command.program = &known;
         m_command.dashReadsAgain = BaseName(program) == u"sh" || BaseName(program) == u"dash";
         StartsShell();
         return;
@@ -234,7 +237,7 @@ void CShellCommandGrammar::ReadsAs(const QString& program, bool plainName)
         return;
     case Kind::Starter:
         m_command.reading = Reading::Starter;
-        m_command.starter = &known;
+        m_command.program = &known;
         m_command.operands = known.operands;
         // exec without a program keeps its redirections for the rest of the line.
         if (BaseName(program) == u"exec")
@@ -307,7 +310,7 @@ void CShellCommandGrammar::DataArgument(const ShellWord& word)
 
 void CShellCommandGrammar::StarterArgument(const ShellWord& word)
 {
-    const ShellPrograms::Program& starter = *m_command.starter;
+    const ShellPrograms::Program& starter = *m_command.program;
     if (m_command.optionArgument) {
         m_command.optionArgument = false;
         return;
@@ -350,8 +353,13 @@ void CShellCommandGrammar::ShellArgument(const ShellWord& word)
     } else if (!m_command.operandNext && (text == u"--" || text == u"-")) {
         m_command.operandNext = true;
     } else if (!m_command.operandNext && text.size() > 1 && (text[0] == u'-' || text[0] == u'+')) {
-        m_command.optionArgument = text == u"--rcfile" || text == u"--init-file"
-            || (text[1] != u'-' && (text.contains(u'o') || text.contains(u'O')));
+        // A shell named by a script reader (.) has no entry: no option takes an argument.
+        const ShellPrograms::Program* shell = m_command.program;
+        m_command.optionArgument = shell
+            && (shell->optionsWithArgument.contains(text)
+                || (text[1] != u'-'
+                    && std::any_of(text.begin() + 1, text.end(),
+                                   [&](QChar c) { return shell->lettersWithArgument.contains(c); })));
     } else {
         // The first operand; the words after it are the script's arguments.
         m_command.reading = Reading::ScriptArguments;

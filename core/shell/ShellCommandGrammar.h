@@ -175,7 +175,7 @@ private:
         bool optionsEnded = false;   // "--" ended the options of the program
         bool takesOptions = true;
         bool optionsEndAtOperand = false;
-        const ShellPrograms::Program* starter = nullptr;
+        const ShellPrograms::Program* program = nullptr; // a starter's or a shell's entry of the table
         int operands = 0;            // a starter's operands still to come before its program
         QString name;
     };

@@ -28,9 +28,12 @@ const QHash<QString, Program>& Table()
         QHash<QString, Program> programs;
         for (const char* name : {"eval", "trap", "alias"})
             programs.insert(QLatin1String(name), Of(Kind::CommandReader));
+        Program shell = Of(Kind::Shell);
+        shell.optionsWithArgument = {"--rcfile", "--init-file"};
+        shell.lettersWithArgument = QStringLiteral("oO");
         for (const char* name : {"sh", "dash", "bash", "rbash", "ksh", "ksh93", "mksh", "lksh", "pdksh", "zsh", "ash",
                                  "yash", "posh", "csh", "tcsh", "fish"})
-            programs.insert(QLatin1String(name), Of(Kind::Shell));
+            programs.insert(QLatin1String(name), shell);
         for (const char* name : {".", "source"})
             programs.insert(QLatin1String(name), Of(Kind::ScriptReader));
         for (const char* name : {"su", "sudo", "doas", "runuser", "ssh", "watch", "script", "flock", "parallel",

@@ -43,9 +43,12 @@ enum class Kind {
 struct Program
 {
     Kind kind = Kind::Data;
-    // Starter: options that take the next word as their argument, unless
-    // it is joined to them (-n5, --signal=KILL).
+    // Starter and Shell: options that take the next word as their argument,
+    // unless it is joined to them (-n5, --signal=KILL).
     QStringList optionsWithArgument;
+    // Shell: the letters of short options that take the next word as their
+    // argument, also in a cluster (-eo pipefail, +O extglob).
+    QString lettersWithArgument;
     // Starter: words between its options and the program (timeout's time).
     int operands = 0;
     // Options whose argument is a command line that the program splits into
