@@ -36,11 +36,17 @@ inline const QString CommandValueUnsure = QStringLiteral(
 inline const QString CommandValueNoPlace = QStringLiteral(
     "%1的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。");
 inline const QString CommandValueUnpassable = QStringLiteral("%1的值中含有空字符，不能交给命令，命令没有运行。");
+inline const QString CommandValueOption = QStringLiteral(
+    "%1的值“%2”以 - 开头，放在命令参数的开头会被程序当作选项，命令没有运行。"
+    "如果这里要能填以 - 开头的文字，请在命令中它之前写上 --（例如 ls -la -- {{p1}}）。");
 // The exported variable that carries a value to the command (%1: uid, p1,
 // p2, ... or the form-wide token's name).
 inline const QString CommandVariable = QStringLiteral("tembra_%1");
-// What gave a value (%1 the control reference or the placeholder).
-inline const QString ValueOfControl = QStringLiteral("控件%1");
+// What gave a value (%1 the control reference or the placeholder; for a
+// control, %2 the token it fills; with a label, %1 the label, %2 the
+// reference, %3 the token).
+inline const QString ValueOfControl = QStringLiteral("控件%1（%2）");
+inline const QString ValueOfLabelledControl = QStringLiteral("“%1”（控件%2，%3）");
 inline const QString ValueOfGridRow = QStringLiteral("表格%1所选行的编号");
 inline const QString ValueOfPlaceholder = QStringLiteral("占位符%1");
 

@@ -156,8 +156,9 @@ void XDesktop::Type(const QString& text) const
     if (!m_keyboardMap)
         m_keyboardMap = std::make_unique<XKeyboardMap>(m_strDisplay);
     const bool bound = m_keyboardMap->Bind(text);
+    // "--": a text that begins with "-" is typed, not read as an option.
     XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(bound ? kTypeDelayMs : kMappedKeyMs),
-             text});
+             QStringLiteral("--"), text});
     WaitForInputHandled();
 }
 

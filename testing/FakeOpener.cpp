@@ -19,14 +19,6 @@ FakeOpener::FakeOpener(int exitStatus)
                        + "exit " + QByteArray::number(exitStatus) + "\n");
 }
 
-FakeOpener::FakeOpener(const Viewer& viewer)
-    : m_oldPath(qgetenv("PATH"))
-{
-    PutFirstOnPath(QStringLiteral("viewer"), "#!/bin/sh\n" + viewer.commands + "\n");
-    PutFirstOnPath(QStringLiteral("xdg-open"),
-                   kNoteTarget + "\"$(dirname \"$0\")/viewer\" \"$1\" && exit 0\nexit 4\n");
-}
-
 // Each script lies in the folder that leads PATH.
 void FakeOpener::PutFirstOnPath(const QString& name, const QByteArray& script)
 {

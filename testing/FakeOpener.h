@@ -13,16 +13,7 @@
 class FakeOpener
 {
 public:
-    // A viewer for every file, ended by its shell commands: the opener runs it
-    // on the target, waits for it and ends as xdg-open does where it knows no
-    // desktop environment, with 0 when the viewer ended with 0, else 4.
-    struct Viewer
-    {
-        QByteArray commands;
-    };
-
     explicit FakeOpener(int exitStatus);
-    explicit FakeOpener(const Viewer& viewer);
     ~FakeOpener();
     FakeOpener(const FakeOpener&) = delete;
     FakeOpener& operator=(const FakeOpener&) = delete;

@@ -9,6 +9,7 @@
 #include "shell/ShellOpen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -219,23 +220,23 @@ TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
         QString output = QString();
     } cases[] = {
         {"echo ran $(( {{p1}} + 1 ))", "PATH=0",
-         "控件1的值“PATH=0”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
+         "控件1（{{p1}}）的值“PATH=0”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
         {"echo ran $(( {{A0}} ))", "1+1", "占位符{{A0}}的值“1+1”在命令的算术式中，这里只能填十进制整数，命令没有运行。"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\nEND\necho ran",
          "占位符{{A0}}的值中有一行是“END”，与命令中嵌入文本（here-document）的结束行相同，会让它提前结束，命令没有运行。"},
         {"bash -c 'let x={{p1}}; echo ran'", "a[$(id)]",
-         "控件1的值“a[$(id)]”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
+         "控件1（{{p1}}）的值“a[$(id)]”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
          "的嵌入文本或管道），这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"
          "要把任意文字交给里面的 shell，请把值作为参数传入并引用它，例如 sh -c '… \"$1\"' sh {{p1}}。"},
         {"eval &quot;echo ran {{p1}}&quot;", "x; id",
-         "控件1的值“x; id”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
+         "控件1（{{p1}}）的值“x; id”在命令中会被 shell 当作命令再读一遍（eval、trap、alias 的参数，sh -c 等的命令文字，交给 shell "
          "的嵌入文本或管道），这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"
          "要把任意文字交给里面的 shell，请把值作为参数传入并引用它，例如 sh -c '… \"$1\"' sh {{p1}}。"},
         {"printf '%s' &quot;C:\\{{p1}}&quot;", "a b",
-         "控件1的值“a b”所在的位置（紧跟在反斜杠之后，或在程序读不准的写法之后），程序不能确定 shell 会怎样读它，"
+         "控件1（{{p1}}）的值“a b”所在的位置（紧跟在反斜杠之后，或在程序读不准的写法之后），程序不能确定 shell 会怎样读它，"
          "这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"},
         {"echo &quot;${{p1}}&quot;", "HOME",
-         "控件1的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。"},
+         "控件1（{{p1}}）的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。"},
         {"echo ran $(( {{p1}} + 1 ))", "010", "", "ran 11\n"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\n END", "", "x\n END\n"},
         {"printf '%s' &quot;C:\\{{p1}}&quot;", "报表2024", "", "C:\\报表2024"},
@@ -265,6 +266,38 @@ TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
         EXPECT_EQ(Text(4), "");
     }
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ran"), QString::number(runs));
+}
+
+// A value that would begin an argument with "-" is an option to the
+// program: refused, naming the box by its label, its reference and token,
+// unless "--" ended the options; then a folder named -x is listed.
+TEST_P(WebActionsTest, OptionValuesNeedTheEndOfOptions)
+{
+    TempFolder work;
+    ASSERT_TRUE(QDir().mkpath(work.path() + "-x/inside"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    for (const QString& command : {QString("ls {{p1}}"), QString("ls -- {{p1}}")}) {
+        SCOPED_TRACE(command.toStdString());
+        Open("<static id='20' pos='0,4,60,24' value='目录:'/><textbox id='8' pos='70,0,300,28' value=''/>"
+             "<textbox id='9' pos='0,60,300,80' value=''/>"
+             "<button id='29' pos='0,120,60,140' value='go'><ACTION><CLICK><cmd target_ids='9' values='"
+             + command + "'><para_info_where><p value='8' where='{{self}}'/></para_info_where></cmd>"
+                         "</CLICK></ACTION></button>");
+        m_messages.clear();
+        SetText(8, "-x");
+        Fire(29);
+        if (command.contains("--")) {
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("|").toStdString();
+            EXPECT_EQ(Text(9), "inside\n");
+        } else {
+            EXPECT_EQ(m_messages, QStringList{"“目录”（控件8，{{p1}}）的值“-x”以 - 开头，放在命令参数的开头会被程序当作选项，"
+                                              "命令没有运行。如果这里要能填以 - 开头的文字，请在命令中它之前写上 --"
+                                              "（例如 ls -la -- {{p1}}）。"});
+            EXPECT_EQ(Text(9), "");
+        }
+    }
+    QDir::setCurrent(before);
 }
 
 // The selected row's key goes in where {{id?uid}} stands and travels in

@@ -1,7 +1,7 @@
 #include "shell/CommandProcess.h"
 
 #include "text/Cp936.h"
-#include "shell/ShellTexts.h"
+#include "shell/ShellPrograms.h"
 
 #include <QStringDecoder>
 
@@ -28,7 +28,7 @@ bool CCommandProcess::Start(const QString& command, const QList<QPair<QString, Q
     for (const auto& [name, value] : variables)
         environment.insert(name, value);
     m_process.setProcessEnvironment(environment);
-    m_process.start(ShellTexts::CommandShell, {QStringLiteral("-c"), command});
+    m_process.start(ShellPrograms::CommandShell, {QStringLiteral("-c"), command});
     if (!m_process.waitForStarted(-1))
         return false;
     // A command that reads its input gets the end of it at once.

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QString>
 
-// A command line run with dash (ShellTexts::CommandShell) -c in a process
+// A command line run with dash (ShellPrograms::CommandShell) -c in a process
 // group of its own, with variables added to its environment, its standard
 // input closed and its standard output and error read together.
 // It runs while the caller's event loop turns (or while WaitForEnd blocks);

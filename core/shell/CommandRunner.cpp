@@ -1,12 +1,16 @@
 #include "shell/CommandRunner.h"
 
 #include "shell/ShellTemplateReader.h"
-#include "shell/ShellTexts.h"
+#include "shell/ShellPrograms.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -44,56 +48,57 @@ QString ArithmeticNumber(const QString& value)
     return number < 0 ? QStringLiteral("(%1)").arg(number) : QString::number(number);
 }
 
-// The closing words of every here-document the command could hold, also
-// inside text that another shell reads, with every quote and backslash
-// taken out: where the reader cannot see a here-document, a value must not
-// be able to make a line that ends one.
-QStringList HereDocumentWords(const QString& command)
+// Finds the tokens of the values in a command in one pass over it: at each
+// character only the tokens that begin with it are compared, each length
+// once, through a hash of the tokens.
+class CTokenFinder
 {
-    QStringList words;
-    for (qsizetype at = command.indexOf(QStringLiteral("<<")); at >= 0;
-         at = command.indexOf(QStringLiteral("<<"), at + 2)) {
-        qsizetype i = at + 2;
-        if (i < command.size() && command[i] == u'<') {
-            at = i; // a here-string: <<< is not one
-            continue;
+public:
+    explicit CTokenFinder(const QList<ShellValue>& values)
+    {
+        for (qsizetype v = 0; v < values.size(); ++v) {
+            const QString& token = values[v].token;
+            if (token.isEmpty())
+                continue;
+            // The first of equal tokens is the one that is filled.
+            m_tokens.emplace(View(token), v);
+            std::vector<qsizetype>& lengths = m_lengths[token[0].unicode()];
+            if (std::find(lengths.begin(), lengths.end(), token.size()) == lengths.end())
+                lengths.push_back(token.size());
         }
-        while (i < command.size() && (command[i] == u'-' || command[i] == u' ' || command[i] == u'\t'))
-            ++i;
-        QString word;
-        QChar quote;
-        for (; i < command.size(); ++i) {
-            const QChar c = command[i];
-            if (quote.isNull() && (c == u' ' || c == u'\t' || c == u'\n' || QStringView(u";&|()<>").contains(c)))
-                break;
-            if (c == u'\'' || c == u'"')
-                quote = quote.isNull() ? c : (quote == c ? QChar() : quote);
-            else if (c != u'\\')
-                word += c;
+    }
+
+    // The value whose token stands at i of the text, the first of the list
+    // where tokens of several lengths do, or -1.
+    qsizetype At(QStringView text, qsizetype i) const
+    {
+        const auto lengths = m_lengths.find(text[i].unicode());
+        if (lengths == m_lengths.end())
+            return -1;
+        qsizetype found = -1;
+        for (const qsizetype length : lengths->second) {
+            if (i + length > text.size())
+                continue;
+            const auto token = m_tokens.find(View(text.sliced(i, length)));
+            if (token != m_tokens.end() && (found < 0 || token->second < found))
+                found = token->second;
         }
-        if (!word.isEmpty())
-            words << word;
+        return found;
     }
-    return words;
-}
 
-// Text put in as it stands right here would be read with what is before it:
-// a $name or ${name that it lengthens, or the word of a here-document.
-bool JoinsTextBefore(const QString& filled)
-{
-    static const QRegularExpression before(QStringLiteral("(\\$\\{?[A-Za-z0-9_]*|<<-?[ \\t]*)\\z"));
-    return before.match(filled).hasMatch();
-}
+private:
+    static std::u16string_view View(QStringView text) { return {text.utf16(), size_t(text.size())}; }
 
-// The value whose token stands at i of the command, or -1.
-qsizetype TokenAt(const QString& command, qsizetype i, const QList<ShellValue>& values)
+    std::unordered_map<std::u16string_view, qsizetype> m_tokens;
+    std::unordered_map<char16_t, std::vector<qsizetype>> m_lengths;
+};
+
+// A value that a program reads as an option where it begins an argument: it
+// begins with "-" and is no number (-3, -12.5).
+bool IsOption(const QString& value)
 {
-    for (qsizetype v = 0; v < values.size(); ++v) {
-        const QString& token = values[v].token;
-        if (!token.isEmpty() && QStringView(command).sliced(i).startsWith(token))
-            return v;
-    }
-    return -1;
+    static const QRegularExpression number(QStringLiteral("\\A-[0-9]+(\\.[0-9]+)?\\z"));
+    return value.startsWith(u'-') && !number.match(value).hasMatch();
 }
 
 // What goes in for one token, or why nothing can.
@@ -124,7 +129,7 @@ public:
     CShellValueFiller(const QString& command, const QList<ShellValue>& values)
         : m_command(command)
         , m_values(values)
-        , m_hereWords(HereDocumentWords(command))
+        , m_tokens(values)
     {
     }
 
@@ -139,8 +144,9 @@ public:
             }
         }
         QSet<int> readAgain;
+        ShellFunctionKnowledge functions;
         for (;;) {
-            const ShellFill fill = Pass(readAgain);
+            const ShellFill fill = Pass(readAgain, functions);
             const QSet<int> before = readAgain;
             for (qsizetype k = 0; k < m_tokenPipelines.size(); ++k) {
                 for (int pipeline : m_tokenPipelines[k]) {
@@ -148,22 +154,36 @@ public:
                         readAgain.insert(int(k));
                 }
             }
-            if (readAgain == before)
+            // A function called in a pipeline that feeds a shell prints
+            // text that shell reads.
+            ShellFunctionKnowledge learnt = m_functions;
+            for (const ShellCommandCall& call : m_calls) {
+                for (int pipeline : call.pipelines) {
+                    if (m_fed.contains(pipeline))
+                        learnt.fed.insert(call.name);
+                }
+            }
+            // A closing word met after a value that went into text not
+            // followed exactly: that value is judged again.
+            const bool lateWords = m_inexact && m_newClosingWords;
+            if (readAgain == before && learnt == functions && !lateWords)
                 return fill;
+            functions = learnt;
         }
     }
 
 private:
-    ShellFill Pass(const QSet<int>& readAgain)
+    ShellFill Pass(const QSet<int>& readAgain, const ShellFunctionKnowledge& functions)
     {
-        CShellTemplateReader reader;
+        m_inexact = false;
+        CShellTemplateReader reader(functions);
         ShellFill fill;
         QString filled;
         QString shown;
         m_tokenPipelines.clear();
         qsizetype plain = 0; // the start of the template text not read yet
         for (qsizetype i = 0; i < m_command.size();) {
-            const qsizetype matched = TokenAt(m_command, i, m_values);
+            const qsizetype matched = m_tokens.At(m_command, i);
             if (matched < 0) {
                 ++i;
                 continue;
@@ -175,14 +195,15 @@ private:
             i += m_values[matched].token.size();
             plain = i;
             ShellTokenPlace place = reader.TokenPlace();
+            // What a pipeline prints into a shell is not followed exactly.
             if (readAgain.contains(int(m_tokenPipelines.size())) && place.place != ShellPlace::NoValue
-                && place.place != ShellPlace::Arithmetic)
+                && place.place != ShellPlace::Arithmetic) {
                 place.place = ShellPlace::ReadAgain;
+                place.exact = false;
+                place.hereDocument.reset();
+            }
             m_tokenPipelines.append(reader.Pipelines());
-            const qsizetype lineEnd = m_command.indexOf(u'\n', i);
-            const qsizetype lineAfterLength = (lineEnd < 0 ? m_command.size() : lineEnd) - i;
-            const QStringView lineAfter = QStringView(m_command).sliced(i, lineAfterLength);
-            const Insertion insertion = Insert(place, m_values[matched], filled, lineAfter);
+            const Insertion insertion = Insert(place, m_values[matched], filled, i, reader.ClosingWords());
             if (insertion.refusal != ShellRefusal::None && fill.refusal == ShellRefusal::None) {
                 fill.value = matched;
                 fill.refusal = insertion.refusal;
@@ -199,6 +220,15 @@ private:
         reader.Read(rest);
         reader.Finish();
         m_fed = reader.FedPipelines();
+        m_functions = reader.Functions();
+        m_calls = reader.Calls();
+        m_newClosingWords = false;
+        for (const QString& word : reader.ClosingWords()) {
+            if (!m_closingWords.contains(word)) {
+                m_closingWords.append(word);
+                m_newClosingWords = true;
+            }
+        }
         if (fill.refusal != ShellRefusal::None)
             return fill;
         fill.command = filled + rest.toString();
@@ -208,10 +238,14 @@ private:
         return fill;
     }
 
-    Insertion Insert(const ShellTokenPlace& place, const ShellValue& value, const QString& filled,
-                     QStringView lineAfter) const
+    Insertion Insert(const ShellTokenPlace& place, const ShellValue& value, const QString& filled, qsizetype after,
+                     const QStringList& closingWords)
     {
         const QString reference = QStringLiteral("${%1}").arg(value.variable);
+        if (place.option && IsOption(value.value)
+            && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
+                || place.place == ShellPlace::SingleQuoted))
+            return Refused(ShellRefusal::Option);
         switch (place.place) {
         case ShellPlace::Word:
         case ShellPlace::Comment:
@@ -227,15 +261,15 @@ private:
             if (place.written == ShellPlace::LiteralHereDocument) {
                 ShellTokenPlace text = place;
                 text.place = ShellPlace::LiteralHereDocument;
-                return Insert(text, ShellValue{value.token, value.variable, number}, filled, lineAfter);
+                return Insert(text, ShellValue{value.token, value.variable, number}, filled, after, closingWords);
             }
             return Inserted(place.written == ShellPlace::Word ? u'"' + number + u'"' : number, number);
         }
         case ShellPlace::LiteralHereDocument:
-            return InsertInHereDocument(place, value.value, lineAfter);
+            return InsertInHereDocument(*place.hereDocument, value.value, QStringView(m_command).sliced(after));
         case ShellPlace::ReadAgain:
         case ShellPlace::Unsure:
-            return InsertInert(place, value.value, filled);
+            return InsertInert(place, value.value, filled, after, closingWords);
         case ShellPlace::NoValue:
             break;
         }
@@ -243,41 +277,45 @@ private:
     }
 
     // The text of a quoted here-document takes the value as it stands, as
-    // long as the lines it makes, from the start of its line to the end of
-    // the template's, neither end the here-document nor get changed.
-    static Insertion InsertInHereDocument(const ShellTokenPlace& place, const QString& text, QStringView lineAfter)
+    // long as dash's reading of the here-document stays as it is: no line it
+    // makes with the template's text after it ends the here-document, and
+    // none of its characters is dropped or cut.
+    static Insertion InsertInHereDocument(const CShellHereDocumentLines& lines, const QString& text,
+                                          QStringView after)
     {
-        const QString lines = place.lineBefore + text + lineAfter.toString();
-        const qsizetype textStart = place.lineBefore.size();
-        const qsizetype textEnd = textStart + text.size();
-        qsizetype start = 0;
-        for (QStringView line : QStringView(lines).split(u'\n')) {
-            qsizetype tabs = 0;
-            while (place.dropTabs && tabs < line.size() && line[tabs] == u'\t')
-                ++tabs;
-            const QStringView rest = line.sliced(tabs);
-            if (rest == place.delimiter)
-                return Refused(ShellRefusal::ClosingLine, place.delimiter);
-            if (tabs > 0 && start + tabs > textStart && start < textEnd)
-                return Refused(ShellRefusal::Altered);
-            qsizetype same = 0;
-            while (same < rest.size() && same < place.delimiter.size() && rest[same] == place.delimiter[same])
-                ++same;
-            const qsizetype cut = start + tabs + same;
-            if (same > 0 && same < rest.size() && rest[same].unicode() >= 128 && cut >= textStart && cut < textEnd)
-                return Refused(ShellRefusal::Altered);
-            start += line.size() + 1;
+        switch (lines.Takes(text, after)) {
+        case CShellHereDocumentLines::Fit::Fits:
+            break;
+        case CShellHereDocumentLines::Fit::Closes:
+            return Refused(ShellRefusal::ClosingLine, lines.Closing());
+        case CShellHereDocumentLines::Fit::Altered:
+            return Refused(ShellRefusal::Altered);
         }
         return Inserted(text, text);
     }
 
-    Insertion InsertInert(const ShellTokenPlace& place, const QString& text, const QString& filled) const
+    // Text read again, or a place not followed: an inert value, as it
+    // stands, where the reading of that text keeps its shape; where the
+    // text is not followed exactly, no part of a closing word of any
+    // here-document the line holds, at any depth.
+    Insertion InsertInert(const ShellTokenPlace& place, const QString& text, const QString& filled,
+                          qsizetype after, const QStringList& closingWords)
     {
         if (!IsInertShellText(text))
             return Refused(place.place == ShellPlace::ReadAgain ? ShellRefusal::ReadAgain : ShellRefusal::Unsure);
-        if (place.afterName || JoinsTextBefore(filled))
+        if (place.afterName)
             return Refused(ShellRefusal::NoPlace);
-        for (const QString& word : m_hereWords) {
+        if (place.hereDocument) {
+            const Insertion inHereDocument =
+                InsertInHereDocument(*place.hereDocument, text, QStringView(m_command).sliced(after));
+            if (inHereDocument.refusal != ShellRefusal::None)
+                return inHereDocument;
+        }
+        if (place.place == ShellPlace::ReadAgain && place.exact)
+            return Inserted(text, text);
+        m_inexact = true;
+        const QStringList words = closingWords + m_closingWords;
+        for (const QString& word : words) {
             if (word.contains(text))
                 return Refused(ShellRefusal::ClosingLine, word);
         }
@@ -287,7 +325,7 @@ private:
             const QChar previous = j > 0 ? text[j - 1] : (filled.isEmpty() ? QChar() : filled.back());
             if (text[j].unicode() < 128 || previous.isNull())
                 continue;
-            for (const QString& word : m_hereWords) {
+            for (const QString& word : words) {
                 if (word.contains(previous))
                     return Refused(ShellRefusal::Altered);
             }
@@ -297,16 +335,26 @@ private:
 
     const QString& m_command;
     const QList<ShellValue>& m_values;
-    const QStringList m_hereWords;
+    const CTokenFinder m_tokens;
+    // The closing words the last reading met, and whether a value went into
+    // text not followed exactly, where they count.
+    QStringList m_closingWords;
+    bool m_inexact = false;
     QList<QList<int>> m_tokenPipelines;
     QSet<int> m_fed;
+    ShellFunctionKnowledge m_functions;
+    QList<ShellCommandCall> m_calls;
+    bool m_newClosingWords = false;
 };
 
 } // namespace
 
 bool IsInertShellText(const QString& text)
 {
-    if (ShellTexts::ReservedWords.contains(text) || ShellTexts::OtherReservedWords.contains(text))
+    // An absolute path: no shell gives a "/" at the start a meaning.
+    if (text.startsWith(u'/'))
+        return text.size() == 1 || (text[1] != u'/' && IsInertShellText(text.mid(1)));
+    if (ShellPrograms::IsAnyShellsReservedWord(text))
         return false;
     bool afterWord = false;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -23,6 +23,7 @@ enum class ShellRefusal {
     ReadAgain,   // in text that a shell reads again as a command, and not inert
     Unsure,      // where the filling does not follow the command line, and not inert
     NoPlace,     // where no value can go: right after $ or a $name, in the name of ${...}, in a here-document's word
+    Option,      // it begins an argument before "--" and begins with "-" (not a number): the program would read an option
     Unpassable,  // it holds a null character, which no command can be given
 };
 
@@ -53,17 +54,20 @@ struct ShellFill
 //   one piece of text, and in a pattern as the characters themselves;
 // - inside $((...)) and anything within it: only a plain decimal number,
 //   written in as the number the shell reads;
+// - at the start of a program's argument before "--": no value that begins
+//   with "-" (but a number), which the program would read as an option;
 // - in a here-document whose word is quoted: the value as it stands, unless
-//   a line of it would end the here-document or the shell would change it;
-// - in text that a shell reads again as a command (the words of eval, trap
-//   and alias; a shell's options and its command text or script file; the
-//   arguments of su, sudo, ssh, watch and other programs that run them
-//   through a shell; a here-document or a pipeline that a shell, eval or .
-//   reads; the arguments of a command whose name an expansion makes), where
-//   the reader does not follow the line (after an alias, in something it does
-//   not read exactly) and right after a backslash: only an inert value
-//   (IsInertShellText), as it stands, and not where it would lengthen a
-//   $name or end a here-document;
+//   dash's reading of the here-document would change (CShellHereDocumentLines);
+// - in text that a shell reads again as a command (by the rules of
+//   ShellPrograms.h: eval, trap, alias, a shell's command text, the words
+//   after a shell's name, a function's body whose output a shell reads, a
+//   here-document or a pipeline a shell reads, ...), where the reader does
+//   not follow the line (after an alias, in something it does not read
+//   exactly) and right after a backslash: only an inert value
+//   (IsInertShellText), as it stands; where dash reads the text again, only
+//   where dash's reading of that text stays as it is (read by the same
+//   reader, at any depth), elsewhere no part of a closing word of any
+//   here-document the line holds;
 // - right after $, in the name of ${...}, in a here-document's word: none.
 // Tokens are looked for in the template only, never in a value, so a value
 // holding a token stays as it is.
@@ -73,7 +77,8 @@ ShellFill FillShellValues(const QString& command, const QList<ShellValue>& value
 // it stands, short of naming something where the command names things: one
 // or more letters, digits or other characters beyond ASCII that are not
 // spaces or controls, with at most one of . : @ % + / - between two of them
-// (none at either end), and not a reserved word of a shell (if, esac, ...).
+// (none at either end, but one "/" at the start of an absolute path), and
+// not a reserved word of a shell (if, esac, ...).
 // Out of it: "_" (a value could name the variables that carry the others,
 // whose text bash's arithmetic would read), "=", "," and "..", which make
 // assignments and brace expansions, and every quote, blank, escape,

@@ -1,17 +1,19 @@
 #include "shell/ShellCommandGrammar.h"
 
-#include "shell/ShellTexts.h"
+#include <algorithm>
+
 
 namespace {
 
 bool IsAssignment(const ShellWord& word)
 {
     // NAME= written plainly before anything quoted or expanded.
-    const qsizetype equals = word.head.indexOf(u'=');
+    const QStringView head = word.Head();
+    const qsizetype equals = head.indexOf(u'=');
     if (equals <= 0)
         return false;
     for (qsizetype i = 0; i < equals; ++i) {
-        const QChar c = word.head[i];
+        const QChar c = head[i];
         const bool letter = c.unicode() < 128 && (c.isLetter() || c == u'_');
         if (!letter && !(i > 0 && c.unicode() < 128 && c.isDigit()))
             return false;
@@ -19,14 +21,26 @@ bool IsAssignment(const ShellWord& word)
     return true;
 }
 
-QString BaseName(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
+using ShellPrograms::BaseName;
 
 bool IsReserved(const ShellWord& word)
 {
-    return !word.quoted && word.Literal() && ShellTexts::ReservedWords.contains(word.text);
+    return !word.quoted && word.Literal() && ShellPrograms::IsReservedWord(word.text);
+}
+
+// env -S and the like: the option, alone or with its argument joined, or
+// in a cluster of short options (-iS).
+bool IsSplitOption(const ShellPrograms::Program& program, const QString& text)
+{
+    for (const QString& option : program.splitOptions) {
+        if (option.startsWith(QStringLiteral("--"))) {
+            if (text == option || text.startsWith(option + u'='))
+                return true;
+        } else if (text.startsWith(u'-') && !text.startsWith(QStringLiteral("--")) && text.indexOf(option[1]) > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -48,6 +62,31 @@ ShellWordRole CShellCommandGrammar::NextWordRole() const
         && (m_command.reading == Reading::ReadAgain || m_command.reading == Reading::ShellOptions))
         return ShellWordRole::ReadAgain;
     return ShellWordRole::Plain;
+}
+
+bool CShellCommandGrammar::NextWordMayBeOption() const
+{
+    return m_expect == Expect::Arguments && m_command.takesOptions && !m_command.optionsEnded
+        && !m_command.optionArgument
+        && (m_command.reading == Reading::Data || m_command.reading == Reading::Starter
+            || m_command.reading == Reading::ScanningStarter);
+}
+
+bool CShellCommandGrammar::SplitsWithin(const ShellWord& partial) const
+{
+    return m_expect == Expect::Arguments && m_command.reading == Reading::Starter && !m_command.optionsEnded
+        && !m_command.optionArgument && IsSplitOption(*m_command.program, partial.text);
+}
+
+bool CShellCommandGrammar::InFedFunction() const
+{
+    for (const CShellCommandGrammar* list = this; list; list = list->m_parent) {
+        for (const Group& group : list->m_groups) {
+            if (!group.function.isEmpty() && m_reading.functions.fed.contains(group.function))
+                return true;
+        }
+    }
+    return false;
 }
 
 void CShellCommandGrammar::Word(const ShellWord& word)
@@ -150,15 +189,18 @@ void CShellCommandGrammar::CommandName(const ShellWord& word)
 {
     m_expect = Expect::Arguments;
     m_command.named = true;
-    if (word.Literal() && ShellTexts::ScriptReaders.contains(word.text)) {
+    if (word.Literal() && ShellPrograms::Find(word.text).kind == ShellPrograms::Kind::ScriptReader
+        && !word.text.contains(u'/')) {
+        // . and source as a command's name: "." is a folder elsewhere.
         m_command.reading = Reading::ShellOptions;
+        m_command.dashReadsAgain = true;
         StartsShell();
     } else if (word.Literal()) {
         m_command.name = word.text;
-        ReadsAs(BaseName(word.text), true);
-    } else if (word.tail.contains(u'/')) {
+        ReadsAs(word.text, !word.text.contains(u'/'));
+    } else if (word.Tail().contains(u'/')) {
         // "$dir"/tool: the program's own name is written out.
-        ReadsAs(BaseName(word.tail), false);
+        ReadsAs(BaseName(word.Tail().toString()), false);
     } else {
         // A name that an expansion makes may be any program, a shell too.
         m_command.reading = Reading::ReadAgain;
@@ -166,52 +208,143 @@ void CShellCommandGrammar::CommandName(const ShellWord& word)
     }
 }
 
-void CShellCommandGrammar::ReadsAs(const QString& program, bool literal)
+void CShellCommandGrammar::ReadsAs(const QString& program, bool plainName)
 {
-    if (ShellTexts::CommandReaders.contains(program)) {
+    using ShellPrograms::Kind;
+    const ShellPrograms::Program& known = ShellPrograms::Find(program);
+    m_command.dashReadsAgain = false;
+    m_command.program = nullptr;
+    m_command.optionsEnded = false;
+    m_command.optionArgument = false;
+    m_command.takesOptions = true;
+    m_command.optionsEndAtOperand = false;
+    switch (known.kind) {
+    case Kind::CommandReader:
         m_command.reading = Reading::ReadAgain;
-        m_command.alias = program == u"alias";
+        m_command.dashReadsAgain = true;
+        m_command.alias = BaseName(program) == u"alias";
         // eval "$(cat)" reads its input as commands too.
         StartsShell();
-    } else if (ShellTexts::Shells.contains(program)) {
+        return;
+    case Kind::Shell:
         m_command.reading = Reading::ShellOptions;
+        m_command.program = &known;
+        m_command.dashReadsAgain = BaseName(program) == u"sh" || BaseName(program) == u"dash";
         StartsShell();
-    } else if (ShellTexts::ShellRunners.contains(program)) {
-        m_command.reading = Reading::ReadAgain;
-        StartsShell();
-    } else if (ShellTexts::ProgramStarters.contains(program)) {
+        return;
+    case Kind::ShellRunner:
+        ReadsRestAgain();
+        return;
+    case Kind::Starter:
         m_command.reading = Reading::Starter;
+        m_command.program = &known;
+        m_command.operands = known.operands;
         // exec without a program keeps its redirections for the rest of the line.
-        if (program == u"exec")
+        if (BaseName(program) == u"exec")
             StartsShell();
-    } else if (literal && m_reading.functions.contains(program)) {
-        if (m_reading.commandsStartShells[m_reading.functions[program]])
-            StartsShell();
+        return;
+    case Kind::ScanningStarter:
+        m_command.reading = Reading::ScanningStarter;
+        return;
+    case Kind::NoOptions:
+        m_command.reading = Reading::Data;
+        m_command.takesOptions = false;
+        return;
+    case Kind::ScriptReader:
+    case Kind::Data:
+        break;
     }
+    m_command.reading = Reading::Data;
+    m_command.optionsEndAtOperand = known.optionsEndAtOperand;
+    // A function whose body starts a shell may hand it its arguments.
+    if (plainName && m_reading.functions.startShells.contains(program))
+        ReadsRestAgain();
+}
+
+void CShellCommandGrammar::ReadsRestAgain()
+{
+    m_command.reading = Reading::ReadAgain;
+    m_command.dashReadsAgain = false;
+    StartsShell();
 }
 
 void CShellCommandGrammar::Argument(const ShellWord& word)
 {
     ++m_command.words;
     switch (m_command.reading) {
-    case Reading::Data:
     case Reading::ReadAgain:
+    case Reading::ScriptArguments:
+        return;
+    case Reading::Data:
+        DataArgument(word);
         return;
     case Reading::Starter:
+        StarterArgument(word);
+        return;
+    case Reading::ScanningStarter:
         if (!word.Literal()) {
-            m_command.reading = Reading::ReadAgain;
-            StartsShell();
-        } else {
-            ReadsAs(BaseName(word.text), true);
+            // It may name the program.
+            ReadsRestAgain();
+        } else if (ShellPrograms::Find(word.text).kind != ShellPrograms::Kind::Data
+                   && ShellPrograms::Find(word.text).kind != ShellPrograms::Kind::NoOptions) {
+            ReadsAs(word.text, false);
         }
         return;
     case Reading::ShellOptions:
-        break;
+        ShellArgument(word);
+        return;
     }
+}
+
+void CShellCommandGrammar::DataArgument(const ShellWord& word)
+{
+    if (!word.Literal())
+        return;
+    if (!m_command.optionsEnded
+        && (word.text == u"--" || (m_command.optionsEndAtOperand && !word.text.startsWith(u'-'))))
+        m_command.optionsEnded = true;
+    // A program not known here that is given a shell's name runs that shell.
+    else if (ShellPrograms::IsShell(word.text))
+        ReadsRestAgain();
+}
+
+void CShellCommandGrammar::StarterArgument(const ShellWord& word)
+{
+    const ShellPrograms::Program& starter = *m_command.program;
+    if (m_command.optionArgument) {
+        m_command.optionArgument = false;
+        return;
+    }
+    if (!word.Literal()) {
+        // It may name the program, or be an option that does.
+        ReadsRestAgain();
+        return;
+    }
+    const QString& text = word.text;
+    if (!m_command.optionsEnded && text == u"--") {
+        m_command.optionsEnded = true;
+    } else if (!m_command.optionsEnded && text.size() > 1 && text.startsWith(u'-')) {
+        if (IsSplitOption(starter, text))
+            ReadsRestAgain();
+        else
+            m_command.optionArgument = starter.optionsWithArgument.contains(text);
+    } else if (starter.takesAssignments && IsAssignment(word)) {
+        // env NAME=value: a setting, not the program.
+    } else if (m_command.operands > 0) {
+        --m_command.operands;
+    } else {
+        // The program it starts, with options of its own.
+        ReadsAs(text, false);
+    }
+}
+
+void CShellCommandGrammar::ShellArgument(const ShellWord& word)
+{
     // A word the shell's options cannot be told from makes every word after
     // it a command.
     if (!word.Literal()) {
         m_command.reading = Reading::ReadAgain;
+        m_command.dashReadsAgain = false;
         return;
     }
     const QString& text = word.text;
@@ -220,11 +353,17 @@ void CShellCommandGrammar::Argument(const ShellWord& word)
     } else if (!m_command.operandNext && (text == u"--" || text == u"-")) {
         m_command.operandNext = true;
     } else if (!m_command.operandNext && text.size() > 1 && (text[0] == u'-' || text[0] == u'+')) {
-        m_command.optionArgument = ShellTexts::ShellOptionsWithArgument.contains(text)
-            || (text[1] != u'-' && (text.contains(u'o') || text.contains(u'O')));
+        // A shell named by a script reader (.) has no entry: no option takes an argument.
+        const ShellPrograms::Program* shell = m_command.program;
+        m_command.optionArgument = shell
+            && (shell->optionsWithArgument.contains(text)
+                || (text[1] != u'-'
+                    && std::any_of(text.begin() + 1, text.end(),
+                                   [&](QChar c) { return shell->lettersWithArgument.contains(c); })));
     } else {
         // The first operand; the words after it are the script's arguments.
-        m_command.reading = Reading::Data;
+        m_command.reading = Reading::ScriptArguments;
+        m_command.takesOptions = false;
     }
 }
 
@@ -294,8 +433,8 @@ void CShellCommandGrammar::CloseGroup(GroupKind kind)
     const Group group = m_groups.takeLast();
     m_pipelines.removeLast();
     m_lastGroupCommand = group.command;
-    if (!group.function.isEmpty())
-        m_reading.functions[group.function] = group.command;
+    if (!group.function.isEmpty() && m_reading.commandsStartShells[group.command])
+        m_reading.functions.startShells.insert(group.function);
     m_expect = Expect::AfterGroup;
 }
 
@@ -365,6 +504,7 @@ void CShellCommandGrammar::Operator(ShellOperator op)
             // the optional ( before a pattern
         } else if (m_expect == Expect::Arguments && m_command.words == 0 && !m_command.name.isEmpty()) {
             m_pendingFunction = m_command.name;
+            m_reading.functions.defined.insert(m_command.name);
             m_command = SimpleCommand();
             m_expect = Expect::FunctionParen;
         } else {

@@ -1,22 +1,32 @@
 #pragma once
 
-#include <QHash>
+#include "shell/ShellPrograms.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+class CShellTemplateReader;
 
 // A word of a command line, as far as the command it stands in depends on it.
 struct ShellWord
 {
-    QString text;         // its literal characters, quotes and escapes removed
-    QString head;         // the characters before its first quote, escape or expansion
-    QString tail;         // the literal characters after its last expansion
+    // The reading of the text a shell reads again, which this word's
+    // characters go on (null where the word is read as it stands).
+    CShellTemplateReader* again = nullptr;
+    QString text;             // its literal characters, quotes and escapes removed
+    qsizetype headLength = 0; // of the characters before its first quote, escape or expansion
+    qsizetype tailStart = 0;  // where the literal characters after its last expansion begin
     bool quoted = false;  // it holds quotes or escapes
     bool expands = false; // it holds an expansion or a substitution
-    bool pattern = false; // it holds an unquoted * ? or [
+    bool pattern = false; // it holds an unquoted * or ?, or an unquoted [ with a ] after it
+    bool bracket = false; // it holds an unquoted [ (a pattern once a ] follows)
 
     // The shell reads it as the text it shows.
     bool Literal() const { return !expands && !pattern; }
+    QStringView Head() const { return QStringView(text).first(headLength); }
+    QStringView Tail() const { return QStringView(text).sliced(tailStart); }
 };
 
 enum class ShellOperator {
@@ -40,22 +50,44 @@ enum class ShellWordRole {
     HereWord,  // the word that ends a here-document
 };
 
+// A call of a command by its name, for what may read its output.
+struct ShellCommandCall
+{
+    QString name;
+    QList<int> pipelines; // the pipelines it stands in, at every level of grouping
+};
+
+// What is known of the functions of a command line: learnt while it is
+// read, and handed to the next reading of the same line, as a function may
+// be called before the text that tells this.
+struct ShellFunctionKnowledge
+{
+    QSet<QString> defined;     // every function the line defines
+    QSet<QString> startShells; // functions whose body starts a shell (or may): they read their arguments again
+    QSet<QString> fed;         // functions whose output a shell reads: their body is read again
+
+    bool operator==(const ShellFunctionKnowledge&) const = default;
+};
+
 // What the commands of one reading share: pipelines and commands are counted
 // across the command lists of substitutions.
 struct ShellReading
 {
     int pipelines = 0;
     QSet<int> fedPipelines;            // pipelines whose later commands are shells reading their input
+    QStringList* closingWords = nullptr; // every here-document's closing word met, at every depth
     QList<bool> commandsStartShells;   // per command or group: it starts a shell (or may)
-    QHash<QString, int> functions;     // functions the command line defines, by the group of their body
+    ShellFunctionKnowledge functions;
+    QList<ShellCommandCall> calls;     // the functions called
 };
 
 // Follows the commands of one command list of a dash command line (the top
 // level, a $(...) or a backquoted text) as far as the way its words are read
 // depends on it: where commands begin, reserved words, case patterns,
-// function definitions, groups and pipelines, and which commands read some
-// of their arguments again as commands. Anything it does not follow makes
-// it lost; the reader then trusts nothing after that point.
+// function definitions, groups and pipelines, which commands read some of
+// their arguments again as commands (by the rules of ShellPrograms.h), and
+// which words may be options. Anything it does not follow makes it lost;
+// the reader then trusts nothing after that point.
 class CShellCommandGrammar
 {
 public:
@@ -64,7 +96,25 @@ public:
 
     // The role of a word that begins now.
     ShellWordRole NextWordRole() const;
+    // A word that begins now is an argument its program may read as an
+    // option when it begins with "-".
+    bool NextWordMayBeOption() const;
+    // The word read so far (an argument that begins now included) is an
+    // option whose text the program splits into words and runs (env -S).
+    bool SplitsWithin(const ShellWord& partial) const;
+    // Within the body of a function whose output a shell reads.
+    bool InFedFunction() const;
     void Word(const ShellWord& word);
+    // A word that begins now names a command.
+    bool ExpectsCommand() const { return m_expect == Expect::Command; }
+    // The words of the command that are read again are read as one text,
+    // joined by blanks (eval's, sudo's); else each on its own (a shell's
+    // command text).
+    bool JoinsWordsReadAgain() const { return m_command.reading == Reading::ReadAgain; }
+    // The text the command reads again is read by dash itself, whose
+    // reading the reader follows; another shell's (bash -c, su, a shell an
+    // expansion names) only where the two read alike.
+    bool DashReadsAgain() const { return m_command.dashReadsAgain; }
     void Operator(ShellOperator op);
     // A ")" here ends the substitution this list is.
     bool CloseParenEndsList() const;
@@ -93,10 +143,12 @@ private:
     };
     // How a simple command reads its arguments.
     enum class Reading {
-        Data,         // as text
-        ReadAgain,    // all as commands
-        ShellOptions, // a shell's options and first operand as commands, the rest as text
-        Starter,      // it starts a program that a later argument names
+        Data,            // as text
+        ReadAgain,       // all as commands
+        ShellOptions,    // a shell's options and first operand as commands, the rest as text
+        Starter,         // it starts the program named after its options and operands
+        ScanningStarter, // it starts a program that any later argument may name
+        ScriptArguments, // the arguments of a shell's command text: text, never options
     };
     enum class GroupKind { Brace, Paren, If, Loop, Case };
     struct Group
@@ -116,16 +168,26 @@ private:
         int words = 0;        // words after the name
         int command = -1;     // index into commandsStartShells, made when needed
         Reading reading = Reading::Data;
-        bool optionArgument = false; // a shell option waits for its argument
+        bool optionArgument = false; // an option waits for its argument
         bool operandNext = false;    // "--" or "-": the next word is the shell's operand
         bool alias = false;
+        bool dashReadsAgain = false; // what it reads again, dash reads (eval, sh -c, .)
+        bool optionsEnded = false;   // "--" ended the options of the program
+        bool takesOptions = true;
+        bool optionsEndAtOperand = false;
+        const ShellPrograms::Program* program = nullptr; // a starter's or a shell's entry of the table
+        int operands = 0;            // a starter's operands still to come before its program
         QString name;
     };
 
     void Reserved(const QString& word);
     void CommandName(const ShellWord& word);
-    void ReadsAs(const QString& program, bool literal);
+    void ReadsAs(const QString& program, bool plainName);
     void Argument(const ShellWord& word);
+    void DataArgument(const ShellWord& word);
+    void StarterArgument(const ShellWord& word);
+    void ShellArgument(const ShellWord& word);
+    void ReadsRestAgain();
     void StartsShell();
     int CommandIndex();
     void EndCommand();

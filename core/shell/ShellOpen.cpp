@@ -5,21 +5,33 @@
 #include "shell/ShellTexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <memory>
 
 namespace {
 
 const QString kHelpPage = QStringLiteral("http://" TEMBRA_HELP_HOST "/help/help.aspx?s=%1&appid=");
 const QString kOpener = QStringLiteral("xdg-open");
-// xdg-open's status for "no method available": it found no program. Where
-// it knows no desktop environment it waits for the program it started and
-// ends with 4 when that one failed or was killed: the program's business,
-// not a missing program. The status alone tells, so that its error output,
-// which the started program shares, stays forwarded and never becomes a
-// pipe that closes when this program ends.
-constexpr int kNoProgramStatus = 3;
+
+// How the desktop's opener (xdg-open) answers: 0 when a program took the
+// target; 2 for a missing file, 3 when it found no way to open it, 4 when
+// the desktop's own opener (gio, kde-open, exo-open, ...) took no program
+// for it. Where it knows no desktop (and under LXQt) it runs the program
+// itself and waits for it, and 4 is then also the answer of a program that
+// the user closed with a failure or killed: that is the program's
+// business, unless the opener's own shell could not start it (a program
+// that is not there, a terminal for one that needs it).
+constexpr int kOpened = 0;
+constexpr int kFailed = 4;
+// It names the desktop it chose on its error output at this debug level.
+const QByteArray kDebugLevel = "2";
+const QString kSelectedDesktop = QStringLiteral("Selected DE ");
+const QStringList kWaitingDesktops = {QStringLiteral("generic"), QStringLiteral("lxqt")};
 
 ShellOpener& TestOpener()
 {
@@ -27,10 +39,30 @@ ShellOpener& TestOpener()
     return opener;
 }
 
+// Whether the opener's answer means that no program took the target.
+bool NoProgramTook(const QString& opener, int exitCode, const QString& errorOutput)
+{
+    if (exitCode == kOpened)
+        return false;
+    if (exitCode != kFailed)
+        return true;
+    QString desktop;
+    bool ownShellFailed = false;
+    for (const QStringView line : QStringView(errorOutput).split(u'\n')) {
+        if (line.startsWith(kSelectedDesktop))
+            desktop = line.sliced(kSelectedDesktop.size()).trimmed().toString();
+        else if (line.startsWith(opener + QStringLiteral(": ")))
+            ownShellFailed = true;
+    }
+    return !kWaitingDesktops.contains(desktop) || ownShellFailed;
+}
+
 // Starts the desktop's opener on the target and shows the failure text when
-// it found no program for it. The opener only ends once it has handed the
-// target over, or found nothing to hand it to, so it is watched, not waited
-// for.
+// no program took it. The opener only ends once it has handed the target
+// over, or found nothing to hand it to (or, where it runs the program
+// itself, once that program has ended), so it is watched, not waited for.
+// Its error output goes to a file, not a pipe: a program it starts shares
+// it and may outlive this program.
 // Belonging to the application, an opener still running when the program
 // ends is stopped then; a program it started keeps running.
 bool StartOpener(const QString& argument, const QString& failureText)
@@ -38,15 +70,25 @@ bool StartOpener(const QString& argument, const QString& failureText)
     const QString program = QStandardPaths::findExecutable(kOpener);
     if (program.isEmpty())
         return false;
+    auto errors = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("tembra-open-XXXXXX")));
+    if (!errors->open())
+        return false;
     auto* opener = new QProcess(QCoreApplication::instance());
     opener->setProgram(program);
     opener->setArguments({argument});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_UTILS_DEBUG_LEVEL"), QString::fromLatin1(kDebugLevel));
+    opener->setProcessEnvironment(environment);
     opener->setStandardInputFile(QProcess::nullDevice());
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(errors->fileName());
     QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, failureText](int exitCode, QProcess::ExitStatus status) {
+                     [opener, program, errors, failureText](int exitCode, QProcess::ExitStatus status) {
                          opener->deleteLater();
-                         if (status == QProcess::NormalExit && exitCode == kNoProgramStatus)
+                         errors->seek(0);
+                         const QString errorOutput = QString::fromLocal8Bit(errors->readAll());
+                         // An opener that was killed knows nothing more.
+                         if (status == QProcess::NormalExit && NoProgramTook(program, exitCode, errorOutput))
                              ShowMessage(failureText);
                      });
     opener->start();

@@ -1,5 +1,8 @@
 #include "shell/ShellTemplateReader.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace {
 
 bool IsBlank(QChar c)
@@ -10,7 +13,64 @@ bool IsBlank(QChar c)
 // Characters that begin an operator outside quotes (a newline is one too).
 bool IsOperatorChar(QChar c)
 {
-    return QStringView(u";&|()<>").contains(c);
+    switch (c.unicode()) {
+    case u';':
+    case u'&':
+    case u'|':
+    case u'(':
+    case u')':
+    case u'<':
+    case u'>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A set of ASCII characters, looked up by bit.
+class CAsciiSet
+{
+public:
+    constexpr explicit CAsciiSet(std::u16string_view characters)
+    {
+        for (const char16_t c : characters)
+            m_bits[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+    bool Contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 128 && ((m_bits[u >> 6] >> (u & 63)) & 1) != 0;
+    }
+
+private:
+    std::uint64_t m_bits[2] = {0, 0};
+};
+
+// The characters that end a run of plain text, by where it stands.
+const CAsciiSet& Stops(TextRun run)
+{
+    static constexpr CAsciiSet word(u" \t\n;&|()<>'\"\\$`");
+    static constexpr CAsciiSet doubleQuoted(u"\"\\$`");
+    static constexpr CAsciiSet singleQuoted(u"'");
+    static constexpr CAsciiSet comment(u"\n");
+    static constexpr CAsciiSet parameter(u"}\"'\\$`");
+    static constexpr CAsciiSet quotedParameter(u"}\"\\$`");
+    switch (run) {
+    case TextRun::Word:
+        return word;
+    case TextRun::DoubleQuoted:
+        return doubleQuoted;
+    case TextRun::SingleQuoted:
+        return singleQuoted;
+    case TextRun::Comment:
+        return comment;
+    case TextRun::Parameter:
+        return parameter;
+    case TextRun::QuotedParameter:
+    case TextRun::OneCharacter:
+        break;
+    }
+    return quotedParameter;
 }
 
 bool IsNameStart(QChar c)
@@ -44,49 +104,119 @@ bool AllDigits(const QString& text)
 
 enum class ParameterStage { Start, Name, Digits, Operator, Word };
 
+// What every frame has: the word its text is part of, and whether a $name
+// is being read in it.
 struct CShellTemplateReader::Frame
 {
-    FrameKind kind = FrameKind::Commands;
-    // The word this frame's text is part of; null in a here-document's text.
-    ShellWord* word = nullptr;
-    bool inName = false; // after $ and the first letter of a name
+    Frame(FrameKind frameKind, ShellWord* frameWord)
+        : kind(frameKind)
+        , word(frameWord)
+    {
+    }
+    virtual ~Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
-    // Commands: a command list with its grammar.
+    const FrameKind kind;
+    // The word this frame's text is part of; null in a here-document's text.
+    ShellWord* word;
+    bool inName = false; // after $ and the first letter of a name
+};
+
+// A command list with its grammar, the word being read and the
+// here-documents whose text begins at the end of the line.
+struct CShellTemplateReader::CommandsFrame final : Frame
+{
+    explicit CommandsFrame(std::unique_ptr<CShellCommandGrammar> listGrammar)
+        : Frame(FrameKind::Commands, &ownWord)
+        , grammar(std::move(listGrammar))
+    {
+    }
+
     std::unique_ptr<CShellCommandGrammar> grammar;
     bool inWord = false;
     ShellWord ownWord;
     ShellWordRole role = ShellWordRole::Plain;
+    bool mayBeOption = false; // the word is an argument its program may read as an option
+    // The reading of the text a shell reads again from the command's words,
+    // and whether that shell is dash.
+    std::unique_ptr<CShellTemplateReader> again;
+    bool dashReadsAgain = false;
     bool dropTabsNext = false; // the here-document whose word comes next drops tabs
     int hereCommand = -1;
     QList<int> herePipelines;
-    QList<HereDocument> hereDocuments; // their text begins at the end of the line
+    QList<HereDocument> hereDocuments;
+};
 
-    // Parameter: ${...}, inside double quotes or not.
-    bool quoted = false;
+// ${...}, inside double quotes or not.
+struct CShellTemplateReader::ParameterFrame final : Frame
+{
+    ParameterFrame(ShellWord* frameWord, bool inQuotes)
+        : Frame(FrameKind::Parameter, frameWord)
+        , quoted(inQuotes)
+    {
+    }
+
+    const bool quoted;
     ParameterStage stage = ParameterStage::Start;
     bool length = false;  // ${#name}
     bool pattern = false; // the word of # ## % %%
-
-    // Arithmetic: parentheses open inside $((...)).
-    int depth = 0;
-
-    // Backquote: the reader of its text.
-    std::unique_ptr<CShellTemplateReader> inner;
-    bool dquoted = false;
-
-    // HereDocument: its text, compared with the closing word at each line's start.
-    HereDocument document;
-    bool feedsShell = false;
-    bool lineStart = true;
-    qsizetype matched = 0;
-    QString line;
 };
 
-CShellTemplateReader::CShellTemplateReader()
+// $((...)), with the parentheses open inside it.
+struct CShellTemplateReader::ArithmeticFrame final : Frame
+{
+    explicit ArithmeticFrame(ShellWord* frameWord)
+        : Frame(FrameKind::Arithmetic, frameWord)
+    {
+    }
+
+    int depth = 0;
+};
+
+// A backquoted command: its text goes to a reader of its own.
+struct CShellTemplateReader::BackquoteFrame final : Frame
+{
+    BackquoteFrame(ShellWord* frameWord, bool inDoubleQuotes, std::unique_ptr<CShellTemplateReader> reader)
+        : Frame(FrameKind::Backquote, frameWord)
+        , inner(std::move(reader))
+        , dquoted(inDoubleQuotes)
+    {
+    }
+
+    std::unique_ptr<CShellTemplateReader> inner;
+    const bool dquoted;
+};
+
+// The text of a here-document, compared with its closing word at each
+// line's start.
+struct CShellTemplateReader::HereDocumentFrame final : Frame
+{
+    HereDocumentFrame(HereDocument here, std::unique_ptr<CShellTemplateReader> shellReading)
+        : Frame(FrameKind::HereDocument, shellReading ? &text : nullptr)
+        , document(std::move(here))
+        , feedsShell(shellReading != nullptr)
+        , lines(document.delimiter, document.dropTabs)
+        , again(std::move(shellReading))
+    {
+        text.again = again.get();
+    }
+
+    const HereDocument document;
+    const bool feedsShell;
+    CShellHereDocumentLines lines;
+    // A shell reads the text: its reading, and the text that goes on it.
+    std::unique_ptr<CShellTemplateReader> again;
+    ShellWord text;
+};
+
+CShellTemplateReader::CShellTemplateReader(const ShellFunctionKnowledge& functions)
     : m_ownReading(std::make_unique<ShellReading>())
     , m_reading(*m_ownReading)
 {
-    Push(FrameKind::Commands, nullptr).grammar = std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false);
+    m_reading.functions = functions;
+    m_reading.closingWords = &m_ownClosingWords;
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
 }
 
 CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCommandGrammar* parent,
@@ -96,10 +226,31 @@ CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCo
     , m_parentReadAgain(readAgain)
     , m_parentArithmetic(arithmetic)
 {
-    Push(FrameKind::Commands, nullptr).grammar = std::make_unique<CShellCommandGrammar>(m_reading, parent, false);
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, false));
+}
+
+CShellTemplateReader::CShellTemplateReader(QStringList* closingWords)
+    : m_ownReading(std::make_unique<ShellReading>())
+    , m_reading(*m_ownReading)
+{
+    m_reading.closingWords = closingWords;
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
 }
 
 CShellTemplateReader::~CShellTemplateReader() = default;
+
+std::unique_ptr<CShellTemplateReader> CShellTemplateReader::AgainReader() const
+{
+    return std::unique_ptr<CShellTemplateReader>(new CShellTemplateReader(m_reading.closingWords));
+}
+
+void CShellTemplateReader::CollectClosingWords(const QString& text) const
+{
+    CShellTemplateReader probe(m_reading.closingWords);
+    probe.Read(text);
+    probe.Read(u"\n");
+    probe.Finish();
+}
 
 void CShellTemplateReader::Read(QStringView text)
 {
@@ -112,9 +263,11 @@ void CShellTemplateReader::Finish()
     m_finished = true;
     Advance();
     // The end of the text ends the word being read.
-    Frame& top = Top();
-    if (!m_lost && top.kind == FrameKind::Commands && top.inWord)
-        EndWord(top, QChar());
+    if (!m_lost && Top().kind == FrameKind::Commands) {
+        auto& top = static_cast<CommandsFrame&>(Top());
+        if (top.inWord)
+            EndWord(top, QChar());
+    }
 }
 
 void CShellTemplateReader::Advance()
@@ -169,13 +322,18 @@ void CShellTemplateReader::Consume(qsizetype length)
     m_pos += Offset(length - 1) + 1;
 }
 
-CShellTemplateReader::Frame& CShellTemplateReader::Push(FrameKind kind, ShellWord* word)
+void CShellTemplateReader::Push(FrameKind kind, ShellWord* word)
 {
-    m_frames.push_back(std::make_unique<Frame>());
-    Frame& frame = *m_frames.back();
-    frame.kind = kind;
-    frame.word = kind == FrameKind::Commands ? &frame.ownWord : word;
-    return frame;
+    m_frames.push_back(std::make_unique<Frame>(kind, word));
+}
+
+template <typename KindFrame, typename... Arguments>
+KindFrame& CShellTemplateReader::Push(Arguments&&... arguments)
+{
+    auto frame = std::make_unique<KindFrame>(std::forward<Arguments>(arguments)...);
+    KindFrame& pushed = *frame;
+    m_frames.push_back(std::move(frame));
+    return pushed;
 }
 
 void CShellTemplateReader::Pop()
@@ -183,40 +341,64 @@ void CShellTemplateReader::Pop()
     m_frames.pop_back();
 }
 
-CShellTemplateReader::Frame* CShellTemplateReader::CommandsFrame()
+CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands()
 {
+    // The bottom frame is always a command list.
     for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
         if ((*it)->kind == FrameKind::Commands)
-            return it->get();
+            return static_cast<CommandsFrame&>(**it);
     }
-    return nullptr;
+    return static_cast<CommandsFrame&>(*m_frames.front());
 }
 
-void CShellTemplateReader::Literal(Frame& frame, QChar c, bool quoted)
+void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
 {
     ShellWord* word = frame.word;
     if (!word)
         return;
-    if (!quoted && !word->quoted && !word->expands)
-        word->head += c;
-    word->text += c;
-    word->tail += c;
-    if (!quoted && (c == u'*' || c == u'?' || c == u'['))
-        word->pattern = true;
+    word->text += text;
+    if (word->again)
+        word->again->Read(text);
+    if (quoted)
+        return;
+    if (!word->quoted && !word->expands)
+        word->headLength = word->text.size();
+    // A [ without a ] after it is itself: [ is the test command.
+    for (const QChar c : text) {
+        if (c == u'*' || c == u'?' || (c == u']' && word->bracket))
+            word->pattern = true;
+        else if (c == u'[')
+            word->bracket = true;
+    }
 }
 
 void CShellTemplateReader::Expands(Frame& frame)
 {
     if (frame.word) {
         frame.word->expands = true;
-        frame.word->tail.clear();
+        frame.word->tailStart = frame.word->text.size();
+        // What the expansion gives is not known: the text read again is not
+        // followed from here.
+        if (frame.word->again)
+            frame.word->again->Lose();
     }
+}
+
+qsizetype CShellTemplateReader::PlainRun(TextRun run) const
+{
+    if (run == TextRun::OneCharacter)
+        return 1;
+    const CAsciiSet& stops = Stops(run);
+    qsizetype end = m_pos;
+    while (end < m_text.size() && !stops.Contains(m_text[end]))
+        ++end;
+    return end - m_pos;
 }
 
 bool CShellTemplateReader::QuotedContext(const Frame& frame)
 {
     return frame.kind == FrameKind::DoubleQuote || frame.kind == FrameKind::HereDocument
-        || (frame.kind == FrameKind::Parameter && frame.quoted);
+        || (frame.kind == FrameKind::Parameter && static_cast<const ParameterFrame&>(frame).quoted);
 }
 
 bool CShellTemplateReader::EatsLineContinuation(const Frame& frame) const
@@ -225,9 +407,11 @@ bool CShellTemplateReader::EatsLineContinuation(const Frame& frame) const
     case FrameKind::SingleQuote:
     case FrameKind::Comment:
         return false;
-    case FrameKind::HereDocument:
+    case FrameKind::HereDocument: {
         // The closing word is compared with the line as it is written.
-        return !frame.document.literal && !frame.lineStart;
+        const auto& here = static_cast<const HereDocumentFrame&>(frame);
+        return !here.document.literal && !here.lines.Comparing();
+    }
     default:
         return true;
     }
@@ -255,35 +439,38 @@ bool CShellTemplateReader::Step()
     }
     switch (frame.kind) {
     case FrameKind::Commands:
-        return StepCommands(frame, c);
+        return StepCommands(static_cast<CommandsFrame&>(frame), c);
     case FrameKind::SingleQuote:
-        if (c == u'\'')
+        if (c == u'\'') {
             Pop();
-        else
-            Literal(frame, c, true);
-        ++m_pos;
+            ++m_pos;
+        } else {
+            const qsizetype run = PlainRun(TextRun::SingleQuoted);
+            Literal(frame, QStringView(m_text).sliced(m_pos, run), true);
+            m_pos += run;
+        }
         return true;
     case FrameKind::DoubleQuote:
         return StepDoubleQuote(frame, c);
     case FrameKind::Parameter:
-        return StepParameter(frame, c);
+        return StepParameter(static_cast<ParameterFrame&>(frame), c);
     case FrameKind::Arithmetic:
-        return StepArithmetic(frame, c);
+        return StepArithmetic(static_cast<ArithmeticFrame&>(frame), c);
     case FrameKind::Backquote:
-        return StepBackquote(frame, c);
+        return StepBackquote(static_cast<BackquoteFrame&>(frame), c);
     case FrameKind::Comment:
         if (c == u'\n')
             Pop();
         else
-            ++m_pos;
+            m_pos += PlainRun(TextRun::Comment);
         return true;
     case FrameKind::HereDocument:
-        return StepHereDocument(frame, c);
+        return StepHereDocument(static_cast<HereDocumentFrame&>(frame), c);
     }
     return true;
 }
 
-bool CShellTemplateReader::StepCommands(Frame& frame, QChar c)
+bool CShellTemplateReader::StepCommands(CommandsFrame& frame, QChar c)
 {
     if (frame.inWord)
         return StepCommandsWord(frame, c);
@@ -302,14 +489,25 @@ bool CShellTemplateReader::StepCommands(Frame& frame, QChar c)
     return StepCommandsWord(frame, c);
 }
 
-void CShellTemplateReader::StartWord(Frame& frame)
+void CShellTemplateReader::StartWord(CommandsFrame& frame)
 {
     frame.inWord = true;
+    // The text keeps its buffer from word to word.
+    QString text = std::move(frame.ownWord.text);
+    text.resize(0);
     frame.ownWord = ShellWord();
+    frame.ownWord.text = std::move(text);
     frame.role = frame.grammar->NextWordRole();
+    frame.mayBeOption = frame.grammar->NextWordMayBeOption();
+    if (frame.role != ShellWordRole::ReadAgain)
+        frame.again.reset();
+    else if (!frame.again || !frame.grammar->JoinsWordsReadAgain())
+        frame.again = AgainReader();
+    frame.dashReadsAgain = frame.grammar->DashReadsAgain();
+    frame.ownWord.again = frame.again.get();
 }
 
-bool CShellTemplateReader::StepCommandsWord(Frame& frame, QChar c)
+bool CShellTemplateReader::StepCommandsWord(CommandsFrame& frame, QChar c)
 {
     if (IsBlank(c) || c == u'\n' || IsOperatorChar(c)) {
         EndWord(frame, c);
@@ -323,11 +521,11 @@ bool CShellTemplateReader::StepCommandsWord(Frame& frame, QChar c)
         ++m_pos;
         return true;
     default:
-        return StepExpansions(frame, c, {}, false);
+        return StepExpansions(frame, c, {}, false, TextRun::Word);
     }
 }
 
-bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted)
+bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted, TextRun run)
 {
     switch (c.unicode()) {
     case u'\\':
@@ -338,14 +536,17 @@ bool CShellTemplateReader::StepExpansions(Frame& frame, QChar c, QStringView esc
         StartBackquote(frame, quoted);
         ++m_pos;
         return true;
-    default:
-        Literal(frame, c, quoted);
-        ++m_pos;
+    default: {
+        // The plain characters up to the next one that means something here.
+        const qsizetype length = PlainRun(run);
+        Literal(frame, QStringView(m_text).sliced(m_pos, length), quoted);
+        m_pos += length;
         return true;
+    }
     }
 }
 
-void CShellTemplateReader::EndWord(Frame& frame, QChar next)
+void CShellTemplateReader::EndWord(CommandsFrame& frame, QChar next)
 {
     frame.inWord = false;
     const ShellWord& word = frame.ownWord;
@@ -358,16 +559,35 @@ void CShellTemplateReader::EndWord(Frame& frame, QChar next)
         }
         frame.hereDocuments.append(
             HereDocument{word.text, word.quoted, frame.dropTabsNext, frame.hereCommand, frame.herePipelines});
+        m_reading.closingWords->append(word.text);
     } else if ((next == u'<' || next == u'>') && !word.quoted && !word.expands && AllDigits(word.text)) {
         // 2>file: the number belongs to the redirection.
         return;
     }
-    frame.grammar->Word(word);
+    // eval and the like join their words with blanks.
+    if (frame.again)
+        frame.again->Read(u" ");
+    // A data word may still reach a shell (printed into a pipeline that
+    // feeds one): the here-documents it would hold are known.
+    if (frame.role != ShellWordRole::ReadAgain && word.text.contains(QStringLiteral("<<")))
+        CollectClosingWords(word.text);
+    // A function called where a shell reads what it prints: its body is
+    // text read again; so is it when a pipeline that feeds a shell calls it.
+    if (frame.grammar->ExpectsCommand() && word.Literal() && m_reading.functions.defined.contains(word.text)) {
+        frame.inWord = true;
+        if (ReadAgain())
+            m_reading.functions.fed.insert(word.text);
+        frame.inWord = false;
+        frame.grammar->Word(word);
+        m_reading.calls.append(ShellCommandCall{word.text, Pipelines()});
+    } else {
+        frame.grammar->Word(word);
+    }
     if (frame.grammar->Lost())
         Lose();
 }
 
-bool CShellTemplateReader::StepOperator(Frame& frame, QChar c)
+bool CShellTemplateReader::StepOperator(CommandsFrame& frame, QChar c)
 {
     switch (c.unicode()) {
     case u'\n':
@@ -435,15 +655,17 @@ bool CShellTemplateReader::StepOperator(Frame& frame, QChar c)
     }
 }
 
-void CShellTemplateReader::Operator(Frame& frame, ShellOperator op, qsizetype length)
+void CShellTemplateReader::Operator(CommandsFrame& frame, ShellOperator op, qsizetype length)
 {
+    if (op != ShellOperator::Redirect && op != ShellOperator::HereDocument)
+        frame.again.reset();
     frame.grammar->Operator(op);
     Consume(length);
     if (frame.grammar->Lost())
         Lose();
 }
 
-void CShellTemplateReader::HereDocumentOperator(Frame& frame, bool dropTabs, qsizetype length)
+void CShellTemplateReader::HereDocumentOperator(CommandsFrame& frame, bool dropTabs, qsizetype length)
 {
     frame.hereCommand = frame.grammar->HereDocumentCommand();
     frame.herePipelines = Pipelines();
@@ -451,56 +673,44 @@ void CShellTemplateReader::HereDocumentOperator(Frame& frame, bool dropTabs, qsi
     Operator(frame, ShellOperator::HereDocument, length);
 }
 
-void CShellTemplateReader::StartHereDocument(Frame& frame)
+void CShellTemplateReader::StartHereDocument(CommandsFrame& frame)
 {
     if (frame.hereDocuments.isEmpty())
         return;
-    const HereDocument document = frame.hereDocuments.takeFirst();
-    Frame& text = Push(FrameKind::HereDocument, nullptr);
-    text.document = document;
-    text.feedsShell = m_reading.commandsStartShells.value(document.command);
+    HereDocument document = frame.hereDocuments.takeFirst();
+    const bool feedsShell = m_reading.commandsStartShells.value(document.command);
+    Push<HereDocumentFrame>(std::move(document), feedsShell ? AgainReader() : nullptr);
 }
 
-bool CShellTemplateReader::StepHereDocument(Frame& frame, QChar c)
+bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)
 {
-    if (frame.lineStart) {
-        const QString& delimiter = frame.document.delimiter;
-        if (frame.document.dropTabs && frame.matched == 0 && c == u'\t') {
-            frame.line += c;
-            ++m_pos;
-            return true;
-        }
-        if (frame.matched < delimiter.size() && c == delimiter[frame.matched]) {
-            ++frame.matched;
-            frame.line += c;
-            ++m_pos;
-            return true;
-        }
-        if (frame.matched == delimiter.size() && c == u'\n') {
-            ++m_pos;
-            Pop();
-            StartHereDocument(Top());
-            return true;
-        }
-        // Not the closing line: what was compared is plain text (the word of
-        // a here-document whose text expands holds nothing special), and
-        // this character is read as text.
-        frame.lineStart = false;
+    qsizetype back = 0;
+    bool cut = false;
+    switch (frame.lines.Next(c, back, cut)) {
+    case CShellHereDocumentLines::Step::Dropped:
+    case CShellHereDocumentLines::Step::Compared:
+        ++m_pos;
         return true;
+    case CShellHereDocumentLines::Step::Closes:
+        ++m_pos;
+        Pop();
+        // Below a here-document's text lies the command list of its line.
+        StartHereDocument(static_cast<CommandsFrame&>(Top()));
+        return true;
+    case CShellHereDocumentLines::Step::ReadAgain:
+        // What was compared is read again as text, as dash does.
+        m_pos -= back;
+        return true;
+    case CShellHereDocumentLines::Step::Text:
+        break;
     }
-    if (c == u'\n') {
-        frame.lineStart = true;
-        frame.matched = 0;
-        frame.line.clear();
+    if (c == u'\n' || frame.document.literal) {
+        if (frame.again)
+            frame.again->Read(QStringView(&c, 1));
         ++m_pos;
         return true;
     }
-    frame.line += c;
-    if (frame.document.literal) {
-        ++m_pos;
-        return true;
-    }
-    return StepExpansions(frame, c, u"$`\\", true);
+    return StepExpansions(frame, c, u"$`\\", true, TextRun::OneCharacter);
 }
 
 bool CShellTemplateReader::StepEscape(Frame& frame, QStringView escapable)
@@ -511,12 +721,13 @@ bool CShellTemplateReader::StepEscape(Frame& frame, QStringView escapable)
     if (!next->isNull() && (escapable.isEmpty() || escapable.contains(*next))) {
         if (frame.word)
             frame.word->quoted = true;
-        Literal(frame, *next, true);
+        const QChar escaped = *next;
+        Literal(frame, QStringView(&escaped, 1), true);
         m_pos += 2;
     } else {
         // A backslash before anything else stays; the character after it
         // is read as usual.
-        Literal(frame, u'\\', true);
+        Literal(frame, u"\\", true);
         ++m_pos;
     }
     return true;
@@ -530,8 +741,7 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
         return false;
     if (*next == u'{') {
         Expands(frame);
-        const bool quoted = QuotedContext(frame);
-        Push(FrameKind::Parameter, frame.word).quoted = quoted;
+        Push<ParameterFrame>(frame.word, QuotedContext(frame));
         Consume(2);
         return true;
     }
@@ -541,7 +751,7 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
             return false;
         Expands(frame);
         if (*third == u'(') {
-            Push(FrameKind::Arithmetic, frame.word);
+            Push<ArithmeticFrame>(frame.word);
             Consume(3);
         } else {
             OpenSubstitution();
@@ -561,31 +771,27 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
         return true;
     }
     // $ before anything else ($', $", a blank) is the character itself.
-    Literal(frame, u'$', true);
+    Literal(frame, u"$", true);
     ++m_pos;
     return true;
 }
 
 void CShellTemplateReader::OpenSubstitution()
 {
-    const CShellCommandGrammar* parent = CommandsFrame()->grammar.get();
-    Frame& list = Push(FrameKind::Commands, nullptr);
-    list.grammar = std::make_unique<CShellCommandGrammar>(m_reading, parent, true);
+    const CShellCommandGrammar* parent = InnermostCommands().grammar.get();
+    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, true));
 }
 
 void CShellTemplateReader::StartBackquote(Frame& frame, bool dquoted)
 {
     Expands(frame);
-    const CShellCommandGrammar* parent = CommandsFrame()->grammar.get();
-    const QList<int> pipelines = Pipelines();
-    const bool readAgain = ReadAgain();
-    const bool arithmetic = Arithmetic();
-    Frame& quoted = Push(FrameKind::Backquote, frame.word);
-    quoted.dquoted = dquoted;
-    quoted.inner.reset(new CShellTemplateReader(m_reading, parent, pipelines, readAgain, arithmetic));
+    const CShellCommandGrammar* parent = InnermostCommands().grammar.get();
+    std::unique_ptr<CShellTemplateReader> inner(
+        new CShellTemplateReader(m_reading, parent, Pipelines(), ReadAgain(), Arithmetic()));
+    Push<BackquoteFrame>(frame.word, dquoted, std::move(inner));
 }
 
-bool CShellTemplateReader::StepBackquote(Frame& frame, QChar c)
+bool CShellTemplateReader::StepBackquote(BackquoteFrame& frame, QChar c)
 {
     if (c == u'`') {
         frame.inner->Finish();
@@ -624,11 +830,11 @@ bool CShellTemplateReader::StepDoubleQuote(Frame& frame, QChar c)
         ++m_pos;
         return true;
     default:
-        return StepExpansions(frame, c, u"$`\"\\", true);
+        return StepExpansions(frame, c, u"$`\"\\", true, TextRun::DoubleQuoted);
     }
 }
 
-bool CShellTemplateReader::StepParameter(Frame& frame, QChar c)
+bool CShellTemplateReader::StepParameter(ParameterFrame& frame, QChar c)
 {
     switch (frame.stage) {
     case ParameterStage::Start:
@@ -710,10 +916,11 @@ bool CShellTemplateReader::StepParameter(Frame& frame, QChar c)
     default:
         break;
     }
-    return StepExpansions(frame, c, frame.quoted ? QStringView(u"$`\"\\}") : QStringView(), frame.quoted);
+    return StepExpansions(frame, c, frame.quoted ? QStringView(u"$`\"\\}") : QStringView(), frame.quoted,
+                          frame.quoted ? TextRun::QuotedParameter : TextRun::Parameter);
 }
 
-bool CShellTemplateReader::StepArithmetic(Frame& frame, QChar c)
+bool CShellTemplateReader::StepArithmetic(ArithmeticFrame& frame, QChar c)
 {
     switch (c.unicode()) {
     case u'(':
@@ -758,15 +965,95 @@ bool CShellTemplateReader::StepArithmetic(Frame& frame, QChar c)
 QList<int> CShellTemplateReader::Pipelines() const
 {
     if (m_frames.back()->kind == FrameKind::Backquote)
-        return m_frames.back()->inner->Pipelines();
+        return static_cast<const BackquoteFrame&>(*m_frames.back()).inner->Pipelines();
     QList<int> ids = m_parentPipelines;
     for (const auto& frame : m_frames) {
-        if (frame->kind == FrameKind::Commands)
-            ids += frame->grammar->Pipelines();
-        else if (frame->kind == FrameKind::HereDocument)
-            ids = frame->document.pipelines; // the pipelines of its operator's line, all levels
+        if (frame->kind == FrameKind::Commands) {
+            ids += static_cast<const CommandsFrame&>(*frame).grammar->Pipelines();
+        } else if (frame->kind == FrameKind::HereDocument) {
+            // the pipelines of its operator's line, all levels
+            ids = static_cast<const HereDocumentFrame&>(*frame).document.pipelines;
+        }
     }
     return ids;
+}
+
+CShellTemplateReader* CShellTemplateReader::InnermostAgainReader(bool& atStart, bool& dash) const
+{
+    atStart = false;
+    dash = false;
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        if ((*it)->kind == FrameKind::HereDocument) {
+            const auto& here = static_cast<const HereDocumentFrame&>(**it);
+            if (here.again)
+                return here.again.get();
+        } else if ((*it)->kind == FrameKind::Commands) {
+            const auto& list = static_cast<const CommandsFrame&>(**it);
+            if (list.inWord && list.role == ShellWordRole::ReadAgain) {
+                dash = list.dashReadsAgain;
+                return list.again.get();
+            }
+            if (!list.inWord && it == m_frames.rbegin() && list.grammar->NextWordRole() == ShellWordRole::ReadAgain) {
+                // The token begins a word: joined to the words before, or a
+                // text of its own.
+                dash = list.grammar->DashReadsAgain();
+                if (list.again && list.grammar->JoinsWordsReadAgain())
+                    return list.again.get();
+                atStart = true;
+                return nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CShellTemplateReader::AgainPlace(ShellTokenPlace& place) const
+{
+    place.hereDocument.reset();
+    bool atStart = false;
+    bool dash = false;
+    CShellTemplateReader* again = InnermostAgainReader(atStart, dash);
+    if (!again) {
+        // The start of a text of its own is followed exactly; a text that
+        // a shell gets otherwise (the output of a function or a pipeline,
+        // env -S) is not.
+        place.exact = atStart && dash;
+        return;
+    }
+    // Where another shell reads the text, what dash's reading says can
+    // only add to what is refused.
+    const ShellTokenPlace inner = again->TokenPlace();
+    if (inner.place == ShellPlace::NoValue) {
+        if (dash)
+            place.place = ShellPlace::NoValue;
+        place.exact = false;
+        return;
+    }
+    place.afterName = place.afterName || inner.afterName;
+    place.hereDocument = inner.hereDocument;
+    place.exact = dash && inner.place != ShellPlace::Unsure && inner.exact;
+}
+
+bool CShellTemplateReader::BeginsArgument() const
+{
+    // The word of the innermost command list, with nothing but its quotes
+    // and ${...} above it.
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        switch ((*it)->kind) {
+        case FrameKind::SingleQuote:
+        case FrameKind::DoubleQuote:
+        case FrameKind::Parameter:
+            continue;
+        case FrameKind::Commands: {
+            const auto& list = static_cast<const CommandsFrame&>(**it);
+            return list.inWord ? list.mayBeOption && list.ownWord.text.isEmpty()
+                               : list.grammar->NextWordMayBeOption();
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 bool CShellTemplateReader::Arithmetic() const
@@ -783,14 +1070,20 @@ bool CShellTemplateReader::ReadAgain() const
     for (size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& frame = *m_frames[i];
         const bool top = i + 1 == m_frames.size();
-        if (frame.kind == FrameKind::HereDocument && frame.feedsShell)
+        if (frame.kind == FrameKind::HereDocument && static_cast<const HereDocumentFrame&>(frame).feedsShell)
             return true;
         // A list below the top is inside one of its words, unless a
         // here-document's text is what lies above it.
-        if (frame.kind == FrameKind::Commands && (frame.inWord || top)) {
-            const ShellWordRole role = frame.inWord ? frame.role : frame.grammar->NextWordRole();
-            if (role == ShellWordRole::ReadAgain)
+        if (frame.kind == FrameKind::Commands) {
+            const auto& list = static_cast<const CommandsFrame&>(frame);
+            if (list.grammar->InFedFunction())
                 return true;
+            if (list.inWord || top) {
+                const ShellWordRole role = list.inWord ? list.role : list.grammar->NextWordRole();
+                if (role == ShellWordRole::ReadAgain
+                    || list.grammar->SplitsWithin(list.inWord ? list.ownWord : ShellWord()))
+                    return true;
+            }
         }
     }
     return m_parentReadAgain;
@@ -815,7 +1108,8 @@ ShellTokenPlace CShellTemplateReader::TokenPlace()
     if (rest.startsWith(u'\\'))
         return only(ShellPlace::Unsure);
     // Right after $, or after ${name: a name or an operator would follow.
-    if (rest == u"$" || (Top().kind == FrameKind::Parameter && Top().stage != ParameterStage::Word))
+    if (rest == u"$"
+        || (Top().kind == FrameKind::Parameter && static_cast<ParameterFrame&>(Top()).stage != ParameterStage::Word))
         return only(ShellPlace::NoValue);
     return FramePlace();
 }
@@ -827,29 +1121,33 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     place.afterName = top.inName;
     ShellPlace where = ShellPlace::Word;
     switch (top.kind) {
-    case FrameKind::Commands:
-        if ((top.inWord ? top.role : top.grammar->NextWordRole()) == ShellWordRole::HereWord)
+    case FrameKind::Commands: {
+        const auto& list = static_cast<const CommandsFrame&>(top);
+        if ((list.inWord ? list.role : list.grammar->NextWordRole()) == ShellWordRole::HereWord)
             where = ShellPlace::NoValue;
         break;
+    }
     case FrameKind::SingleQuote:
         where = ShellPlace::SingleQuoted;
         break;
     case FrameKind::DoubleQuote:
         where = ShellPlace::DoubleQuoted;
         break;
-    case FrameKind::Parameter:
+    case FrameKind::Parameter: {
         // A pattern inside double quotes is still a pattern: the value goes
         // in quoted again.
-        if (top.stage != ParameterStage::Word)
+        const auto& parameter = static_cast<const ParameterFrame&>(top);
+        if (parameter.stage != ParameterStage::Word)
             where = ShellPlace::NoValue;
-        else if (top.quoted && !top.pattern)
+        else if (parameter.quoted && !parameter.pattern)
             where = ShellPlace::DoubleQuoted;
         break;
+    }
     case FrameKind::Arithmetic:
         where = ShellPlace::Arithmetic;
         break;
     case FrameKind::Backquote: {
-        ShellTokenPlace inner = top.inner->TokenPlace();
+        ShellTokenPlace inner = static_cast<const BackquoteFrame&>(top).inner->TokenPlace();
         // Its text passes the backquotes' own backslash rules as it stands.
         if (inner.place == ShellPlace::LiteralHereDocument)
             inner.place = ShellPlace::Unsure;
@@ -858,17 +1156,14 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     case FrameKind::Comment:
         where = ShellPlace::Comment;
         break;
-    case FrameKind::HereDocument:
-        if (top.document.literal) {
-            where = ShellPlace::LiteralHereDocument;
-            place.delimiter = top.document.delimiter;
-            place.dropTabs = top.document.dropTabs;
-            place.lineBefore = top.line;
-        } else {
-            where = ShellPlace::DoubleQuoted;
-        }
+    case FrameKind::HereDocument: {
+        const auto& here = static_cast<const HereDocumentFrame&>(top);
+        where = here.document.literal ? ShellPlace::LiteralHereDocument : ShellPlace::DoubleQuoted;
+        place.hereDocument = here.lines;
         break;
     }
+    }
+    place.option = BeginsArgument();
     if (where == ShellPlace::NoValue) {
         place.place = ShellPlace::NoValue;
     } else if (Arithmetic()) {
@@ -876,6 +1171,7 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
         place.written = where;
     } else if (ReadAgain()) {
         place.place = ShellPlace::ReadAgain;
+        AgainPlace(place);
     } else {
         place.place = where;
     }

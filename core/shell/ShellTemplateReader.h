@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ShellCommandGrammar.h"
+#include "shell/ShellHereDocument.h"
 
 #include <QList>
 #include <QSet>
@@ -10,6 +11,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+// Where a run of plain characters stands, for the characters that end it.
+enum class TextRun { Word, DoubleQuoted, SingleQuoted, Comment, Parameter, QuotedParameter, OneCharacter };
 
 // Where a token stands in a command line, as far as what may go in there
 // depends on it.
@@ -32,11 +36,15 @@ struct ShellTokenPlace
     ShellPlace written = ShellPlace::Unsure;
     // Text put in as it stands would lengthen the $name right before it.
     bool afterName = false;
-    // LiteralHereDocument: its closing line, whether tabs at the start of a
-    // line are dropped, and the text of its current line so far.
-    QString delimiter;
-    bool dropTabs = false;
-    QString lineBefore;
+    // It begins an argument word that its program reads as an option when
+    // it begins with "-" ("--" has not ended the options before it).
+    bool option = false;
+    // In a here-document (of the text read again, for ReadAgain): the
+    // reading of its lines where the token stands.
+    std::optional<CShellHereDocumentLines> hereDocument;
+    // ReadAgain: the text the other shell reads is followed exactly here
+    // (its reading gave afterName and hereDocument).
+    bool exact = true;
 };
 
 // Reads a command line for dash one character after the other, exactly as
@@ -54,7 +62,8 @@ struct ShellTokenPlace
 class CShellTemplateReader
 {
 public:
-    CShellTemplateReader();
+    // What an earlier reading of the same line learnt of its functions.
+    explicit CShellTemplateReader(const ShellFunctionKnowledge& functions = {});
     ~CShellTemplateReader();
     CShellTemplateReader(const CShellTemplateReader&) = delete;
     CShellTemplateReader& operator=(const CShellTemplateReader&) = delete;
@@ -71,6 +80,14 @@ public:
     // Pipelines one of whose later commands is a shell (or may be one): what
     // their earlier commands print, a shell reads as commands.
     const QSet<int>& FedPipelines() const { return m_reading.fedPipelines; }
+    // What this reading learnt of the line's functions, and the commands it
+    // called by name.
+    const ShellFunctionKnowledge& Functions() const { return m_reading.functions; }
+    const QList<ShellCommandCall>& Calls() const { return m_reading.calls; }
+    // The closing words of every here-document met, in the line and in every
+    // text read again (also in words that are only data, which a shell may
+    // still be fed).
+    const QStringList& ClosingWords() const { return *m_reading.closingWords; }
 
 private:
     enum class FrameKind {
@@ -84,6 +101,11 @@ private:
         HereDocument,
     };
     struct Frame;
+    struct CommandsFrame;
+    struct ParameterFrame;
+    struct ArithmeticFrame;
+    struct BackquoteFrame;
+    struct HereDocumentFrame;
     struct HereDocument
     {
         QString delimiter;
@@ -96,6 +118,16 @@ private:
     // The reader of the text of a backquoted command.
     CShellTemplateReader(ShellReading& reading, const CShellCommandGrammar* parent, QList<int> pipelines,
                          bool readAgain, bool arithmetic);
+    // The reader of text that another shell reads: a reading of its own,
+    // whose closing words go to the given list.
+    explicit CShellTemplateReader(QStringList* closingWords);
+    std::unique_ptr<CShellTemplateReader> AgainReader() const;
+    // The reader of the text read again where a token stands, if any; a
+    // token that begins a word that starts such a text is at its start.
+    CShellTemplateReader* InnermostAgainReader(bool& atStart, bool& dash) const;
+    // Collects the closing words of the here-documents a data word's text
+    // would hold as commands.
+    void CollectClosingWords(const QString& text) const;
 
     void Advance();
     bool Step();
@@ -111,41 +143,53 @@ private:
     std::optional<QChar> Ahead(qsizetype k) const;
     void Consume(qsizetype length);
 
-    bool StepCommands(Frame& frame, QChar c);
-    bool StepCommandsWord(Frame& frame, QChar c);
-    bool StepOperator(Frame& frame, QChar c);
+    bool StepCommands(CommandsFrame& frame, QChar c);
+    bool StepCommandsWord(CommandsFrame& frame, QChar c);
+    bool StepOperator(CommandsFrame& frame, QChar c);
     bool StepDoubleQuote(Frame& frame, QChar c);
-    bool StepParameter(Frame& frame, QChar c);
-    bool StepArithmetic(Frame& frame, QChar c);
-    bool StepBackquote(Frame& frame, QChar c);
-    bool StepHereDocument(Frame& frame, QChar c);
+    bool StepParameter(ParameterFrame& frame, QChar c);
+    bool StepArithmetic(ArithmeticFrame& frame, QChar c);
+    bool StepBackquote(BackquoteFrame& frame, QChar c);
+    bool StepHereDocument(HereDocumentFrame& frame, QChar c);
     // \ $ and ` as a word, "...", the word of ${...} and the text of a
     // here-document read them; anything else is a character of the text.
-    bool StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted);
+    // run: where the text stands, for the characters that end a run of
+    // plain ones there.
+    bool StepExpansions(Frame& frame, QChar c, QStringView escapable, bool quoted, TextRun run);
     bool StepDollar(Frame& frame);
     bool StepEscape(Frame& frame, QStringView escapable);
     void StartBackquote(Frame& frame, bool dquoted);
     void OpenSubstitution();
 
-    void StartWord(Frame& frame);
-    void EndWord(Frame& frame, QChar next);
-    void Operator(Frame& frame, ShellOperator op, qsizetype length);
-    void HereDocumentOperator(Frame& frame, bool dropTabs, qsizetype length);
-    void StartHereDocument(Frame& frame);
-    Frame& Push(FrameKind kind, ShellWord* word);
+    void StartWord(CommandsFrame& frame);
+    void EndWord(CommandsFrame& frame, QChar next);
+    void Operator(CommandsFrame& frame, ShellOperator op, qsizetype length);
+    void HereDocumentOperator(CommandsFrame& frame, bool dropTabs, qsizetype length);
+    void StartHereDocument(CommandsFrame& frame);
+    // A frame of a kind without state of its own: quotes and comments.
+    void Push(FrameKind kind, ShellWord* word);
+    template <typename KindFrame, typename... Arguments>
+    KindFrame& Push(Arguments&&... arguments);
     void Pop();
     Frame& Top() { return *m_frames.back(); }
-    Frame* CommandsFrame();
-    static void Literal(Frame& frame, QChar c, bool quoted);
+    CommandsFrame& InnermostCommands();
+    static void Literal(Frame& frame, QStringView text, bool quoted);
+    // The number of plain characters from here, where a run of this kind
+    // stands (at least one).
+    qsizetype PlainRun(TextRun run) const;
     static void Expands(Frame& frame);
     bool EatsLineContinuation(const Frame& frame) const;
     ShellTokenPlace FramePlace();
     static bool QuotedContext(const Frame& frame);
+    bool BeginsArgument() const;
+    // For a token in text read again: what the reading of that text says.
+    void AgainPlace(ShellTokenPlace& place) const;
     bool Arithmetic() const;
     bool ReadAgain() const;
     void Lose() { m_lost = true; }
 
     std::unique_ptr<ShellReading> m_ownReading;
+    QStringList m_ownClosingWords;
     ShellReading& m_reading;
     QList<int> m_parentPipelines;
     bool m_parentReadAgain = false;

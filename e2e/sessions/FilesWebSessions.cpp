@@ -283,6 +283,15 @@ TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
     ExpectNoMessage();
     EXPECT_TRUE(form->Read(Output).contains(QStringLiteral("marker-e2e.txt")));
 
+    Step(QStringLiteral("列出目录 of a folder named -x, typed as it is: a folder, not an option of ls"));
+    ASSERT_TRUE(QDir().mkpath(Program().Folder() + QStringLiteral("-x/inside-e2e")));
+    form->Fill(Folder, QStringLiteral("-x"));
+    form->Click(List);
+    ExpectNoMessage();
+    const QString listed = form->Read(Output);
+    EXPECT_TRUE(listed.contains(QStringLiteral("inside-e2e"))) << qPrintable(listed);
+    EXPECT_FALSE(listed.contains(QStringLiteral("GNU coreutils"))) << qPrintable(listed);
+
     Step(QStringLiteral("当前日期 as a Chinese reader writes it: 2026-03-09 14:05:30"));
     form->Click(Date);
     ExpectNoMessage();

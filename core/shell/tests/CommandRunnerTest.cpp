@@ -171,7 +171,8 @@ TEST(CommandRunnerTest, InertValuesAreWordsWithoutSyntax)
         {"x=1", false}, {"a,b", false}, {"a b", false}, {"a\tb", false}, {"a\nb", false}, {"a*", false},
         {"$x", false}, {"a'b", false}, {"a\"b", false}, {"a\\b", false}, {"`x`", false}, {"~x", false},
         {"if", false}, {"esac", false}, {"end", false}, {"End", true}, {"x\u3000y", false}, {"x\u200by", false},
-        {QString("x") + QChar(0xD800), false},
+        {QString("x") + QChar(0xD800), false}, {"/home/张三/报表", true}, {"/", true}, {"//x", false},
+        {"/a/", false}, {"/-x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsInertShellText(c.value), c.inert) << c.value.toStdString();

@@ -326,7 +326,7 @@ private:
     {
         if (c.depth >= 3)
             return Simple(c);
-        switch (Pick(17)) {
+        switch (Pick(18)) {
         case 0:
         case 1:
         case 2:
@@ -353,6 +353,13 @@ private:
             return ToAnotherShell(c);
         case 14:
             return Pattern(c);
+        case 16: {
+            // After "--" a value is no option: any value goes in.
+            const Piece word = Word(c);
+            return Then({QStringLiteral("ls -d -- ") + word.text + QStringLiteral(" >/dev/null 2>&1"),
+                         [](const QString&) { return QString(); }, word.spots},
+                        Simple(c));
+        }
         case 15: {
             // A comment: its quotes open nothing, a token in it goes nowhere.
             const Piece command = Command(c);
@@ -392,9 +399,10 @@ private:
 
     Piece HereDocument(const Context& c)
     {
-        static const QStringList words = {"EOF", "END", "E", "N"};
+        // A quoted closing word may hold a line break: it ends over two lines.
+        static const QStringList words = {"EOF", "END", "E", "N", "E\nF"};
         const QString word = words[Pick(int(words.size()))];
-        const bool quoted = Chance(45);
+        const bool quoted = word.contains(u'\n') || Chance(45);
         const QString open = quoted ? "'" + word + "'" : word;
         const QString before = Chars(u"ab $'\"#;()", 4);
         const QString after = Chars(u"ab $'\"#;()", 4);
@@ -427,8 +435,9 @@ private:
         Context inner = c;
         inner.again = true;
         inner.depth = c.depth + 1;
-        const int kind = Pick(12);
-        inner.language = kind == 4 ? Language::Bash : (kind == 2 || kind == 3 ? Language::Dash : c.language);
+        const int kind = Pick(15);
+        inner.language = kind == 4 ? Language::Bash
+                                   : (kind == 2 || kind == 3 || kind >= 12 ? Language::Dash : c.language);
         const Piece command = Command(inner);
         const QString text = command.text + (command.endsLine ? QStringLiteral("\n") : QString());
         const QString word = QStringLiteral("TEMBRA_DOC%1").arg(inner.depth);
@@ -466,6 +475,19 @@ private:
             break;
         case 10:
             wrapped = QStringLiteral("echo x | xargs sh -c ") + SingleQuoted(text);
+            break;
+        case 12:
+            // A function whose output a shell reads.
+            wrapped = QStringLiteral("tembra_g() { printf '%s\\n' ") + SingleQuoted(text)
+                + QStringLiteral("; }; tembra_g | sh");
+            break;
+        case 13:
+            wrapped = QStringLiteral("tembra_g() { printf '%s' ") + SingleQuoted(text)
+                + QStringLiteral("; }; eval \"$(tembra_g)\"");
+            break;
+        case 14:
+            // A program not named anywhere that runs the shell named after it.
+            wrapped = QStringLiteral("setpriv sh -c ") + SingleQuoted(text);
             break;
         default:
             wrapped = QStringLiteral("find . -maxdepth 0 -exec sh -c ") + SingleQuoted(text) + QStringLiteral(" \\;");
@@ -617,7 +639,8 @@ const QStringList hostile = {
     "#", "# x", "it's \"q\"", "\ttab", "\t", "a\tb", "\r\n", "tembra_v", "tembra_p1", "a[$(" + RanCommand + ")]",
     "x[1]", "PATH=0", "IFS=x", "-n", "-e", "--", "-c", "{a,b}", "a,b", "1..3", "E中", "EOF中", "N中",
     "中文 '引号'", "😀", "é", "!", "!!", "%s%n", "}", "{", ")", "(", "))", "]]", "esac", "fi", "a.b", "2024-01-05",
-    "user@host", "50%", "a:b", "a/b", "$tembra_unset", "\\n",
+    "user@host", "50%", "a:b", "a/b", "$tembra_unset", "\\n", "E\nF\n" + RanCommand, "E\nE\nF\n" + RanCommand,
+    "/home/张三/报表", "O'Brien",
 };
 
 struct Case
@@ -686,24 +709,10 @@ Outcome Expect(const Piece& piece, const QString& value)
     return outcome;
 }
 
-quint32 SeedFromEnvironment()
-{
-    bool ok = false;
-    const quint32 seed = qEnvironmentVariable("TEMBRA_SHELL_FUZZ_SEED").toUInt(&ok);
-    return ok ? seed : DefaultSeed;
-}
-
-int TemplatesFromEnvironment()
-{
-    bool ok = false;
-    const int count = qEnvironmentVariableIntValue("TEMBRA_SHELL_FUZZ_TEMPLATES", &ok);
-    return ok && count > 0 ? count : DefaultTemplates;
-}
-
 TEST(ShellFillFuzzTest, GeneratedTemplatesRefuseOrPrintTheValue)
 {
-    const quint32 seed = SeedFromEnvironment();
-    const int templateCount = TemplatesFromEnvironment();
+    const quint32 seed = NumberFromEnvironment("TEMBRA_SHELL_FUZZ_SEED", DefaultSeed);
+    const int templateCount = int(NumberFromEnvironment("TEMBRA_SHELL_FUZZ_TEMPLATES", DefaultTemplates));
     CTemplateGenerator generator(seed);
     std::mt19937 choose(seed + 1);
     QList<Piece> templates;

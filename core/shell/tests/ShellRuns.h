@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <ostream>
 
 // Filled command lines run the way the cmd action runs them (dash -c, the
@@ -35,5 +36,39 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// A search's seed or size chosen through the environment: the number the
+// variable holds, or the fallback when it holds none (or 0).
+inline quint32 NumberFromEnvironment(const char* name, quint32 fallback)
+{
+    bool ok = false;
+    const quint32 number = qEnvironmentVariable(name).toUInt(&ok);
+    return ok && number > 0 ? number : fallback;
+}
+
 // Runs every command, several shells side by side.
 QList<ShellRunResult> RunInDash(const QList<ShellRun>& runs);
+
+// A folder that dash runs in as its root (chroot), holding dash and the
+// libraries it needs, a probe program under each of the given command names
+// that prints its name and arguments, and a program named RanMarker that
+// shows that it ran; nothing else of the machine is there to run. Made in its
+// own temporary folder; needs root or user namespaces, else Ready() is false.
+class CShellSandbox
+{
+public:
+    explicit CShellSandbox(const QStringList& commandNames);
+    ~CShellSandbox();
+    CShellSandbox(const CShellSandbox&) = delete;
+    CShellSandbox& operator=(const CShellSandbox&) = delete;
+
+    bool Ready() const { return m_ready; }
+    // Runs every command inside, as RunInDash does outside.
+    QList<ShellRunResult> Run(const QList<ShellRun>& runs) const;
+
+private:
+    struct Folder;
+    std::unique_ptr<Folder> m_folder;
+    QStringList m_enter; // the program and arguments that run a shell inside
+    bool m_ready = false;
+    mutable int m_runs = 0;
+};

@@ -43,6 +43,7 @@ enum class Place {
     Text,        // any value goes in and comes out as it is
     Number,      // only a plain decimal number goes in
     Literal,     // a quoted here-document: no value that would end it or that the shell would change
+    Option,      // the start of an argument before "--": any value but one that begins with "-" (not a number)
     Inert,       // text read again, or a place the fill does not follow: inert values only
     InertNumber, // text bash reads again where it evaluates arithmetic: inert values go in, numbers come out
     InertQuiet,  // the same where what comes out is bash's own business
@@ -69,7 +70,7 @@ const QStringList hostile = {
     "a`; " + RanCommand + "; echo `", "'; " + RanCommand + "; '", "\"; " + RanCommand + "; \"",
     "x)\"; " + RanCommand + "; (\"", "a;" + RanCommand, "x\n" + RanCommand + "\n", "x\nEOF\n" + RanCommand,
     "EOF", "EOF)", "back\\slash\\", "\\", "a[$(" + RanCommand + ")]", "tembra_v", "PATH=0", "-n", "\ttab", "E中",
-    "${HOME} $((1+1))", "# no comment", "*", "esac",
+    "${HOME} $((1+1))", "# no comment", "*", "esac", "--version", "-3", "-12.5", "/home/张三/报表", "(", "!",
 };
 const QStringList numbers = {"1+1", "0x10", "010", "007", "-5", "0", " 5", "+5", "1.5", "99999999999999999999"};
 
@@ -241,6 +242,41 @@ std::vector<Shape> Shapes()
         // A here-document left waiting where its substitution ends: dash
         // runs the lines after it as commands.
         {"x=$(cat <<E)\n{{v}}\nE", Place::Rejected, none},
+        // A function's body is text a shell reads again where the function's
+        // output goes to a shell, or where the body hands its arguments to one.
+        {"f() { printf '%s\\n' \"printf '<%s>' {{v}}\"; }; f | sh", Place::Inert, text("<", ">"), again},
+        {"f() { printf '%s' \"printf '<%s>' {{v}}\"; }; eval \"$(f)\"", Place::Inert, text("<", ">"), again},
+        {"f() { printf '%s' \"printf '<%s>' {{v}}\"; }; sh -c \"$(f)\"", Place::Inert, text("<", ">"), again},
+        {"f() { eval \"printf '<%s>' $1\"; }; f {{v}}", Place::Inert, text("<", ">"), again},
+        {"g() { f; }; f() { printf '%s' \"printf '<%s>' {{v}}\"; }; g | sh", Place::Inert, text("<", ">"), again},
+        {"f() { printf '<%s>' \"$1\"; }; f {{v}}", Place::Option, text("<", ">")},
+        // Programs that run a shell named among their words, whether the
+        // filling knows them or not; env -S splits its text itself.
+        {"setpriv sh -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
+        {"printf '%s\\n' \"printf '<%s>' {{v}}\" | setpriv sh", Place::Inert, text("<", ">"), again},
+        {"prlimit --nofile=256 sh -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
+        {"setarch x86_64 /bin/sh -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
+        {"linux64 sh -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
+        {"capsh -- -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
+        {"env -S 'sh -c \"printf [%s] {{v}}\"'", Place::Inert, text("[", "]"), again},
+        {"env --split-string='sh -c \"printf [%s] {{v}}\"'", Place::Inert, text("[", "]"), again},
+        {"env -iS'sh -c \"printf [%s] {{v}}\"'", Place::Inert, text("[", "]"), again},
+        {"nice -n 5 sh -c 'printf \"<%s>\" \"$1\"' sh {{v}}", Place::Text, text("<", ">")},
+        // A value that begins an argument is an option to the program,
+        // unless -- ended the options before it.
+        {"ls -d {{v}} >/dev/null 2>&1; printf '<%s>' x{{v}}", Place::Option, text("<x", ">")},
+        {"ls -d \"{{v}}\" >/dev/null 2>&1; printf '<%s>' x{{v}}", Place::Option, text("<x", ">")},
+        {"ls -d -- {{v}} >/dev/null 2>&1; printf '<%s>' {{v}}", Place::Text, text("<", ">")},
+        {"nice ls -d -- {{v}} >/dev/null 2>&1; printf '<%s>' {{v}}", Place::Text, text("<", ">")},
+        {"echo {{v}} >/dev/null; printf '<%s>' x{{v}}", Place::Option, text("<x", ">")},
+        // [ and test take no options: any value goes in.
+        {"if [ -n \"{{v}}\" ]; then printf yes; else printf no; fi", Place::Text,
+         [](const QString& v, qlonglong) { return QString(v.isEmpty() ? "no" : "yes"); }},
+        {"[ \"{{v}}\" = \"是\" ] && printf same || printf other", Place::Text, same("other")},
+        {"test -n \"{{v}}\" && printf yes || printf no", Place::Text,
+         [](const QString& v, qlonglong) { return QString(v.isEmpty() ? "no" : "yes"); }},
+        {"[ -z \"{{v}}\" ] || printf '<%s>' \"{{v}}\"", Place::Text,
+         [](const QString& v, qlonglong) { return v.isEmpty() ? QString() : "<" + v + ">"; }},
         // A value where a command's name stands names the program.
         {"{{v}} '<%s>' x", Place::Rejected, none},
         // No value goes where it would be a name or a closing word.
@@ -277,6 +313,10 @@ Outcome Expect(const Shape& shape, const QString& value)
         if (!number)
             return {{ShellRefusal::NotANumber}, true, std::nullopt};
         return {{}, false, shape.prints(value, *number)};
+    case Place::Option:
+        if (value.startsWith(u'-') && !QRegularExpression("\\A-[0-9]+(\\.[0-9]+)?\\z").match(value).hasMatch())
+            return {{ShellRefusal::Option}, true, std::nullopt};
+        return {{}, false, shape.prints(value, 0)};
     case Place::Literal: {
         if (EndsHereDocument(shape.lineAround.arg(value), shape.closing, shape.dropTabs))
             return {{ShellRefusal::ClosingLine}, true, std::nullopt};
@@ -307,7 +347,7 @@ Outcome Expect(const Shape& shape, const QString& value)
         break;
     }
     return {{ShellRefusal::NotANumber, ShellRefusal::ClosingLine, ShellRefusal::Altered, ShellRefusal::ReadAgain,
-             ShellRefusal::Unsure, ShellRefusal::NoPlace},
+             ShellRefusal::Unsure, ShellRefusal::NoPlace, ShellRefusal::Option},
             false, std::nullopt};
 }
 
@@ -386,10 +426,10 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
         EXPECT_EQ(fill.refusal, c.refusal);
         EXPECT_EQ(fill.command.isEmpty(), c.refusal != ShellRefusal::None);
     }
-    // Inside text read again the here-documents are not followed: a value
-    // that could make a closing line, or stand where dash cuts a character
-    // after the start of one, does not go in.
-    const ShellFill closing = FillShellValues("sh -c 'cat <<END\n{{a}}\nEND'", {{"{{a}}", "tembra_a", "EN"}});
+    // Inside text dash reads again its here-documents are followed as at
+    // the top: a value that makes a closing line, or stands where dash cuts
+    // a character after the start of one, does not go in.
+    const ShellFill closing = FillShellValues("sh -c 'cat <<END\n{{a}}\nEND'", {{"{{a}}", "tembra_a", "END"}});
     EXPECT_EQ(closing.refusal, ShellRefusal::ClosingLine);
     EXPECT_EQ(closing.closingLine, "END");
     EXPECT_EQ(FillShellValues("sh -c 'cat <<E\nE{{a}}\nE'", {{"{{a}}", "tembra_a", "中文"}}).refusal,
@@ -400,6 +440,93 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
     const ShellFill nul = FillShellValues("echo {{a}}", {{"{{a}}", "tembra_a", "a"}, {"{{b}}", "tembra_b", QString("x") + QChar(0)}});
     EXPECT_EQ(nul.refusal, ShellRefusal::Unpassable);
     EXPECT_EQ(nul.value, 1);
+}
+
+// A closing word that holds a line break ends the here-document over two
+// lines, and what dash compared in vain is read again as text: a value that
+// makes such lines is refused, any other goes in as it stands.
+TEST(ShellValuesInShellsTest, ClosingWordsOverSeveralLines)
+{
+    const QString ran = "\n" + RanCommand + "\n";
+    const struct {
+        QString form;
+        QString value;
+        bool refused;
+    } cases[] = {
+        {"cat <<'E\nF'\n{{v}}\nE\nF\necho end", "E\nF" + ran, true},
+        {"cat <<E'\n'F\n{{v}}\nE\nF\necho end", "E\nF" + ran, true},
+        {"cat <<'E\nF'\n{{v}}\nE\nF\necho end", "E\nE\nF" + ran, true},
+        // dash compares "E" in vain, reads it again and ends at the lines after.
+        {"cat <<'E\nF'\n{{v}}\nE\nF\necho end", "E", false},
+        {"cat <<'E\nF'\nx{{v}}\nE\nF\necho end", "E\nF", false},
+        {"cat <<'E\nF'\n{{v}}\nE\nF\necho end", "E\nG\nF", false},
+        {"cat <<'E\nF'\n{{v}}\nE\nF\necho end", "F\nE", false},
+        {"sh -c 'cat <<E\n{{v}}\nE'", "E", true},
+        {"printf '%s\\n' 'cat <<E' {{v}} E | sh", "E", true},
+    };
+    QList<ShellRun> runs;
+    QList<QString> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(("form: " + c.form + "\nvalue: " + c.value).toStdString());
+        const ShellFill fill = FillShellValues(c.form, {{"{{v}}", RunVariable, c.value}});
+        EXPECT_EQ(fill.refusal, c.refused ? ShellRefusal::ClosingLine : ShellRefusal::None);
+        // What dash does with the value put in as it stands.
+        runs.append({QString(c.form).replace("{{v}}", c.value), c.value});
+        expected.append(c.refused ? QString() : QString(c.form).contains("x{{v}}") ? "x" + c.value : c.value);
+    }
+    const QList<ShellRunResult> results = RunInDash(runs);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(runs[i].command.toStdString());
+        // Where the filling refuses, the value as it stands would end the
+        // here-document early; where it takes it, dash prints it whole.
+        EXPECT_EQ(results[i].ran, cases[i].refused && cases[i].value.contains(RanCommand));
+        if (!cases[i].refused) {
+            EXPECT_EQ(QString::fromUtf8(results[i].output), expected[i] + "\nend\n");
+        }
+    }
+}
+
+// Values users type go in where commands usually take them: quoted
+// arguments, the tests of [ and test, here-documents, after "--"; and each
+// arrives as typed.
+TEST(ShellValuesInShellsTest, OrdinaryValuesGoInOrdinaryPlaces)
+{
+    const QStringList ordinary = {"",       "张三 丰",   "O'Brien",   "-3",    "/home/张三/my docs",
+                                  "50% off", "第一行\n第二行", "A&B 公司", "#12", "(备注)", "-12.5"};
+    const struct {
+        QString form;
+        std::function<QString(const QString&)> prints;
+    } forms[] = {
+        {"if [ -n \"{{v}}\" ]; then printf '<%s>' \"{{v}}\"; else printf empty; fi",
+         [](const QString& v) { return v.isEmpty() ? QString("empty") : "<" + v + ">"; }},
+        {"[ \"{{v}}\" = \"是\" ] && printf same || printf '<%s>' \"{{v}}\"", [](const QString& v) { return "<" + v + ">"; }},
+        {"[ -z \"{{v}}\" ] || printf '<%s>' \"{{v}}\"",
+         [](const QString& v) { return v.isEmpty() ? QString() : "<" + v + ">"; }},
+        {"test -n \"{{v}}\" && printf '<%s>' '{{v}}'", [](const QString& v) { return v.isEmpty() ? QString() : "<" + v + ">"; }},
+        {"printf '<%s>' \"{{v}}\" {{v}}.txt", [](const QString& v) { return "<" + v + "><" + v + ".txt>"; }},
+        {"cat <<'EOF'\n{{v}}\nEOF", [](const QString& v) { return v + "\n"; }},
+        {"cat <<EOF\n<{{v}}>\nEOF", [](const QString& v) { return "<" + v + ">\n"; }},
+        {"ls -d -- {{v}} >/dev/null 2>&1; printf '<%s>' \"$tembra_v\"", [](const QString& v) { return "<" + v + ">"; }},
+        {"sh -c 'printf \"<%s>\" \"$1\"' sh {{v}}", [](const QString& v) { return "<" + v + ">"; }},
+    };
+    QList<ShellRun> runs;
+    QList<QString> expected;
+    for (const auto& form : forms) {
+        for (const QString& value : ordinary) {
+            SCOPED_TRACE(("form: " + form.form + "\nvalue: " + value).toStdString());
+            const ShellFill fill = FillShellValues(form.form, {{"{{v}}", RunVariable, value}});
+            EXPECT_EQ(fill.refusal, ShellRefusal::None);
+            if (fill.refusal != ShellRefusal::None)
+                continue;
+            runs.append({fill.command, value});
+            expected.append(form.prints(value));
+        }
+    }
+    const QList<ShellRunResult> results = RunInDash(runs);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(runs[i].command.toStdString());
+        EXPECT_EQ(QString::fromUtf8(results[i].output), expected[i]);
+    }
 }
 
 } // namespace

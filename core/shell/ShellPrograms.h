@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command filling knows of the shell's language and of programs:
+// which words of a command a shell reads again as commands, and which word
+// names the program that another program starts.
+//
+// The grammar (CShellCommandGrammar) reads a simple command's words by
+// these rules, in this order:
+// 1. A command whose name an expansion makes may be any program, a shell
+//    too: all its words are read again.
+// 2. A program of the table reads its words as its kind says (by the name
+//    after the last "/", so /bin/sh is sh).
+// 3. Any other program reads its words as data; but from a word that names
+//    a shell on, the words after it are read again: a program not named here
+//    that runs a shell hands them to it (setpriv, prlimit, setarch, linux64
+//    and those to come).
+// 4. A function defined in the command line reads its arguments again when
+//    its body starts a shell, and its body is text a shell reads again when
+//    the function is called where a shell reads its output.
+// 5. A word that begins with "-" is an option to the program, until a word
+//    "--" ends its options (or its first other word, for the programs that
+//    say so); [, test, :, true and false have none.
+namespace ShellPrograms {
+
+// The one shell that runs command lines: the filling follows its language
+// and no other.
+inline const QString CommandShell = QStringLiteral("/bin/dash");
+
+enum class Kind {
+    Data,            // reads its words as text (every program not in the table)
+    CommandReader,   // a shell's own command that reads all its words again: eval, trap, alias
+    Shell,           // a shell: its options and first operand are commands, the words after it its arguments
+    ScriptReader,    // . and source: the script file named is read as commands
+    ShellRunner,     // hands all its words to a shell as one command line: su, sudo, ssh, watch, capsh, ...
+    Starter,         // runs the program its first word after its options and operands names
+    ScanningStarter, // runs a program that any later word may name (find -exec, xargs, strace, ...)
+    NoOptions,       // a shell's own command without options: [, test, :, true, false
+};
+
+struct Program
+{
+    Kind kind = Kind::Data;
+    // Starter and Shell: options that take the next word as their argument,
+    // unless it is joined to them (-n5, --signal=KILL).
+    QStringList optionsWithArgument;
+    // Shell: the letters of short options that take the next word as their
+    // argument, also in a cluster (-eo pipefail, +O extglob).
+    QString lettersWithArgument;
+    // Starter: words between its options and the program (timeout's time).
+    int operands = 0;
+    // Options whose argument is a command line that the program splits into
+    // words itself (env -S): that argument and all words after it are read
+    // again.
+    QStringList splitOptions;
+    // Starter: words of the form NAME=VALUE before the program are settings
+    // (env).
+    bool takesAssignments = false;
+    // Its options end at its first other word (dash's printf and echo).
+    bool optionsEndAtOperand = false;
+};
+
+// The program a command's name (or a path to it) names.
+const Program& Find(const QString& name);
+// The name names a shell (sh, bash, /usr/bin/dash, ...).
+bool IsShell(const QString& name);
+// dash's reserved words, which begin or end its compound commands.
+bool IsReservedWord(const QString& word);
+// A reserved word of dash or of another shell (select, function, end, ...).
+bool IsAnyShellsReservedWord(const QString& word);
+// The name after the last "/".
+QString BaseName(const QString& path);
+
+} // namespace ShellPrograms
