@@ -67,7 +67,8 @@ QString RefusedValueText(const QString& giver, const QString& token, const QStri
 // label where the form gives it one (the static text to its left on the
 // same line, or just above it; a check box's own caption), else by its
 // reference; a grid's selected row; a form-wide placeholder.
-QString ControlGiver(D_T1& form, const QString& controlRef);
+// With a token, the token the value fills is named too.
+QString ControlGiver(D_T1& form, const QString& controlRef, const QString& token = {});
 QString GridRowGiver(const QString& gridRef);
 QString PlaceholderGiver(const QString& token);
 

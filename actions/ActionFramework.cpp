@@ -106,7 +106,7 @@ QString RefusedValueText(const QString& giver, const QString& token, const QStri
     return SqlTexts::RefusedValueText(giver, token, value, reason);
 }
 
-QString ControlGiver(D_T1& form, const QString& controlRef)
+QString ControlGiver(D_T1& form, const QString& controlRef, const QString& token)
 {
     // The reference is looked up without touching the error text.
     CFormActions& actions = form.m_actions;
@@ -115,6 +115,9 @@ QString ControlGiver(D_T1& form, const QString& controlRef)
     const bool found = !controlRef.isEmpty() && actions.GetControlByRef(form, controlRef, control) && control;
     actions.m_db.m_strError = error;
     const QString label = found ? ControlLabel(control) : QString();
+    if (!token.isEmpty())
+        return label.isEmpty() ? ActionTexts::ControlWithoutLabelAtToken.arg(controlRef, token)
+                               : ActionTexts::ControlWithLabelAtToken.arg(label, controlRef, token);
     return label.isEmpty() ? ActionTexts::ControlWithoutLabel.arg(controlRef)
                            : ActionTexts::ControlWithLabel.arg(label, controlRef);
 }

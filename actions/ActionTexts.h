@@ -32,6 +32,10 @@ inline const QString& ValueRefused = SqlTexts::ValueRefused;
 // grid's selected row (%1 the grid's reference), a form-wide placeholder.
 inline const QString ControlWithLabel = QStringLiteral("“%1”（控件%2）");
 inline const QString ControlWithoutLabel = QStringLiteral("控件%1");
+// The same with the token the value fills, where the message names no token
+// of its own (a command's refusals): %3 (%2 without a label) the token.
+inline const QString ControlWithLabelAtToken = QStringLiteral("“%1”（控件%2，%3）");
+inline const QString ControlWithoutLabelAtToken = QStringLiteral("控件%1（%2）");
 inline const QString GridRowValue = QStringLiteral("表格%1所选行");
 inline const QString PlaceholderValue = QStringLiteral("占位符");
 // The detail text of the log entry of a refused value (%1 the template as

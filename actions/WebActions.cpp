@@ -17,7 +17,6 @@
 #include "http/UrlCoding.h"
 #include "xml/XmlNode.h"
 
-#include <QLabel>
 #include <QUrl>
 
 namespace {
@@ -162,50 +161,6 @@ QString TokenVariable(const QString& token)
     return WebTexts::CommandVariable.arg(name);
 }
 
-// The text that labels a control on its form: the nearest label to its left
-// on its row, else the nearest above it; its closing colon left out. Empty
-// where none stands there.
-QString ControlLabel(const QWidget* control)
-{
-    const QWidget* parent = control ? control->parentWidget() : nullptr;
-    if (!parent)
-        return {};
-    const QRect place = control->geometry();
-    const QLabel* best = nullptr;
-    int bestDistance = 0;
-    bool bestOnRow = false;
-    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QRect at = label->geometry();
-        if (label == control || label->text().trimmed().isEmpty())
-            continue;
-        const bool onRow = at.right() <= place.left() && at.center().y() >= place.top() && at.center().y() <= place.bottom();
-        const bool above = at.bottom() <= place.top() && at.left() < place.right() && at.right() > place.left();
-        if (!onRow && !above)
-            continue;
-        const int distance = onRow ? place.left() - at.right() : place.top() - at.bottom();
-        if (!best || (onRow && !bestOnRow) || (onRow == bestOnRow && distance < bestDistance)) {
-            best = label;
-            bestDistance = distance;
-            bestOnRow = onRow;
-        }
-    }
-    if (!best)
-        return {};
-    QString text = best->text().trimmed();
-    while (text.endsWith(u':') || text.endsWith(u'：'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// What gave a value, for a refusal: the control by its label where it has
-// one, its reference and the token it fills.
-QString ControlGiver(const QWidget* control, const QString& controlRef, const QString& token)
-{
-    const QString label = ControlLabel(control);
-    return label.isEmpty() ? WebTexts::ValueOfControl.arg(controlRef, token)
-                           : WebTexts::ValueOfLabelledControl.arg(label, controlRef, token);
-}
-
 // Why a value could not go into the command (%1 what gave it).
 QString RefusalText(const ShellFill& fill, const QString& giver, const QString& value)
 {
@@ -271,7 +226,7 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
             fragment = child.GetAttribute(QStringLiteral("where"));
             fragment.replace(QStringLiteral("{{self}}"), marker);
             values.append({marker, WebTexts::CommandVariable.arg(QStringLiteral("p%1").arg(i + 1)), value});
-            givers << ControlGiver(control, controlRef, QStringLiteral("{{p%1}}").arg(i + 1));
+            givers << ControlGiver(form, controlRef, QStringLiteral("{{p%1}}").arg(i + 1));
         }
         command.replace(QStringLiteral("{{p%1}}").arg(i + 1), fragment);
     }
@@ -285,10 +240,9 @@ bool CFormActions::Cmd(const CXmlNode& action, D_T1& form)
     // value that cannot go in where it stands stops the command before it
     // runs.
     const ShellFill fill = FillShellValues(command, values);
-    if (fill.refusal != ShellRefusal::None) {
-        m_db.m_strError = RefusalText(fill, givers[fill.value], values[fill.value].value);
-        return false;
-    }
+    if (fill.refusal != ShellRefusal::None)
+        return ReportRefusedValue(*this, RefusalText(fill, givers[fill.value], values[fill.value].value),
+                                  action.GetAttribute(QStringLiteral("values")));
 
     // However long the command runs, the form waits for it; the user can
     // end it from the busy window, which fails the event. Any exit status is

@@ -42,11 +42,8 @@ inline const QString CommandValueOption = QStringLiteral(
 // The exported variable that carries a value to the command (%1: uid, p1,
 // p2, ... or the form-wide token's name).
 inline const QString CommandVariable = QStringLiteral("tembra_%1");
-// What gave a value (%1 the control reference or the placeholder; for a
-// control, %2 the token it fills; with a label, %1 the label, %2 the
-// reference, %3 the token).
-inline const QString ValueOfControl = QStringLiteral("控件%1（%2）");
-inline const QString ValueOfLabelledControl = QStringLiteral("“%1”（控件%2，%3）");
+// What gave a value other than a control (ControlGiver names those): the
+// selected row of a grid (%1 its reference), a placeholder (%1 the token).
 inline const QString ValueOfGridRow = QStringLiteral("表格%1所选行的编号");
 inline const QString ValueOfPlaceholder = QStringLiteral("占位符%1");
 
