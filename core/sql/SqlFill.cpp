@@ -5,7 +5,6 @@
 #include "sql/SqlText.h"
 #include "sql/SqlTexts.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -27,18 +26,37 @@ struct Waiting
     QStringList values;
 };
 
-// Hex digits stand in for the characters: nothing in them is a quote, a
-// comment mark, a backslash, a dollar or a token's brace, so a waiting token
-// passes unchanged through every level of quoting.
+// A value rides in its waiting token as its own letters and digits (ASCII
+// ones, and every character beyond ASCII); any other character is written
+// "~" and four hexadecimal digits. So nothing in a waiting token is a quote,
+// a comment mark, a backslash, a dollar, a token's brace or one of the
+// token's separators ("/", ":", "."), and it passes unchanged through every
+// level of quoting, while most text keeps its length.
 constexpr char16_t HexDigits[] = u"0123456789abcdef";
+constexpr char16_t EscapeMark = u'~';
 
-void AppendHex(QString& out, QStringView text)
+bool CarriedAsItIs(char16_t u)
 {
+    return u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+void AppendCarried(QString& out, QStringView text)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype escapes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        escapes += CarriedAsItIs(s[i]) ? 0 : 1;
     const qsizetype at = out.size();
-    out.resize(at + text.size() * 4);
+    out.resize(at + size + escapes * 4);
     char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = s[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            continue;
+        }
+        *d++ = EscapeMark;
         *d++ = HexDigits[u >> 12];
         *d++ = HexDigits[(u >> 8) & 0xf];
         *d++ = HexDigits[(u >> 4) & 0xf];
@@ -55,43 +73,53 @@ int HexValue(char16_t c)
     return -1;
 }
 
-std::optional<QString> FromHex(QStringView hex)
+// The text AppendCarried wrote; nothing for one it cannot have written.
+std::optional<QString> FromCarried(QStringView carried)
 {
-    if (hex.size() % 4 != 0)
-        return std::nullopt;
-    QString text(hex.size() / 4, Qt::Uninitialized);
+    QString text(carried.size(), Qt::Uninitialized);
     char16_t* d = reinterpret_cast<char16_t*>(text.data());
-    const char16_t* s = hex.utf16();
-    for (qsizetype i = 0; i < hex.size(); i += 4) {
+    const char16_t* s = carried.utf16();
+    const qsizetype size = carried.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t u = s[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            ++i;
+            continue;
+        }
+        if (u != EscapeMark || i + 4 >= size)
+            return std::nullopt;
         int code = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 1; k <= 4; ++k) {
             const int digit = HexValue(s[i + k]);
             if (digit < 0)
                 return std::nullopt;
             code = code * 16 + digit;
         }
         *d++ = char16_t(code);
+        i += 5;
     }
+    text.truncate(d - reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 
 QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {})
 {
-    qsizetype length = WaitingOpening.size() + 3 + (token.size() + giver.size()) * 4 + WaitingClosing.size();
+    qsizetype length = WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size();
     for (const QString& value : values)
-        length += value.size() * 4 + 1;
+        length += value.size() + 1;
     QString waiting;
-    waiting.reserve(length);
+    waiting.reserve(length + length / 4);
     waiting += WaitingOpening;
     waiting += QChar(char16_t(kind));
-    AppendHex(waiting, token);
+    AppendCarried(waiting, token);
     waiting += u'/';
-    AppendHex(waiting, giver);
+    AppendCarried(waiting, giver);
     waiting += u':';
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             waiting += u'.';
-        AppendHex(waiting, values[i]);
+        AppendCarried(waiting, values[i]);
     }
     waiting += WaitingClosing;
     return waiting;
@@ -110,14 +138,14 @@ std::optional<Waiting> ReadWaiting(QStringView body)
     if (waiting.kind != WaitingKind::Value && waiting.kind != WaitingKind::List
         && waiting.kind != WaitingKind::RowLimit)
         return std::nullopt;
-    const std::optional<QString> token = FromHex(body.sliced(1, slash - 1));
-    const std::optional<QString> giver = FromHex(body.sliced(slash + 1, colon - slash - 1));
+    const std::optional<QString> token = FromCarried(body.sliced(1, slash - 1));
+    const std::optional<QString> giver = FromCarried(body.sliced(slash + 1, colon - slash - 1));
     if (!token || !giver)
         return std::nullopt;
     waiting.token = *token;
     waiting.giver = *giver;
     for (QStringView part : body.sliced(colon + 1).split(u'.')) {
-        std::optional<QString> value = FromHex(part);
+        std::optional<QString> value = FromCarried(part);
         if (!value)
             return std::nullopt;
         waiting.values.append(std::move(*value));
@@ -239,7 +267,8 @@ public:
         , m_first(first)
     {
         m_roles.fill(LiteralRole::Plain, last - first);
-        Tokenize(last);
+        if (dialect != SqlDialect::Access)
+            Tokenize(last);
     }
 
     QList<LiteralRole> Read()
@@ -281,6 +310,7 @@ private:
 
     void Tokenize(qsizetype last)
     {
+        m_tokens.reserve(m_text.size() / 4);
         int depth = 0;
         for (qsizetype p = m_first; p < last; ++p) {
             const SqlPiece& piece = m_pieces[p];
@@ -320,6 +350,15 @@ private:
                     ++i;
                     continue;
                 }
+                // A value waiting to go in stands for a number here, its
+                // text no word.
+                if (c == u'{' && m_text.sliced(i).startsWith(WaitingOpening)) {
+                    const qsizetype close = m_text.indexOf(WaitingClosing, i);
+                    const qsizetype end = close < 0 || close >= piece.end ? piece.end : close + WaitingClosing.size();
+                    m_tokens.append({TokenType::Sign, i, end, depth});
+                    i = end;
+                    continue;
+                }
                 if (IsWordChar(c)) {
                     qsizetype end = i + 1;
                     while (end < piece.end && IsWordChar(m_text[end]))
@@ -349,7 +388,8 @@ private:
 
     bool Is(const Token& token, QStringView word) const
     {
-        return token.type == TokenType::Word && Text(token).compare(word, Qt::CaseInsensitive) == 0;
+        return token.type == TokenType::Word && token.end - token.begin == word.size()
+            && Text(token).compare(word, Qt::CaseInsensitive) == 0;
     }
 
     bool Is(qsizetype t, QStringView word) const { return t < m_tokens.size() && Is(m_tokens[t], word); }
@@ -617,23 +657,29 @@ std::optional<QString> DecodeBody(QStringView piece, const SqlPiece& kind)
 // than the server).
 void AppendEscapeForm(QString& out, QStringView text)
 {
-    for (const QChar c : text) {
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\'')
-            out += QStringLiteral("\\047");
-        else
-            out += c;
+    out.reserve(out.size() + text.size() + text.size() / 8);
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < text.size(); ++j) {
+        const QChar c = text[j];
+        if (c != u'\\' && c != u'\'')
+            continue;
+        out += text.sliced(i, j - i);
+        out += c == u'\\' ? QStringView(u"\\\\") : QStringView(u"\\047");
+        i = j + 1;
     }
+    out += text.sliced(i);
 }
 
 void AppendDoubled(QString& out, QStringView text)
 {
-    for (const QChar c : text) {
-        out += c;
-        if (c == u'\'')
-            out += c;
+    out.reserve(out.size() + text.size() + text.size() / 8);
+    qsizetype i = 0;
+    for (qsizetype j = text.indexOf(u'\''); j >= 0; j = text.indexOf(u'\'', j + 1)) {
+        out += text.sliced(i, j + 1 - i);
+        out += u'\'';
+        i = j + 1;
     }
+    out += text.sliced(i);
 }
 
 // Reads the statement and puts the waiting values in. The text is cut into
@@ -657,10 +703,9 @@ public:
         QList<SqlPiece> pieces;
         if (!LexSql(m_sql, m_dialect, pieces, error))
             return false;
-        m_readingMayChange = m_postgres && SqlMayChangeLiteralReading(m_sql);
         const QList<WaitingAt> waitings = FindWaitings(m_sql);
+        m_readingMayChange = m_postgres && SqlMayChangeLiteralReading(TemplateText(waitings));
         QString out;
-        out.reserve(m_sql.size());
         qsizetype first = 0;   // the first piece not wholly before the statement
         qsizetype waiting = 0; // the first waiting token not before it
         const QList<SqlStatement> statements = CutLexedSql(m_sql, m_dialect, pieces);
@@ -691,15 +736,19 @@ public:
             }
             m_rowLimit.reset();
             QString text;
-            if (!FillLevel(m_sql, own, waitings.mid(waiting, waitingEnd - waiting), 0, text, error))
+            QList<SqlPiece> placed;
+            if (!FillLevel(m_sql, own, waitings.mid(waiting, waitingEnd - waiting), 0, text, error, placed))
                 return false;
-            if (!DriverReadsAsServer(text, waitings[waiting].waiting, error))
+            if (!DriverReadsAsServer(text, placed, waitings[waiting].waiting, error))
                 return false;
             if (m_rowLimit && !rowLimit)
                 text.insert(StatementEnd(text), SqlTexts::LimitRows.arg(*m_rowLimit));
             else if (m_rowLimit)
                 m_handedLimit = std::min(*m_rowLimit, m_handedLimit.value_or(*m_rowLimit));
-            out += text;
+            if (out.isEmpty() && s == 0)
+                out = std::move(text);
+            else
+                out += text;
             waiting = waitingEnd;
         }
         if (rowLimit)
@@ -709,19 +758,38 @@ public:
     }
 
 private:
+    // The template's own text: the waiting tokens, whose values name no
+    // setting of the template, left out.
+    QString TemplateText(const QList<WaitingAt>& waitings) const
+    {
+        if (waitings.isEmpty())
+            return m_sql;
+        QString text;
+        text.reserve(m_sql.size());
+        qsizetype i = 0;
+        for (const WaitingAt& at : waitings) {
+            text += QStringView(m_sql).sliced(i, at.begin - i);
+            text += u' ';
+            i = at.end;
+        }
+        text += QStringView(m_sql).sliced(i);
+        return text;
+    }
+
     // What a level's filling came to.
     enum class Outcome { Filled, Refused, Unsure };
 
     // The text of one level (the template's statement, or a body read
     // again) with its pieces and waiting tokens, filled into out.
+    // The pieces of the filled text are handed back in placed.
     bool FillLevel(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
-                   QString& out, QString& error)
+                   QString& out, QString& error, QList<SqlPiece>& placed)
     {
-        return FillPieces(text, pieces, waitings, depth, out, error) == Outcome::Filled;
+        return FillPieces(text, pieces, waitings, depth, out, error, &placed) == Outcome::Filled;
     }
 
     Outcome FillPieces(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
-                       QString& out, QString& error)
+                       QString& out, QString& error, QList<SqlPiece>* placed = nullptr)
     {
         Level level{text, pieces, waitings, depth, out, error, {}, {}, nullptr};
         level.roles = CRoleReader(text, m_dialect, pieces, 0, pieces.size()).Read();
@@ -746,6 +814,8 @@ private:
         QString unused;
         if (!LexSql(out, m_dialect, after, unused) || after != level.placed)
             return Refuse(level, SqlTexts::StructureChanged);
+        if (placed)
+            *placed = std::move(after);
         return Outcome::Filled;
     }
 
@@ -800,7 +870,7 @@ private:
     static QString ValueText(const Waiting& waiting)
     {
         if (waiting.kind != WaitingKind::RowLimit)
-            return waiting.values.join(u',');
+            return waiting.values.size() == 1 ? waiting.values.front() : waiting.values.join(u',');
         const int rows = waiting.values.value(0).toInt();
         return rows > 0 ? SqlTexts::TopRows.arg(rows) : QString();
     }
@@ -860,22 +930,23 @@ private:
                 else if (rows > 0)
                     put = SqlTexts::TopRows.arg(rows);
             } else {
-                QStringList numbers;
-                for (const QString& value : waiting.values) {
+                for (qsizetype v = 0; v < waiting.values.size(); ++v) {
+                    const QString& value = waiting.values[v];
                     const QString number = SqlNumberText(value);
                     if (number.isEmpty() && !value.isEmpty()) {
                         Refuse(level, SqlTexts::NotANumber, &waiting);
                         return false;
                     }
-                    numbers.append(number);
+                    if (v > 0)
+                        put += u',';
+                    put += number;
                 }
                 // An empty value would leave the statement without its
                 // number (a list may be empty: IN () on SQLite).
-                if (waiting.kind == WaitingKind::Value && numbers.value(0).isEmpty()) {
+                if (waiting.kind == WaitingKind::Value && put.isEmpty()) {
                     Refuse(level, SqlTexts::EmptyNumber, &waiting);
                     return false;
                 }
-                put = numbers.join(u',');
             }
             AppendCode(level, put, i < level.text.size() ? level.text[i] : QChar());
         }
@@ -930,6 +1001,7 @@ private:
         {
             QString text;
             bool whole = false; // text is the literal's content, to be written anew
+            bool direct = false; // a plain '...': its text and values are written as they go
         };
         QList<Content> contents(end - head);
         bool backslash = false;
@@ -938,6 +1010,14 @@ private:
             if (!IsLiteralKind(piece.kind))
                 continue;
             Content& content = contents[q - head];
+            if (piece.kind == SqlPieceKind::Literal && level.roles[q] == LiteralRole::Plain) {
+                const std::optional<bool> slash = PlainLiteralChecked(level, q);
+                if (!slash)
+                    return Outcome::Refused;
+                content.direct = true;
+                backslash = backslash || *slash;
+                continue;
+            }
             const Outcome outcome = LiteralContent(level, q, content.text, content.whole);
             if (outcome != Outcome::Filled)
                 return outcome;
@@ -946,14 +1026,17 @@ private:
         const SqlPiece& first = level.pieces[head];
         const bool escapeForm = m_postgres && first.kind == SqlPieceKind::Literal && backslash && !BitString(level, first);
         if (escapeForm) {
-            // The E before the chain, apart from a name before it.
+            // The E before the chain, apart from a name before it (a type:
+            // date E'...'); N'...' is the type NCHAR and a literal.
             const qsizetype begin = level.out.size();
             if (begin > 0 && IsPgNameChar(level.out.back())) {
                 qsizetype nameBegin = begin;
                 while (nameBegin > 0 && IsPgNameChar(level.out[nameBegin - 1]))
                     --nameBegin;
-                if (begin - nameBegin == 1 && level.out.back().toUpper() == u'N')
-                    return Refuse(level, SqlTexts::BackslashInPrefixedLiteral);
+                if (begin - nameBegin == 1 && level.out.back().toUpper() == u'N') {
+                    level.out.chop(1);
+                    level.out += QStringLiteral("NCHAR");
+                }
                 level.out += u' ';
             }
             level.out += u'E';
@@ -968,7 +1051,11 @@ private:
             }
             const Content& content = contents[q - head];
             const qsizetype begin = level.out.size();
-            if (escapeForm) {
+            if (content.direct) {
+                WritePlainLiteral(level, q, escapeForm);
+                if (escapeForm)
+                    piece.kind = SqlPieceKind::EscapeLiteral;
+            } else if (escapeForm) {
                 // A plain '...' whose content is written anew.
                 level.out += u'\'';
                 AppendEscapeForm(level.out, content.text);
@@ -988,6 +1075,63 @@ private:
         }
         p = end;
         return Outcome::Filled;
+    }
+
+    // The values of a plain '...' checked; whether the literal, values in,
+    // holds a backslash; nothing when a value is refused.
+    std::optional<bool> PlainLiteralChecked(Level& level, qsizetype q)
+    {
+        const SqlPiece& piece = level.pieces[q];
+        const auto [first, last] = WaitingsIn(level, piece.begin, piece.end);
+        bool backslash = false;
+        qsizetype i = piece.begin;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            if (const std::optional<QString> refusal = CommonRefusal(at.waiting)) {
+                Refuse(level, *refusal, &at.waiting);
+                return std::nullopt;
+            }
+            if (at.waiting.kind == WaitingKind::RowLimit && level.depth > 0 && at.waiting.values.value(0).toInt() > 0) {
+                Refuse(level, SqlTexts::RowLimitReadAgain, &at.waiting);
+                return std::nullopt;
+            }
+            backslash = backslash || level.text.sliced(i, at.begin - i).contains(u'\\')
+                || std::any_of(at.waiting.values.cbegin(), at.waiting.values.cend(),
+                               [](const QString& value) { return value.contains(u'\\'); });
+            i = at.end;
+            level.last = &at.waiting;
+        }
+        return backslash || level.text.sliced(i, piece.end - i).contains(u'\\');
+    }
+
+    // A plain '...' with its values in: the template's text as it stands and
+    // each value with its apostrophes doubled, or the whole read and
+    // written as the content of an E'...'.
+    void WritePlainLiteral(Level& level, qsizetype q, bool escapeForm)
+    {
+        const SqlPiece& piece = level.pieces[q];
+        const auto [first, last] = WaitingsIn(level, piece.begin, piece.end);
+        const auto text = [&](qsizetype from, qsizetype to) {
+            const QStringView written = level.text.sliced(from, to - from);
+            if (escapeForm)
+                AppendEscapeForm(level.out, written.toString().replace(QStringLiteral("''"), QStringLiteral("'")));
+            else
+                level.out += written;
+        };
+        level.out += u'\'';
+        qsizetype i = piece.begin + 1;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            text(i, at.begin);
+            const QString value = ValueText(at.waiting);
+            if (escapeForm)
+                AppendEscapeForm(level.out, value);
+            else
+                AppendDoubled(level.out, value);
+            i = at.end;
+        }
+        text(i, piece.end - 1);
+        level.out += u'\'';
     }
 
     // B'...' and X'...' on PostgreSQL: bits, where a backslash is no escape.
@@ -1187,14 +1331,11 @@ private:
     // server reads inside a literal, a quoted name or a comment, a value
     // (or the template's text after it) would arrive changed. The first
     // value of the statement is named.
-    bool DriverReadsAsServer(const QString& text, const Waiting& named, QString& error) const
+    bool DriverReadsAsServer(const QString& text, const QList<SqlPiece>& pieces, const Waiting& named,
+                             QString& error) const
     {
         if (m_dialect == SqlDialect::Access)
             return true;
-        QList<SqlPiece> pieces;
-        QString unused;
-        if (!LexSql(text, m_dialect, pieces, unused))
-            return true; // the net has read it already
         const QList<QList<qsizetype>> readings = m_postgres
             ? QList<QList<qsizetype>>{PsqlOdbcActions(text, false), PsqlOdbcActions(text, true)}
             : QList<QList<qsizetype>>{FreeTdsActions(text)};
@@ -1250,9 +1391,22 @@ private:
 
 QString SqlNumberText(const QString& value)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    // An optional sign, then digits with at most one point and a digit on
+    // either side of it.
     const QString trimmed = value.trimmed();
-    return number.match(trimmed).hasMatch() ? trimmed : QString();
+    qsizetype i = trimmed.startsWith(u'+') || trimmed.startsWith(u'-') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return {};
+    }
+    return digits ? trimmed : QString();
 }
 
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)

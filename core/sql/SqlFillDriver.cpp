@@ -2,9 +2,10 @@
 
 namespace {
 
-bool StartsWith(QStringView sql, qsizetype i, QStringView mark)
+// The two characters first, second at i.
+bool At(QStringView sql, qsizetype i, char16_t first, char16_t second)
 {
-    return sql.sliced(i).startsWith(mark);
+    return sql[i] == first && i + 1 < sql.size() && sql[i + 1] == second;
 }
 
 // The length of the dollar tag ("$tag$") at i as psqlODBC reads one, 0 for
@@ -35,10 +36,10 @@ QList<qsizetype> PsqlOdbcActions(QStringView sql, bool escapesInLiterals)
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (comments > 0) {
-            if (StartsWith(sql, i, u"/*")) {
+            if (At(sql, i, u'/', u'*')) {
                 ++comments;
                 ++i;
-            } else if (StartsWith(sql, i, u"*/")) {
+            } else if (At(sql, i, u'*', u'/')) {
                 --comments;
                 ++i;
             }
@@ -52,7 +53,7 @@ QList<qsizetype> PsqlOdbcActions(QStringView sql, bool escapesInLiterals)
                 state = State::Code;
             continue;
         case State::Dollar:
-            if (c == u'$' && StartsWith(sql, i, tag)) {
+            if (c == u'$' && sql.sliced(i).startsWith(tag)) {
                 i += tag.size() - 1;
                 state = State::Code;
             }
@@ -82,10 +83,10 @@ QList<qsizetype> PsqlOdbcActions(QStringView sql, bool escapesInLiterals)
                 state = State::Dollar;
                 i += length - 1;
             }
-        } else if (StartsWith(sql, i, u"/*")) {
+        } else if (At(sql, i, u'/', u'*')) {
             comments = 1;
             ++i;
-        } else if (StartsWith(sql, i, u"--")) {
+        } else if (At(sql, i, u'-', u'-')) {
             state = State::Line;
             ++i;
         }
@@ -115,12 +116,12 @@ QList<qsizetype> FreeTdsActions(QStringView sql)
             ++i;
             continue;
         }
-        if (StartsWith(sql, i, u"--")) {
+        if (At(sql, i, u'-', u'-')) {
             while (i < sql.size() && sql[i] != u'\n')
                 ++i;
             continue;
         }
-        if (StartsWith(sql, i, u"/*")) {
+        if (At(sql, i, u'/', u'*')) {
             const qsizetype end = sql.indexOf(u"*/", i + 2);
             i = end < 0 ? sql.size() : end + 2;
             continue;

@@ -88,11 +88,6 @@ inline const QString ReadAgainUnsure = QStringLiteral(
 // A row limit ({{TOP30}}, {{TOP100}}) in SQL text read a second time.
 inline const QString RowLimitReadAgain =
     QStringLiteral("行数限制不能放在会被数据库再读一遍的SQL文字中（DO 或函数的函数体、EXECUTE 等执行的字符串）。");
-// A PostgreSQL literal written N'...' that would need a backslash: no form
-// of it reads the same whatever standard_conforming_strings says.
-inline const QString BackslashInPrefixedLiteral = QStringLiteral(
-    "值或字符串中含有反斜杠，而这个字符串前紧挨着名称（如 N'…'），无法写成数据库各种设置下读法都相同的形式。");
-
 // The row limit of {{TOP30}} and {{TOP100}}: "TOP n" behind SELECT on SQL
 // Server, a LIMIT clause at the statement's end elsewhere (%1 the rows).
 inline const QString TopRows = QStringLiteral("TOP %1");
