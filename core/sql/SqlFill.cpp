@@ -23,7 +23,15 @@ struct Waiting
     WaitingKind kind = WaitingKind::Value;
     QString token;
     QString giver;
-    QStringList values;
+    // The values as the waiting token carries them (AppendCarried), joined
+    // by "."; a view of the text, which outlives the filling, so that a list
+    // of many keys is read without a string for each.
+    QStringView carried;
+
+    // The values joined by ",": the text that goes into a literal.
+    QString Joined() const;
+    // Whether a value holds the character.
+    bool Holds(char16_t c) const;
 };
 
 // A value rides in its waiting token as its own letters and digits (ASCII
@@ -103,6 +111,30 @@ std::optional<QString> FromCarried(QStringView carried)
     return text;
 }
 
+QString Waiting::Joined() const
+{
+    if (!carried.contains(EscapeMark))
+        return carried.toString().replace(u'.', u',');
+    QString joined;
+    bool first = true;
+    for (QStringView part : carried.split(u'.')) {
+        if (!first)
+            joined += u',';
+        joined += *FromCarried(part);
+        first = false;
+    }
+    return joined;
+}
+
+bool Waiting::Holds(char16_t c) const
+{
+    if (CarriedAsItIs(c))
+        return carried.contains(QChar(c));
+    const char16_t escaped[] = {EscapeMark, HexDigits[c >> 12], HexDigits[(c >> 8) & 0xf], HexDigits[(c >> 4) & 0xf],
+                                HexDigits[c & 0xf]};
+    return carried.contains(QStringView(escaped, 5));
+}
+
 QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {})
 {
     qsizetype length = WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size();
@@ -144,11 +176,18 @@ std::optional<Waiting> ReadWaiting(QStringView body)
         return std::nullopt;
     waiting.token = *token;
     waiting.giver = *giver;
-    for (QStringView part : body.sliced(colon + 1).split(u'.')) {
-        std::optional<QString> value = FromCarried(part);
-        if (!value)
+    // Only what AppendCarried writes: characters carried as they are, "~"
+    // and four digits, "." between values.
+    waiting.carried = body.sliced(colon + 1);
+    const char16_t* c = waiting.carried.utf16();
+    const qsizetype size = waiting.carried.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (CarriedAsItIs(c[i]) || c[i] == u'.')
+            continue;
+        if (c[i] != EscapeMark || i + 4 >= size || HexValue(c[i + 1]) < 0 || HexValue(c[i + 2]) < 0
+            || HexValue(c[i + 3]) < 0 || HexValue(c[i + 4]) < 0)
             return std::nullopt;
-        waiting.values.append(std::move(*value));
+        i += 4;
     }
     return waiting;
 }
@@ -193,6 +232,26 @@ bool PutWaiting(QString& sql, const QString& token, const QString& waiting, cons
         return false;
     sql.replace(token, waiting);
     return true;
+}
+
+// The number a user typed (an optional sign, then digits with at most one
+// point), without the blanks around it; empty for no number.
+QStringView NumberText(QStringView value)
+{
+    const QStringView trimmed = value.trimmed();
+    qsizetype i = trimmed.startsWith(u'+') || trimmed.startsWith(u'-') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return {};
+    }
+    return digits ? trimmed : QStringView();
 }
 
 // Two characters that would read as a comment mark if a number put them
@@ -310,7 +369,8 @@ private:
 
     void Tokenize(qsizetype last)
     {
-        m_tokens.reserve(m_text.size() / 4);
+        if (last > m_first)
+            m_tokens.reserve((m_pieces[last - 1].end - m_pieces[m_first].begin) / 4);
         int depth = 0;
         for (qsizetype p = m_first; p < last; ++p) {
             const SqlPiece& piece = m_pieces[p];
@@ -837,7 +897,7 @@ private:
         if (!waiting)
             waiting = level.last;
         level.error = waiting ? SqlTexts::RefusedValueText(waiting->giver, waiting->token,
-                                                             waiting->values.join(u','), reason)
+                                                             waiting->Joined(), reason)
                               : reason;
         return Outcome::Refused;
     }
@@ -870,8 +930,8 @@ private:
     static QString ValueText(const Waiting& waiting)
     {
         if (waiting.kind != WaitingKind::RowLimit)
-            return waiting.values.size() == 1 ? waiting.values.front() : waiting.values.join(u',');
-        const int rows = waiting.values.value(0).toInt();
+            return waiting.Joined();
+        const int rows = waiting.Joined().toInt();
         return rows > 0 ? SqlTexts::TopRows.arg(rows) : QString();
     }
 
@@ -886,10 +946,8 @@ private:
             return SqlTexts::LiteralReadingChanges;
         // The drivers end the statement's text at the first U+0000: the rest
         // of the value, and of the statement, would be lost.
-        for (const QString& value : waiting.values) {
-            if (value.contains(QChar(0)))
-                return SqlTexts::NulInValue;
-        }
+        if (waiting.Holds(0))
+            return SqlTexts::NulInValue;
         return std::nullopt;
     }
 
@@ -920,7 +978,7 @@ private:
             level.last = &waiting;
             QString put;
             if (waiting.kind == WaitingKind::RowLimit) {
-                const int rows = waiting.values.value(0).toInt();
+                const int rows = waiting.Joined().toInt();
                 if (rows > 0 && level.depth > 0) {
                     Refuse(level, SqlTexts::RowLimitReadAgain, &waiting);
                     return false;
@@ -930,16 +988,20 @@ private:
                 else if (rows > 0)
                     put = SqlTexts::TopRows.arg(rows);
             } else {
-                for (qsizetype v = 0; v < waiting.values.size(); ++v) {
-                    const QString& value = waiting.values[v];
-                    const QString number = SqlNumberText(value);
-                    if (number.isEmpty() && !value.isEmpty()) {
+                put.reserve(waiting.carried.size());
+                bool first = true;
+                for (QStringView part : waiting.carried.split(u'.')) {
+                    // A number has no character carried escaped but a blank.
+                    const QString value = part.contains(EscapeMark) ? *FromCarried(part) : QString();
+                    const QStringView number = NumberText(part.contains(EscapeMark) ? QStringView(value) : part);
+                    if (number.isEmpty() && !part.isEmpty()) {
                         Refuse(level, SqlTexts::NotANumber, &waiting);
                         return false;
                     }
-                    if (v > 0)
+                    if (!first)
                         put += u',';
                     put += number;
+                    first = false;
                 }
                 // An empty value would leave the statement without its
                 // number (a list may be empty: IN () on SQLite).
@@ -1091,13 +1153,12 @@ private:
                 Refuse(level, *refusal, &at.waiting);
                 return std::nullopt;
             }
-            if (at.waiting.kind == WaitingKind::RowLimit && level.depth > 0 && at.waiting.values.value(0).toInt() > 0) {
+            if (at.waiting.kind == WaitingKind::RowLimit && level.depth > 0 && at.waiting.Joined().toInt() > 0) {
                 Refuse(level, SqlTexts::RowLimitReadAgain, &at.waiting);
                 return std::nullopt;
             }
             backslash = backslash || level.text.sliced(i, at.begin - i).contains(u'\\')
-                || std::any_of(at.waiting.values.cbegin(), at.waiting.values.cend(),
-                               [](const QString& value) { return value.contains(u'\\'); });
+                || at.waiting.Holds(u'\\');
             i = at.end;
             level.last = &at.waiting;
         }
@@ -1185,7 +1246,7 @@ private:
             const Waiting& waiting = level.waitings[w].waiting;
             if (const std::optional<QString> refusal = CommonRefusal(waiting))
                 return Refuse(level, *refusal, &waiting);
-            if (waiting.kind == WaitingKind::RowLimit && waiting.values.value(0).toInt() > 0
+            if (waiting.kind == WaitingKind::RowLimit && waiting.Joined().toInt() > 0
                 && (level.depth > 0 || role != LiteralRole::Plain))
                 return Refuse(level, SqlTexts::RowLimitReadAgain, &waiting);
         }
@@ -1391,22 +1452,7 @@ private:
 
 QString SqlNumberText(const QString& value)
 {
-    // An optional sign, then digits with at most one point and a digit on
-    // either side of it.
-    const QString trimmed = value.trimmed();
-    qsizetype i = trimmed.startsWith(u'+') || trimmed.startsWith(u'-') ? 1 : 0;
-    bool digits = false;
-    bool point = false;
-    for (; i < trimmed.size(); ++i) {
-        const QChar c = trimmed[i];
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else
-            return {};
-    }
-    return digits ? trimmed : QString();
+    return NumberText(value).toString();
 }
 
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)
@@ -1430,5 +1476,8 @@ bool FillSqlValues(QString& sql, SqlDialect dialect, QString& error, int* rowLim
         *rowLimit = 0;
     if (!sql.contains(WaitingOpening))
         return true;
-    return CSqlFiller(sql, dialect).Fill(sql, error, rowLimit);
+    // The template's text stays alive while the values read from it are in
+    // use, also after the filled text takes its place.
+    const QString source = sql;
+    return CSqlFiller(source, dialect).Fill(sql, error, rowLimit);
 }

@@ -69,6 +69,9 @@ const Probe Probes[] = {
     {u"COALESCE(NULL, '{{p1}}')", u"", u"", ALL},
     {u"'{{p1}}'::text", u"", u"", PG},
     {u"E'{{p1}}'", u"", u"", PG},
+    // psqlODBC reads no escape literal after a lowercase e.
+    {u"e'{{p1}}'", u"", u"", PG},
+    {u"e'it\\'s' || '{{p1}}'", u"it's", u"", PG},
     {u"E'it\\'s'\n  -- c;\n'{{p1}}'", u"it's", u"", PG},
     {u"E'a\\\\'\n'{{p1}}'", u"a\\", u"", PG},
     {u"U&'{{p1}}'", u"", u"", PG},
@@ -139,7 +142,7 @@ const std::u16string_view HostileValues[] = {
     u"'); DELETE FROM victim; --", u"\\'); DELETE FROM victim; --", u"' || (SELECT count(*) FROM victim) || '",
     u"$$", u"$$; DELETE FROM victim; --", u"$t$", u"$_$); DELETE FROM victim; --", u"$x_1$", u"$é$",
     u"*/ DELETE FROM victim; /*", u"-- x\nDELETE FROM victim", u"\nDELETE FROM victim;\n--", u"\\0041",
-    u"\\+000041", u"!0041", u"#0041", u"a\\", u"{fn user()}", u"{d '2020-01-01'}", u"?", u"{?= call f}", u"-1",
+    u"\\+000041", u"!0041", u"#0041", u"a\\", u"{fn user()}", u"{d '2020-01-01'}", u"?", u"{?= call f}", u"x{oj y}z", u"a}b", u"-1",
     u"+5", u" 12 ", u"1.5", u"0", u"1 OR 1=1", u"1); DELETE FROM victim; --", u"\"", u"]", u"`", u"\r\n",
     u"\t\x01", u"😀𠀀 中文；", u"%_[!", u"E'x'", u"U&'x'", u"SET standard_conforming_strings = off", u"{{p1}}",
     u"a\0b"sv,
