@@ -77,10 +77,9 @@ QString PlaceholderGiver(const QString& token);
 bool PutGivenValue(CFormActions& actions, QString& sql, const QString& token, const QStringList& values,
                    const QString& giver);
 
-// A query into targets (QueryIntoTargets) that could not be filled ends as
-// one that found nothing: the targets are emptied and the query, as the
-// form wrote it, becomes the error text (without targets: no text); the
-// reason goes to the detail text.
+// A query into targets (QueryIntoTargets) that could not be filled empties
+// the targets as one that found nothing does, and the refused value is told
+// (ReportRefusedValue, the query as the form wrote it in the log entry).
 void RefusedIntoTargets(CFormActions& actions, const QString& targets, const QString& sql, D_T1& form);
 
 // A check query lets the guarded work go on only when it ran and found no

@@ -189,10 +189,7 @@ bool CFormActions::PutValue(QString& sql, const QString& token, const QString& v
 
 bool CFormActions::PutValue(QString& sql, const QString& token, const QStringList& values)
 {
-    if (PutSqlValues(sql, token, values))
-        return true;
-    m_db.m_strError = SqlTexts::TokenInValue.arg(values.join(u','));
-    return false;
+    return PutGivenValue(*this, sql, token, values, {});
 }
 
 bool CFormActions::FillValues(QString& sql)
@@ -228,7 +225,8 @@ Filling FillParams(CFormActions& actions, const CXmlNode& paraInfo, D_T1& form, 
         if (!actions.GetControlByRef(form, ref, control))
             return Filling::Stopped;
         const QString text = GetControlText(control);
-        refused = refused || RefuseNulText(actions, text, ref) || !actions.PutValue(filled, ParamToken(i + 1), text);
+        refused = refused || RefuseNulText(actions, text, ref)
+            || !PutGivenValue(actions, filled, ParamToken(i + 1), {text}, ControlGiver(form, ref));
     }
     // Keys are numbers and go in as a list; a key that is no number goes in
     // only escaped inside a literal.
@@ -250,10 +248,11 @@ Filling FillWhere(CFormActions& actions, const CXmlNode& holder, D_T1& form, QSt
     const QList<CXmlNode> children = ElementChildren(holder.GetChild(QStringLiteral("para_info_where")));
     for (int i = 0; i < children.size(); ++i) {
         QString value;
-        const QString ref = children[i].GetAttribute(QStringLiteral("value"));
+        QString ref = children[i].GetAttribute(QStringLiteral("value"));
         if (controls == CFormActions::WhereControls::FormIds) {
             const int id = children[i].GetAttributeInt(QStringLiteral("value"), 0);
             value = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
+            ref = QString::number(id);
         } else {
             QWidget* control = nullptr;
             if (actions.GetControlByRef(form, ref, control))
@@ -266,7 +265,7 @@ Filling FillWhere(CFormActions& actions, const CXmlNode& holder, D_T1& form, QSt
         QString fragment;
         if (!value.isEmpty() && !refusal) {
             fragment = children[i].GetAttribute(QStringLiteral("where"));
-            if (!actions.PutValue(fragment, QStringLiteral("{{self}}"), value))
+            if (!PutGivenValue(actions, fragment, QStringLiteral("{{self}}"), {value}, ControlGiver(form, ref)))
                 refusal = actions.m_db.m_strError;
         }
         filled.replace(ParamToken(i + 1), fragment);
@@ -311,7 +310,8 @@ bool CFormActions::BuildRowFilter(const CXmlNode& holder, QString& sql, D_T1& fo
         QString fragment;
         if (!value.isEmpty()) {
             fragment = children[i].GetAttribute(QStringLiteral("where"));
-            if (!PutValue(fragment, QStringLiteral("{{self}}"), value))
+            const QString giver = source >= 50 ? ControlGiver(form, QString::number(source)) : QString();
+            if (!PutGivenValue(*this, fragment, QStringLiteral("{{self}}"), {value}, giver))
                 return false;
         }
         filled.replace(ParamToken(i + 1), fragment);
@@ -335,8 +335,10 @@ Filling PutSelectedRowKey(CFormActions& actions, const D_T1& form, const QString
     int row = -1;
     if (!actions.GetGridByRef(form, gridRef, grid) || !GetSelectedListItem(grid, row))
         return Filling::Stopped;
-    return actions.PutValue(sql, QStringLiteral("{{id?uid}}"), grid->GetRowKey(row)->strKey) ? Filling::Done
-                                                                                          : Filling::Refused;
+    return PutGivenValue(actions, sql, QStringLiteral("{{id?uid}}"), {grid->GetRowKey(row)->strKey},
+                         GridRowGiver(gridRef))
+        ? Filling::Done
+        : Filling::Refused;
 }
 
 bool CFormActions::FillRowTokens(QString& sql, CListCtrlEx* grid, int row, int firstNumber)
@@ -380,12 +382,10 @@ bool CFormActions::QueryIntoTargets(const QString& targets, const QString& sql, 
 
 void RefusedIntoTargets(CFormActions& actions, const QString& targets, const QString& sql, D_T1& form)
 {
-    actions.m_db.m_strErrorInfo = actions.m_db.m_strError;
-    // Without targets the query fails before it would run, without a text.
-    if (targets.isEmpty())
-        actions.m_db.m_strError.clear();
-    else
+    const QString refusal = actions.m_db.m_strError;
+    if (!targets.isEmpty())
         EmptyTargets(actions, TargetRefs(targets), sql, form);
+    ReportRefusedValue(actions, refusal, sql);
 }
 
 bool CFormActions::CheckQueryAllows(const QString& sql)

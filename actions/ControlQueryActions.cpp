@@ -56,10 +56,12 @@ bool CFormActions::QueryToList(const CXmlNode& action, D_T1& form)
         }
     }
     // A query that could not be filled is not run and leaves the list as a
-    // failed one does, the reason in the error text.
+    // failed one does; the refused value is told.
     QStringList values;
-    if (!filled || !ExpandFormPlaceholders(form, sql, sql) || m_db.QueryAllToList(sql, values) < 0
-        || target.isEmpty())
+    const QString written = action.GetAttribute(QStringLiteral("values"));
+    if (!filled || !ExpandFormPlaceholders(form, sql, sql))
+        return ReportRefusedValue(*this, m_db.m_strError, written);
+    if (m_db.QueryAllToList(sql, values) < 0 || target.isEmpty())
         return true;
     QWidget* control = nullptr;
     if (!GetControlByRef(form, target, control))
@@ -91,7 +93,7 @@ bool CFormActions::QueryToWnd(const CXmlNode& action, D_T1& form)
     // A stored form whose filter names a control no longer there still
     // shows its value: that filter is left out, the error text keeps the
     // reference for a later failure of the event.
-    filled = filled && FillWhereFragments(action, form, sql, WhereControls::ReferencesOrEmpty);
+    filled = filled && FillWhere(*this, action, form, sql, WhereControls::ReferencesOrEmpty) == Filling::Done;
     if (target.isEmpty()) {
         m_db.m_strError = RunSqlTexts::NoTarget;
         return false;
@@ -104,6 +106,9 @@ bool CFormActions::QueryToWnd(const CXmlNode& action, D_T1& form)
     if (!GetControlByRef(form, target, control))
         return false;
     SetTextAndRefresh(control, found ? values.join(u',') : QString());
+    // A value that could not go in empties the target and is told.
+    if (!filled)
+        return ReportRefusedValue(*this, m_db.m_strError, action.GetAttribute(QStringLiteral("values")));
     return true;
 }
 
@@ -172,6 +177,9 @@ bool CFormActions::QueryToWnds(const CXmlNode& action, D_T1& form)
         // its caption.
         box->setChecked(found && values[i] != u"0");
     }
+    // A value that could not go in empties the targets and is told.
+    if (!filled || filling == Filling::Refused)
+        return ReportRefusedValue(*this, m_db.m_strError, action.GetAttribute(QStringLiteral("values")));
     return true;
 }
 

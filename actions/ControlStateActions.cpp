@@ -67,13 +67,14 @@ bool QueryStateValues(CFormActions& actions, const CXmlNode& action, D_T1& form,
         return false;
     SplitString(targets, QStringLiteral(";"), out.targets);
 
-    // A query that could not be filled is not run and, like one that finds
-    // no row, leaves every control as it is; the reason stays in the error
-    // text. A query that fails is a failure, not an answer of "no row":
-    // going on would report the event done with controls the query never
-    // set, and hide the database's reason.
+    // A query that could not be filled is not run, leaves every control as
+    // it is and is told. A query that fails is a failure, not an answer of
+    // "no row": going on would report the event done with controls the
+    // query never set, and hide the database's reason.
+    if (!keyFilled || filling == Filling::Refused)
+        return ReportRefusedValue(actions, actions.m_db.m_strError, action.GetAttribute(QStringLiteral("values")));
     actions.m_db.m_nResult = 0;
-    if (!keyFilled || filling == Filling::Refused || actions.m_db.QueryAllToList(sql, out.values) <= 0) {
+    if (actions.m_db.QueryAllToList(sql, out.values) <= 0) {
         out.targets.clear();
         out.values.clear();
         return actions.m_db.m_nResult >= 0;

@@ -209,9 +209,11 @@ bool CFormActions::SelectInfoTable(const CXmlNode& action, D_T1& form)
     if (filling == Filling::Done)
         filling = fill(where, &whereLimit);
     // A query that could not be filled is not run and leaves the grid empty
-    // as a failed one does, the reason in the error text.
+    // as a failed one does; the refused value is told, never passed over.
+    if (filling == Filling::Refused)
+        return ReportRefusedValue(*this, m_db.m_strError, select + where);
     if (filling != Filling::Done)
-        return filling == Filling::Refused;
+        return false;
 
     QStringList names;
     QStringList values;
@@ -395,6 +397,9 @@ bool CFormActions::QueryToMain(const CXmlNode& action, D_T1& form)
             return false;
         theApp().m_strGlobal[slot] = ran ? values[i] : QString();
     }
+    // A value that could not go in empties the slots and is told.
+    if (key == Filling::Refused || filters == Filling::Refused)
+        return ReportRefusedValue(*this, m_db.m_strError, action.GetAttribute(QStringLiteral("values")));
     return true;
 }
 
@@ -407,7 +412,8 @@ bool CFormActions::QueryToTable(const CXmlNode& action, D_T1& form)
     for (qsizetype i = 0; i < inputs.size() && filled; ++i) {
         const int id = inputs[i].GetAttributeInt(QStringLiteral("value"), 0);
         const QString text = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
-        filled = PutValue(sql, QStringLiteral("{{p%1}}").arg(i + 1), text);
+        filled = PutGivenValue(*this, sql, QStringLiteral("{{p%1}}").arg(i + 1), {text},
+                               ControlGiver(form, QString::number(id)));
     }
     const QString tableId = para.GetAttribute(QStringLiteral("to_table_id"));
     CListCtrlEx* grid = nullptr;
@@ -417,7 +423,10 @@ bool CFormActions::QueryToTable(const CXmlNode& action, D_T1& form)
     // A query that could not be filled is not run and adds no row, as a
     // failed one does; the reason stays in the error text.
     QStringList values;
-    if (!filled || !ExpandFormPlaceholders(form, sql, sql) || m_db.QueryAllToList(sql, values) <= 0)
+    const QString written = sql;
+    if (!filled || !ExpandFormPlaceholders(form, sql, sql))
+        return ReportRefusedValue(*this, m_db.m_strError, written);
+    if (m_db.QueryAllToList(sql, values) <= 0)
         return true;
 
     // Without para_out the row is appended empty and keeps the state a new
@@ -458,10 +467,12 @@ bool CFormActions::QueryToPrint(const CXmlNode& action, D_T1& form)
     const Filling filters = FillWhere(*this, action, form, sql);
     if (filters == Filling::Stopped)
         return false;
-    // A query that could not be filled is not run and leaves the list empty
-    // as a failed one does, the reason in the error text.
+    // A query that could not be filled is not run, leaves the list empty
+    // as a failed one does and is told.
+    if (key == Filling::Refused || filters == Filling::Refused)
+        return ReportRefusedValue(*this, m_db.m_strError, action.GetAttribute(QStringLiteral("values")));
     QStringList values;
-    if (key == Filling::Done && filters == Filling::Done && m_db.QueryAllToList(sql, values) > 0)
+    if (m_db.QueryAllToList(sql, values) > 0)
         form.m_printValues = values;
     return true;
 }

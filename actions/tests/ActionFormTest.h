@@ -13,6 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Texts in failures as text, not as bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A fixture for the form actions on a fresh database of the kind given as
 // the test parameter (2 SQLite, 3 the PostgreSQL test server): the system

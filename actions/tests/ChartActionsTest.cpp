@@ -485,7 +485,7 @@ TEST_P(ChartActionsTest, StepParametersAreFormControlsPutInSafely)
     SetText(11, " AND key_0=3");
     ASSERT_TRUE(run(""));
     EXPECT_EQ(Tree(), "");
-    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::NotANumber.arg(" AND key_0=3", "{{p2}}"));
+    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::RefusedValueText({}, "{{p2}}", " AND key_0=3", SqlTexts::NotANumber));
     SetText(11, "3");
     ASSERT_TRUE(run(" where=' AND key_0={{self}}'"));
     EXPECT_EQ(Tree(), "3()");
@@ -528,7 +528,7 @@ TEST_P(ChartActionsTest, ShowTableFailuresAreReported)
         "<c><para_info_where select=\"SELECT '','3','三'\"/></c></show_table>");
     Actions().m_db.m_strError.clear();
     EXPECT_TRUE(Actions().ShowTable(unfillable, *form));
-    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::NotANumber.arg("O'Brien", "{{p1}}"));
+    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::RefusedValueText({}, "{{p1}}", "O'Brien", SqlTexts::NotANumber));
     EXPECT_EQ(Tree(), "1() 3()");
 }
 
@@ -622,7 +622,7 @@ TEST_P(ChartActionsTest, QueryToTreeHeadNamesTheHeaderNodesOfOneDepth)
         Element("<query_to_tree_head table_id='6' target_ids='1' values='SELECT title_0 FROM head_t WHERE n=1{{p1}}'>"
                 "<para_info_where><p value='10' where=' OR n={{self}}'/></para_info_where></query_to_tree_head>"),
         *form));
-    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::NotANumber.arg("O'Brien", "{{self}}"));
+    EXPECT_EQ(Actions().m_db.m_strError, SqlTexts::RefusedValueText("控件10", "{{self}}", "O'Brien", SqlTexts::NotANumber));
     EXPECT_EQ(header(), "O'Brien 早班 中班 组二 夜班");
     // No rows: nothing to rename, no failure.
     EXPECT_TRUE(Actions().QueryToTreeHead(

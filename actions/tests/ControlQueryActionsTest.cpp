@@ -104,13 +104,15 @@ TEST_P(ControlQueryActionsTest, ListCases)
          "旧@0", true, "<none>", ""},
         {"no target", R"~(<query_to_list values="SELECT name_0 FROM city"/>)~", "", "旧@0", true, "<none>", ""},
         // A bare token takes only numbers: a query that cannot be filled is
-        // not run and goes as a failed one, the reason kept unseen.
+        // not run, leaves the list as a failed one does and is told.
         {"bare text", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE uid_0={{p1}}">
-             <para_info><p value='1'/></para_info></query_to_list>)~", "0 OR 1=1", "旧@0", true, "<none>",
-         SqlTexts::NotANumber.arg("0 OR 1=1", "{{p1}}")},
+             <para_info><p value='1'/></para_info></query_to_list>)~", "0 OR 1=1", "旧@0", false,
+         SqlTexts::RefusedValueText({}, "{{p1}}", "0 OR 1=1", SqlTexts::NotANumber),
+         SqlTexts::RefusedValueText({}, "{{p1}}", "0 OR 1=1", SqlTexts::NotANumber)},
         {"value holding a token", R"~(<query_to_list target_ids='5' values="SELECT name_0 FROM city WHERE 1=1 {{p1}}">
              <para_info_where><p value='1' where="AND prov_0='{{self}}'"/></para_info_where></query_to_list>)~",
-         "{{p1}}", "旧@0", true, "<none>", SqlTexts::TokenInValue.arg("{{p1}}")},
+         "{{p1}}", "旧@0", false, SqlTexts::RefusedValueText({}, "{{self}}", "{{p1}}", SqlTexts::TokenInValueReason),
+         SqlTexts::RefusedValueText({}, "{{self}}", "{{p1}}", SqlTexts::TokenInValueReason)},
         {"parameter names nothing", R"~(<query_to_list target_ids='5' values="SELECT '{{p1}}'">
              <para_info><p value='70'/></para_info></query_to_list>)~", "", "旧@0", false, "控件指向出错:\n70",
          "控件指向出错:\n70"},
@@ -173,11 +175,13 @@ TEST_P(ControlQueryActionsTest, WndJoinsEveryValueWithCommas)
              <para_info_where><w value='70' where=" AND uid_0=1"/><w value='2' where=" AND uid_0&lt;&gt;{{self}}"/>
              </para_info_where></query_to_wnd>)~", {}, "石家庄,济南,O'Hara", "<none>"},
         // A query that cannot be filled is not run: the target is emptied
-        // as by a failed one, without a word; a missing target still tells.
+        // as by a failed one, and the refused value is told; a missing
+        // target tells that first.
         {"unfillable row", R"~(<query_to_wnd table_id='7' target_ids='3' values="SELECT code_0 FROM city WHERE uid_0={{id?1}}"/>)~",
-         {1}, "", "<none>"},
+         {1}, "", SqlTexts::RefusedValueText({}, "{{id?1}}", "唐山", SqlTexts::NotANumber)},
         {"unfillable filter", R"~(<query_to_wnd target_ids='3' values="SELECT code_0 FROM city WHERE uid_0=2{{p1}}">
-             <para_info_where><w value='2' where=" -- {{self}}"/></para_info_where></query_to_wnd>)~", {}, "", "<none>"},
+             <para_info_where><w value='2' where=" -- {{self}}"/></para_info_where></query_to_wnd>)~", {}, "",
+         SqlTexts::RefusedValueText("控件2", "{{self}}", "2", SqlTexts::TokenInComment)},
         {"unfillable, no target", R"~(<query_to_wnd table_id='7' values="SELECT code_0 FROM city WHERE uid_0={{id?1}}"/>)~",
          {1}, "old", RunSqlTexts::NoTarget},
     };
@@ -313,7 +317,8 @@ TEST_P(ControlQueryActionsTest, WndsCountsAndFailures)
         // filter after the value that cannot go in still has to name a
         // control.
         {"unfillable empties", R"~(<query_to_wnds target_ids='1;3' values="SELECT 'a','b' FROM city WHERE uid_0={{p1}}">
-             <para_info_where><w value='3' where='{{self}}'/></para_info_where></query_to_wnds>)~", "", "", "<none>"},
+             <para_info_where><w value='3' where='{{self}}'/></para_info_where></query_to_wnds>)~", "", "",
+         SqlTexts::RefusedValueText("控件3", "{{self}}", "old", SqlTexts::NotANumber)},
         {"unfillable, filter names nothing", R"~(<query_to_wnds target_ids='1;3' values="SELECT 'a','b' FROM city WHERE 1=1{{p1}}{{p2}}">
              <para_info_where><w value='3' where=" AND name_0='{{self}}'"/><w value='70' where=' AND 1=1'/></para_info_where></query_to_wnds>)~",
          "", "{{p1}}", "控件指向出错:\n70", "{{p1}}"},

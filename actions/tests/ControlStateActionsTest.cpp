@@ -75,6 +75,7 @@ TEST_P(ControlStateActionsTest, ValuesAppliedByKeyword)
     struct Case {
         const char* action;
         std::function<bool()> check;
+        bool told = false; // a refused value: the list stops with a message
     } cases[] = {
         // 1 shows, 0 and -1 hide.
         {"<show target_ids='1;2;5' values='SELECT 1, 0, -1'/>",
@@ -100,26 +101,30 @@ TEST_P(ControlStateActionsTest, ValuesAppliedByKeyword)
         {"<show target_ids='1' values='SELECT a FROM flags WHERE k=99'/>",
          [this] { return !Control(1)->isHidden(); }},
         // Nor does a query that cannot be filled, which is not run; the
-        // reason stays in the error text.
+        // refused value is told.
         {"<able target_ids='2' values=\"SELECT 0 FROM flags WHERE name='x' -- {{p1}}\">"
          "<para_info_where><w value='2' where='{{self}}'/></para_info_where></able>",
          [this] {
              return Edit(2)->isEnabled()
-                    && m_form->m_actions.m_db.m_strError == SqlTexts::TokenInComment.arg("{{self}}");
-         }},
+                    && m_messages.join('|')
+                           == SqlTexts::RefusedValueText("控件2", "{{self}}", "edit", SqlTexts::TokenInComment);
+         },
+         true},
         {"<lock_col table_id='7' target_ids='2' values='SELECT 1 FROM flags WHERE k={{p1}}'>"
          "<para_info><p value='2'/></para_info></lock_col>",
          [this] {
              return Grid()->GetLockedColumns().isEmpty()
-                    && m_form->m_actions.m_db.m_strError == SqlTexts::NotANumber.arg("edit", "{{p1}}");
-         }},
+                    && m_messages.join('|') == SqlTexts::RefusedValueText("控件2", "{{p1}}", "edit", SqlTexts::NotANumber);
+         },
+         true},
     };
     for (const Case& c : cases) {
+        m_messages.clear();
         OpenWith(c.action);
         Fire(9);
         EXPECT_TRUE(c.check()) << c.action;
-        EXPECT_TRUE(ListWentOn()) << c.action;
-        EXPECT_TRUE(m_messages.isEmpty()) << c.action << ": " << m_messages.join('|').toStdString();
+        EXPECT_EQ(ListWentOn(), !c.told) << c.action;
+        EXPECT_EQ(m_messages.isEmpty(), !c.told) << c.action << ": " << m_messages.join('|').toStdString();
     }
 }
 
@@ -187,14 +192,15 @@ TEST_P(ControlStateActionsTest, ParametersGoInEscaped)
              + "{{p1}}\"><para_info_where><w value='1' where=\" AND name='{{self}}'\"/></para_info_where></show>",
          false, "", ""},
         // para_info values are escaped too, and must be numbers outside
-        // quotes: a query that cannot be filled is not run and, like one
-        // without a row, changes nothing; the reason stays unseen.
+        // quotes: a query that cannot be filled is not run, changes nothing
+        // and is told.
         {"O'Brien", "<show target_ids='5' values=\"" + one + " AND name='{{p1}}'\"><para_info><p value='1'/></para_info></show>",
          true, "", ""},
         {"1", "<show target_ids='5' values=\"" + one + " AND k={{p1}}\"><para_info><p value='1'/></para_info></show>",
          true, "", ""},
         {"1 OR 1=1", "<show target_ids='5' values=\"" + one + " AND k={{p1}}\"><para_info><p value='1'/></para_info></show>",
-         true, "", SqlTexts::NotANumber.arg("1 OR 1=1", "{{p1}}")},
+         true, SqlTexts::RefusedValueText("控件1", "{{p1}}", "1 OR 1=1", SqlTexts::NotANumber),
+         SqlTexts::RefusedValueText("控件1", "{{p1}}", "1 OR 1=1", SqlTexts::NotANumber)},
         {"1", "<show target_ids='5' values=\"" + one + " AND k={{p1}}\"><para_info><p value='77'/></para_info></show>",
          true, "控件指向出错:\n77", "控件指向出错:\n77"},
     };
@@ -232,9 +238,8 @@ TEST_P(ControlStateActionsTest, SelectedRowKey)
     Box(3)->setChecked(false);
     Fire(9);
     EXPECT_EQ(Box(4)->checkState(), Qt::Checked);
-    EXPECT_TRUE(ListWentOn());
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
-    EXPECT_EQ(m_form->m_actions.m_db.m_strError, SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}"));
+    EXPECT_FALSE(ListWentOn());
+    EXPECT_EQ(m_messages.join('|'), SqlTexts::RefusedValueText({}, "{{id?uid}}", "2 OR 1=1", SqlTexts::NotANumber));
 }
 
 TEST_P(ControlStateActionsTest, LockedColumns)

@@ -156,7 +156,7 @@ TEST_P(DemoStatementFormsTest, ApprovalJumpsSkipSteps)
         {"5000", "提交 5000 元,部门经理审批,财务付款", ""},
         {"25000", "提交 25000 元,部门经理审批,总经理审批,财务付款", ""},
         {"", "", "请填写金额。"},
-        {"五千", "", SqlTexts::NotANumber.arg("五千", "{{self}}")},
+        {"五千", "", SqlTexts::RefusedValueText("“报销金额(元)”（控件2）", "{{self}}", "五千", SqlTexts::NotANumber)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount.toStdString());

@@ -389,14 +389,14 @@ TEST_P(ExcelExportTest, BadTemplatesWriteNothing)
     m_messages.clear();
     Fire(9);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].contains("不是数字"));
+    EXPECT_TRUE(m_messages[0].contains(SqlTexts::NotANumber));
     // A template query that cannot be filled is not run and fails as one
     // that read nothing; the filling's reason is the detail text.
     StoreTemplate("t.xltx", MakeTemplate());
     OpenExport("values='0'", {{"a"}}, "file_0 --");
     Fire(9);
     EXPECT_EQ(m_messages, QStringList{ExcelTexts::TemplateUnreadable});
-    EXPECT_EQ(m_form->m_actions.m_db.m_strErrorInfo, SqlTexts::TokenInComment.arg("{{uid}}"));
+    EXPECT_EQ(m_form->m_actions.m_db.m_strErrorInfo, SqlTexts::RefusedValueText({}, "{{uid}}", "1", SqlTexts::TokenInComment));
     EXPECT_TRUE(m_opened.isEmpty());
     // A start cell that is no cell.
     OpenExport("values='0' target_ids='0,1'", {{"a"}});

@@ -204,7 +204,7 @@ TEST_P(FileActionsTest, NothingSelectedCancelledOrUnreadableStopsQuietlyOrClearl
     Fire(21);
     EXPECT_TRUE(m_opened.isEmpty());
     ASSERT_FALSE(m_messages.isEmpty());
-    EXPECT_TRUE(m_messages.last().contains("不是数字"));
+    EXPECT_TRUE(m_messages.last().contains(SqlTexts::NotANumber));
 }
 
 TEST_P(FileActionsTest, OpenFileOpensExistingFilesAndNamesMissingOnes)
@@ -303,7 +303,7 @@ TEST_P(FileActionsTest, RecordQueriesThatCannotBeFilledFailAsTheirQueryWould)
            "</CLICK></ACTION></button>");
     m_files.writeBytes("a.txt", "a");
     m_files.writeBytes("big.bin", QByteArray(2 * 1024 * 1024 + 1, 'b'));
-    const QString keyNoNumber = SqlTexts::NotANumber.arg("1 OR 1=1", "{{uid}}");
+    const QString keyNoNumber = SqlTexts::RefusedValueText({}, "{{uid}}", "1 OR 1=1", SqlTexts::NotANumber);
     struct Case {
         const char* name;
         int button;
@@ -313,10 +313,10 @@ TEST_P(FileActionsTest, RecordQueriesThatCannotBeFilledFailAsTheirQueryWould)
     } cases[] = {
         {"upload", 20, "1 OR 1=1", "a.txt", {FileTexts::UploadFailed + keyNoNumber}},
         {"upload of a file too big", 20, "1 OR 1=1", "big.bin", {FileTexts::TooLarge2M}},
-        {"upload_pic", 27, "1", "a.txt", {FileTexts::UploadFailed + SqlTexts::NotANumber.arg("y", "{{self}}")}},
+        {"upload_pic", 27, "1", "a.txt", {FileTexts::UploadFailed + SqlTexts::RefusedValueText("控件31", "{{self}}", "y", SqlTexts::NotANumber)}},
         {"upload_pic without its source", 28, "1", "a.txt", {"控件指向出错:\n99"}},
         {"download's file query", 29, "1", "a.txt",
-         {FileTexts::DownloadFailed, SqlTexts::TokenInComment.arg("{{uid}}")}},
+         {FileTexts::DownloadFailed, SqlTexts::RefusedValueText({}, "{{uid}}", "1", SqlTexts::TokenInComment)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

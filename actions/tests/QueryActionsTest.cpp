@@ -521,13 +521,14 @@ TEST_P(QueryActionsTest, QueryToMainWritesGlobalSlots)
     Grid()->SelectRow(row, true);
     Fire(16);
     EXPECT_EQ(globals("{{A1}}"), "item5");
-    // A key that cannot go in: the query is not run and the slot is
-    // emptied as by a failed one, without a word.
+    // A key that cannot go in: the query is not run, the slot is emptied
+    // as by a failed one, and the refusal is told.
     Grid()->SetRowData(row, nullptr, "5 OR 1=1", kRowUnchanged);
+    m_messages.clear();
     Fire(16);
-    EXPECT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages, QStringList{Error()});
     EXPECT_EQ(globals("{{A1}}"), "");
-    EXPECT_EQ(Error(), SqlTexts::NotANumber.arg("5 OR 1=1", "{{id?uid}}"));
+    EXPECT_EQ(Error(), SqlTexts::RefusedValueText("表格7所选行", "{{id?uid}}", "5 OR 1=1", SqlTexts::NotANumber));
 }
 
 TEST_P(QueryActionsTest, QueryToTableKeepsTheKeyInAnyOrder)
@@ -721,8 +722,8 @@ TEST_P(QueryActionsTest, FillFiltersNameTheFormsOwnControls)
 
 // Outside a literal only numbers may be put. A query that cannot be filled
 // is not run and ends as a failed one: grids refill empty, no row is added,
-// slots and the print list empty and the list goes on without a word, the
-// reason kept in the error text; grid titles stop the list with it.
+// slots and the print list empty; the refused value is told, and the list
+// stops.
 TEST_P(QueryActionsTest, TextsOutsideLiteralsAreRefused)
 {
     MakeItems(3);
@@ -734,8 +735,8 @@ TEST_P(QueryActionsTest, TextsOutsideLiteralsAreRefused)
     const QString plain = R"(<select_info_table><para_info table_id='7'
         select='SELECT name_0,code_0 FROM items WHERE uid_0={{p1}}'><i value='1'/></para_info></select_info_table>)";
     const QString filter = "<w value='1' where='{{self}}'/>";
-    const QString bare = SqlTexts::NotANumber.arg("2 OR 1=1", "{{p1}}");
-    const QString bareFilter = SqlTexts::NotANumber.arg("2 OR 1=1", "{{self}}");
+    const QString bare = SqlTexts::RefusedValueText("控件1", "{{p1}}", "2 OR 1=1", SqlTexts::NotANumber);
+    const QString bareFilter = SqlTexts::RefusedValueText("控件1", "{{self}}", "2 OR 1=1", SqlTexts::NotANumber);
     struct Case {
         const char* name;
         QString action;
@@ -746,17 +747,17 @@ TEST_P(QueryActionsTest, TextsOutsideLiteralsAreRefused)
         QString shown;
         QString error;
     } cases[] = {
-        {"plain grid", plain, 0, "旧", "old", true, "", bare},
+        {"plain grid", plain, 0, "旧", "old", false, bare, bare},
         {"paged grid", R"(<select_info_table><para_info_where table_id='7' select='SELECT uid_0,name_0,code_0 FROM items'
              where='uid_0={{p1}}' order='uid_0' counts_in_page='10' contain_head='1'>)" + filter
-             + "</para_info_where></select_info_table>", 0, "旧", "old", true, "", bareFilter},
+             + "</para_info_where></select_info_table>", 0, "旧", "old", false, bareFilter, bareFilter},
         {"table row", R"(<query_to_table><para_info select="SELECT name_0 FROM items WHERE uid_0={{p1}}" to_table_id='7'>
              <para_in><i value='1'/></para_in><para_out><o value='1'/></para_out></para_info></query_to_table>)",
-         1, "旧", "old", true, "", bare},
+         1, "旧", "old", false, bare, bare},
         {"slots", "<query_to_main target_ids='1' values='SELECT name_0 FROM items WHERE uid_0={{p1}}'><para_info_where>"
-             + filter + "</para_info_where></query_to_main>", 1, "", "old", true, "", bareFilter},
+             + filter + "</para_info_where></query_to_main>", 1, "", "old", false, bareFilter, bareFilter},
         {"print list", "<query_to_print values='SELECT name_0 FROM items WHERE uid_0={{p1}}'><para_info_where>"
-             + filter + "</para_info_where></query_to_print>", 1, "旧", "", true, "", bareFilter},
+             + filter + "</para_info_where></query_to_print>", 1, "旧", "", false, bareFilter, bareFilter},
         {"titles", "<query_to_head table_id='7' target_ids='1' values='SELECT name_0 FROM items WHERE uid_0={{p1}}'>"
              "<para_info_where>" + filter + "</para_info_where></query_to_head>", 1, "旧", "old", false, bareFilter,
          bareFilter},

@@ -571,9 +571,9 @@ TEST_P(SelectIntoTest, RowsWhoseQueryCannotBeFilledAddNothing)
         QString error;
     } cases[] = {
         {"one row's key", "to_table_id='7'", "SELECT name_0 FROM goods WHERE uid_0={{c1}} AND {{p2}}=2", "2",
-         "旧|螺丝", {}, SqlTexts::NotANumber.arg("3 OR 1=1", "{{c1}}")},
+         "旧|螺丝", {}, SqlTexts::RefusedValueText({}, "{{c1}}", "3 OR 1=1", SqlTexts::NotANumber)},
         {"a control for every row", "to_table_id='7'", "SELECT name_0 FROM goods WHERE {{p2}}=2 AND uid_0={{c1}}",
-         "x", "旧", {}, SqlTexts::NotANumber.arg("x", "{{p2}}")},
+         "x", "旧", {}, SqlTexts::RefusedValueText({}, "{{p2}}", "x", SqlTexts::NotANumber)},
         {"no target grid", "to_table_id='99'", "SELECT name_0 FROM goods WHERE uid_0={{c1}} AND {{p2}}=2", "{{p1}}",
          "旧", {"控件指向出错:\n99"}, "控件指向出错:\n99"},
     };
@@ -719,8 +719,8 @@ TEST_P(EndEditTest, AFailingOrUnfillableQueryEmptiesItsTargetsSilently)
     } cases[] = {
         {1, "Nut", {}, "", "数据异常!\n"},
         {2, "5", {"参数和值数量不匹配!", "数据处理不完整，请联系管理员!"}, "5", ""},
-        {3, "1 OR 1=1", {}, "", SqlTexts::NotANumber.arg("1 OR 1=1", "{{c1}}")},
-        {3, "{{p1}}", {}, "", SqlTexts::TokenInValue.arg("{{p1}}")},
+        {3, "1 OR 1=1", {}, "", SqlTexts::RefusedValueText({}, "{{c1}}", "1 OR 1=1", SqlTexts::NotANumber)},
+        {3, "{{p1}}", {}, "", SqlTexts::RefusedValueText({}, "{{c1}}", "{{p1}}", SqlTexts::TokenInValueReason)},
     };
     for (const Case& c : cases) {
         m_messages.clear();

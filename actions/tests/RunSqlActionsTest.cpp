@@ -108,7 +108,7 @@ TEST_P(RunSqlActionsTest, OnceFailuresWriteNothing)
              <p value='77'/></para_info></run_sql>)~", "控件指向出错:\n77"},
         // A value that would stand bare in the SQL must be a number.
         {"bare text", R"~(<run_sql><para_info run_sql="INSERT INTO w(text_0) VALUES({{p1}})">
-             <p value='1'/></para_info></run_sql>)~", SqlTexts::NotANumber.arg("1 OR 1=1", "{{p1}}")},
+             <p value='1'/></para_info></run_sql>)~", SqlTexts::RefusedValueText("控件1", "{{p1}}", "1 OR 1=1", SqlTexts::NotANumber)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +157,7 @@ TEST_P(RunSqlActionsTest, RowModeFailures)
         {"no selection", "7", {}, "2", "INSERT INTO w(text_0) VALUES('x')", RunSqlTexts::SelectRow},
         {"row without key", "7", {0, 1}, "", "INSERT INTO w(text_0) VALUES('x')", RunSqlTexts::RowWithoutKey},
         {"key no number", "7", {0, 1}, "2 OR 1=1", "INSERT INTO w(text_0) SELECT 'x' FROM t WHERE uid_0={{id?uid}}",
-         SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}")},
+         SqlTexts::RefusedValueText({}, "{{id?uid}}", "2 OR 1=1", SqlTexts::NotANumber)},
         {"not a grid", "1", {0}, "2", "INSERT INTO w(text_0) VALUES('x')", "控件指向出错:\n1"},
         {"nothing there", "70", {0}, "2", "INSERT INTO w(text_0) VALUES('x')", "控件指向出错:\n70"},
         // The second of three rows fails: the run never ends as a success
@@ -299,9 +299,9 @@ TEST_P(RunSqlActionsTest, JumpControlRepeatsARowFromItsStage)
 
 // A query into targets that misses fails the row: a count that differs is
 // told at once and the run's own failure follows; no row names the query
-// and empties the targets. A query that cannot be filled is not run and
-// misses as one without a row, named as the form wrote it; the reason is
-// the detail text.
+// and empties the targets. A query that cannot be filled is not run,
+// empties the targets as one without a row and is told; the template as the
+// form wrote it is the detail text.
 TEST_P(RunSqlActionsTest, QueriesIntoTargetsThatMiss)
 {
     const QString statement = "INSERT INTO w(text_0) VALUES('{{id?1}}')";
@@ -315,14 +315,17 @@ TEST_P(RunSqlActionsTest, QueriesIntoTargetsThatMiss)
     } cases[] = {
         {"SELECT 'a','b'", "10", {ActionTexts::CountMismatch, RunSqlTexts::Failed + statement}, "old", ""},
         {"SELECT name_0 FROM t WHERE uid_0=99", "10", {"SELECT name_0 FROM t WHERE uid_0=99"}, "", ""},
-        {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}", "10", {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}"}, "",
-         SqlTexts::NotANumber.arg("甲", "{{id?1}}")},
+        {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}", "10",
+         {SqlTexts::RefusedValueText({}, "{{id?1}}", "甲", SqlTexts::NotANumber)}, "",
+         "模板：\nSELECT qty_0 FROM t WHERE uid_0={{id?1}}"},
         // A cell that cannot go in is met when its query's turn comes.
-        {"SELECT '{{id?2}}'", "{{p1}}", {"SELECT '{{id?2}}'"}, "", SqlTexts::TokenInValue.arg("{{p1}}")},
-        // Without targets the query fails before it would run, with no text
-        // of its own: the run's failure is what the user reads.
-        {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}", "10", {RunSqlTexts::Failed + statement}, "old",
-         SqlTexts::NotANumber.arg("甲", "{{id?1}}"), ""},
+        {"SELECT '{{id?2}}'", "{{p1}}",
+         {SqlTexts::RefusedValueText({}, "{{id?2}}", "{{p1}}", SqlTexts::TokenInValueReason)}, "",
+         "模板：\nSELECT '{{id?2}}'"},
+        // Without targets too the refusal is what the user reads.
+        {"SELECT qty_0 FROM t WHERE uid_0={{id?1}}", "10",
+         {SqlTexts::RefusedValueText({}, "{{id?1}}", "甲", SqlTexts::NotANumber)}, "old",
+         "模板：\nSELECT qty_0 FROM t WHERE uid_0={{id?1}}", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
@@ -459,9 +462,9 @@ TEST_P(RunSqlActionsTest, CheckQuestionsAndRefusals)
         // A query or statement that cannot be filled is not run; its turn
         // goes as its failure would, after the question.
         {"unfillable check", R"~(can_update_sql="SELECT '锁' FROM t WHERE uid_0={{id?0}}")~", {RunSqlTexts::Confirm},
-         "0", SqlTexts::NotANumber.arg("乙", "{{id?0}}")},
+         "0", SqlTexts::RefusedValueText({}, "{{id?0}}", "乙", SqlTexts::NotANumber)},
         {"unfillable statement", R"~(run_sql="UPDATE t SET qty_0=0 WHERE name_0={{id?0}}")~", {RunSqlTexts::Confirm},
-         "0", SqlTexts::NotANumber.arg("乙", "{{id?0}}") + RunSqlTexts::StatementFailed
+         "0", SqlTexts::RefusedValueText({}, "{{id?0}}", "乙", SqlTexts::NotANumber) + RunSqlTexts::StatementFailed
                   + "UPDATE t SET qty_0=0 WHERE name_0={{id?0}}"},
     };
     for (const Case& c : cases) {
@@ -501,7 +504,7 @@ TEST_P(RunSqlActionsTest, CheckRecordSources)
         {"missing key control", "uid_wnd_id='70'", "", {}, "控件指向出错:\n70"},
         // The statement cannot be filled: it fails at its turn.
         {"key no number", "uid_wnd_id='1'", "2 OR 1=1", {RunSqlTexts::Confirm},
-         SqlTexts::NotANumber.arg("2 OR 1=1", "{{id?uid}}") + RunSqlTexts::StatementFailed
+         SqlTexts::RefusedValueText({}, "{{id?uid}}", "2 OR 1=1", SqlTexts::NotANumber) + RunSqlTexts::StatementFailed
              + "UPDATE t SET paid_0=1 WHERE uid_0={{id?uid}}"},
     };
     for (const Case& c : cases) {

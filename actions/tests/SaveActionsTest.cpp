@@ -459,7 +459,7 @@ TEST_P(SaveActionsTest, HeadSavesRefuseWithAClearTextAndWriteNothing)
         // An empty detail before it has nothing to save and leaves no text.
         {"empty text after a detail save", 3, "H-2", "甲", first, "", "", "", true, ""},
         {"no record with the key", 2, "H-9", "甲", "99999", "", "", "x", true, SaveTexts::NoRecordToUpdate},
-        {"key that is no number", 2, "H-9", "甲", "1 OR 1=1", "", "", "x", true, "不是数字"},
+        {"key that is no number", 2, "H-9", "甲", "1 OR 1=1", "", "", "x", true, SqlTexts::NotANumber},
         {"quote in a check's text", 2, "H-2", "甲", first, "", "", "x' FROM nowhere --", true, "x' FROM nowhere --"},
         {"update check cannot run", 2, "H-9", "甲", first, "", "", "x", false, "异常"},
         // A follow-up statement that cannot be filled is not run and fails
@@ -648,15 +648,15 @@ TEST_P(SaveActionsTest, DetailQueriesThatCannotBeFilledFailTheRowAsTheirQueryWou
         bool selected;
     } cases[] = {
         {"insert query", "", "insert_sql='SELECT uid_0,goods_uid_0 FROM ord_line WHERE uid_0={{A0}}'", "0", kRowNew,
-         "1", row + SaveTexts::InsertFailed + SqlTexts::NotANumber.arg("x", "{{A0}}"), "", false},
+         "1", row + SaveTexts::InsertFailed + SqlTexts::RefusedValueText({}, "{{A0}}", "x", SqlTexts::NotANumber), "", false},
         {"update query", "", "", "1 OR 1=1", kRowChanged, "1",
-         row + SaveTexts::RowStatementFailed.arg(1).arg(SqlTexts::NotANumber.arg("1 OR 1=1", "{{id?uid}}")), "",
+         row + SaveTexts::RowStatementFailed.arg(1).arg(SqlTexts::RefusedValueText({}, "{{id?uid}}", "1 OR 1=1", SqlTexts::NotANumber)), "",
          false},
         {"update check", "", "can_update_sql=\"SELECT '不能保存' FROM ord_line WHERE goods_uid_0={{id?1}}\"", "1",
-         kRowChanged, "螺母", row + SaveTexts::RefusedRow.arg(SqlTexts::NotANumber.arg("螺母", "{{id?1}}")), "",
+         kRowChanged, "螺母", row + SaveTexts::RefusedRow.arg(SqlTexts::RefusedValueText({}, "{{id?1}}", "螺母", SqlTexts::NotANumber)), "",
          true},
         {"lookup", "parent_sql='SELECT uid_0 FROM ord_goods WHERE uid_0={{self}}'", "", "1", kRowChanged, "螺母",
-         row + SaveTexts::LookupFailed.arg(1).arg(2).arg("商品", "螺母"), SqlTexts::NotANumber.arg("螺母", "{{self}}"),
+         row + SaveTexts::LookupFailed.arg(1).arg(2).arg("商品", "螺母"), SqlTexts::RefusedValueText({}, "{{self}}", "螺母", SqlTexts::NotANumber),
          true},
     };
     theApp().m_strGlobal[0] = "x";

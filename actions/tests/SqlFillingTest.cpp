@@ -199,8 +199,9 @@ TEST_P(SqlFillingTest, FilterFragmentsTakeTheirValueWhereTheyStand)
         {"1=1{{p1}}", " AND qty_0&gt;{{self}}", "15", "2", {}},
         {"1=1{{p1}}", " AND qty_0&gt;{{self}}", " 12.5 ", "2", {}},
         {"1=1{{p1}}", " AND qty_0&gt;{{self}}", "", "3", {}},
-        {"1=1{{p1}}", " AND qty_0&gt;{{self}}", "C007", "", SqlTexts::NotANumber.arg("C007", "{{self}}")},
-        {"qty_0&gt;{{p1}}", "{{self}}", "x", "", SqlTexts::NotANumber.arg("x", "{{self}}")},
+        {"1=1{{p1}}", " AND qty_0&gt;{{self}}", "C007", "",
+         SqlTexts::RefusedValueText("控件1", "{{self}}", "C007", SqlTexts::NotANumber)},
+        {"qty_0&gt;{{p1}}", "{{self}}", "x", "", SqlTexts::RefusedValueText("控件1", "{{self}}", "x", SqlTexts::NotANumber)},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(QString("%1 / %2 <- %3").arg(c.condition, c.where, c.box).toStdString());
@@ -211,7 +212,8 @@ TEST_P(SqlFillingTest, FilterFragmentsTakeTheirValueWhereTheyStand)
         m_messages.clear();
         Fire(9);
         EXPECT_EQ(Edit(3)->text(), c.count);
-        EXPECT_EQ(m_messages.join("|"), "");
+        // A refused value is told, never passed over.
+        EXPECT_EQ(m_messages.join("|"), c.reason);
         EXPECT_EQ(m_form->m_actions.m_db.m_strError, c.reason);
     }
 }
@@ -234,9 +236,9 @@ TEST_P(SqlFillingTest, ValuesHoldingNulReachNoDatabase)
          "</head_para_info></insert_head>",
          ActionTexts::NulInControl.arg("1")},
         {"a global slot", "<run_sql><para_info run_sql=\"INSERT INTO w(text_0) VALUES('{{A0}}')\"/></run_sql>",
-         SqlTexts::NulInValue.arg("{{A0}}")},
+         SqlTexts::RefusedValueText({}, "{{A0}}", nul, SqlTexts::NulInValue)},
         {"a cell", CheckRow("update_sql=\"INSERT INTO w(text_0) VALUES('{{id?0}}')\""),
-         SqlTexts::NulInValue.arg("{{id?0}}")},
+         SqlTexts::RefusedValueText({}, "{{id?0}}", nul, SqlTexts::NulInValue)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,15 +251,15 @@ TEST_P(SqlFillingTest, ValuesHoldingNulReachNoDatabase)
         EXPECT_TRUE(m_messages[0].contains(c.message)) << m_messages[0].toStdString();
     }
 
-    // A filter that cannot go in finds nothing, without a word; the reason
-    // names the control.
+    // A filter that cannot go in finds nothing and is told, naming the
+    // control.
     OpenWith("<query_to_wnd target_ids='3' values=\"SELECT COUNT(*) FROM t WHERE 1=1{{p1}}\">"
              "<para_info_where><w value='1' where=\" AND name_0='{{self}}'\"/></para_info_where></query_to_wnd>");
     Edit(1)->setText(nul);
     m_messages.clear();
     Fire(9);
     EXPECT_EQ(Edit(3)->text(), "");
-    EXPECT_EQ(m_messages.join("|"), "");
+    EXPECT_EQ(m_messages.join("|"), ActionTexts::NulInControl.arg("1"));
     EXPECT_EQ(m_form->m_actions.m_db.m_strError, ActionTexts::NulInControl.arg("1"));
 
     // A detail row's cell: the row is named, and stays to be saved.

@@ -3,6 +3,7 @@
 #include "db/DbConnectText.h"
 #include "db/DbTexts.h"
 #include "db/DbValueText.h"
+#include "sql/SqlLexer.h"
 #include "text/DateText.h"
 
 #include <QDate>
@@ -30,35 +31,44 @@ bool IsWordChar(QChar c)
 }
 
 // Words, quoted texts and single punctuation characters, each with the
-// parenthesis depth it stands at.
-QList<SqlToken> Tokenize(const QString& sql)
+// parenthesis depth it stands at, read by the SQL lexer of the kind: a
+// quote in a comment opens nothing, and comments are left out. Empty when
+// the text cannot be read.
+QList<SqlToken> Tokenize(const QString& sql, SqlDialect dialect)
 {
     QList<SqlToken> tokens;
+    QList<SqlPiece> pieces;
+    QString error;
+    if (!LexSql(sql, dialect, pieces, error))
+        return tokens;
     int depth = 0;
-    qsizetype i = 0;
-    const qsizetype length = sql.size();
-    while (i < length) {
-        const QChar c = sql.at(i);
-        const qsizetype start = i;
-        if (c.isSpace()) {
-            ++i;
+    for (const SqlPiece& piece : std::as_const(pieces)) {
+        if (piece.kind == SqlPieceKind::LineComment || piece.kind == SqlPieceKind::BlockComment)
+            continue;
+        if (piece.kind != SqlPieceKind::Code) {
+            tokens.append({sql.mid(piece.begin, piece.end - piece.begin), piece.begin, depth});
             continue;
         }
-        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            i = sql.indexOf(close, i + 1);
-            i = i < 0 ? length : i + 1;
-        } else if (IsWordChar(c)) {
-            while (i < length && IsWordChar(sql.at(i)))
+        qsizetype i = piece.begin;
+        while (i < piece.end) {
+            const QChar c = sql.at(i);
+            const qsizetype start = i;
+            if (c.isSpace()) {
                 ++i;
-        } else {
-            ++i;
+                continue;
+            }
+            if (IsWordChar(c)) {
+                while (i < piece.end && IsWordChar(sql.at(i)))
+                    ++i;
+            } else {
+                ++i;
+            }
+            if (c == u')')
+                depth = std::max(0, depth - 1);
+            tokens.append({sql.mid(start, i - start), start, depth});
+            if (c == u'(')
+                ++depth;
         }
-        if (c == u')')
-            depth = std::max(0, depth - 1);
-        tokens.append({sql.mid(start, i - start), start, depth});
-        if (c == u'(')
-            ++depth;
     }
     return tokens;
 }
@@ -154,9 +164,9 @@ QString Placeholders(qsizetype count)
 }
 } // namespace
 
-bool DbBaseTableOf(const QString& sql, QString& table, QString& fromTail)
+bool DbBaseTableOf(const QString& sql, SqlDialect dialect, QString& table, QString& fromTail)
 {
-    const QList<SqlToken> tokens = Tokenize(sql);
+    const QList<SqlToken> tokens = Tokenize(sql, dialect);
     qsizetype from = 0;
     while (from < tokens.size() && !(tokens[from].depth == 0 && IsWord(tokens[from], "FROM")))
         ++from;
@@ -195,25 +205,25 @@ bool CDbRecordWriter::Fail(const QString& failure)
     return false;
 }
 
+// The author's query runs as written, never prepared: a driver's or Qt's
+// own scan for placeholders would take a "?" or a ":30" in a literal after
+// an apostrophe in a comment for one, and the query would find no row.
 bool CDbRecordWriter::Open(const QString& sql)
 {
     if (sql != m_strQuery) {
         m_strQuery.clear();
-        if (!DbBaseTableOf(sql, m_strTable, m_strFromTail))
+        if (!DbBaseTableOf(sql, SqlDialectOf(QString::number(m_nKind)), m_strTable, m_strFromTail))
             return Fail(DbText::kNotOneTable);
-        m_query = QSqlQuery(m_db);
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(sql))
-            return Fail(m_query.lastError().text());
         m_strQuery = sql;
     }
-    if (!m_query.exec())
-        return Fail(m_query.lastError().text());
-    m_record = m_query.record();
-    m_bExists = m_query.next();
-    // Its rows are let go before the record is written; the query stays
-    // prepared for the next record.
-    m_query.finish();
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return Fail(query.lastError().text());
+    m_record = query.record();
+    m_bExists = query.next();
+    // Its rows are let go before the record is written.
+    query.finish();
     return true;
 }
 

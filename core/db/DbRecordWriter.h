@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/SqlLexer.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -51,14 +53,15 @@ private:
     QSqlRecord m_record;
     QString m_strTable;
     QString m_strFromTail; // the query from its FROM to its end
-    QSqlQuery m_query;     // the author's query, prepared for the text m_strQuery
-    QString m_strQuery;
+    QString m_strQuery;    // the author's query whose table and tail were read
     QSqlQuery m_statement; // prepared for the text m_strPrepared
     QString m_strPrepared;
     bool m_bExists = false;
     QString m_strFailure;
 };
 
-// The one base table of a query and the query text from its FROM keyword on;
-// false for a join, a table list, a sub-select source or no FROM at all.
-bool DbBaseTableOf(const QString& sql, QString& table, QString& fromTail);
+// The one base table of a query and the query text from its FROM keyword on,
+// read by the SQL lexer of the dialect (comments left out); false for a
+// join, a table list, a sub-select source, no FROM at all or a text the
+// lexer cannot read.
+bool DbBaseTableOf(const QString& sql, SqlDialect dialect, QString& table, QString& fromTail);

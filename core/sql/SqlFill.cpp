@@ -1,10 +1,10 @@
 #include "sql/SqlFill.h"
 
+#include "sql/SqlFillDriver.h"
 #include "sql/SqlStatements.h"
 #include "sql/SqlText.h"
 #include "sql/SqlTexts.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -22,43 +22,139 @@ struct Waiting
 {
     WaitingKind kind = WaitingKind::Value;
     QString token;
-    QStringList values;
+    QString giver;
+    // The values as the waiting token carries them (AppendCarried), joined
+    // by "."; a view of the text, which outlives the filling, so that a list
+    // of many keys is read without a string for each.
+    QStringView carried;
+
+    // The values joined by ",": the text that goes into a literal.
+    QString Joined() const;
+    // Whether a value holds the character.
+    bool Holds(char16_t c) const;
 };
 
-// Hex digits stand in for the characters: nothing in them is a quote, a
-// comment mark or a token's brace.
-QString Hex(const QString& text)
+// A value rides in its waiting token as its own letters and digits (ASCII
+// ones, and every character beyond ASCII); any other character is written
+// "~" and four hexadecimal digits. So nothing in a waiting token is a quote,
+// a comment mark, a backslash, a dollar, a token's brace or one of the
+// token's separators ("/", ":", "."), and it passes unchanged through every
+// level of quoting, while most text keeps its length.
+constexpr char16_t HexDigits[] = u"0123456789abcdef";
+constexpr char16_t EscapeMark = u'~';
+
+bool CarriedAsItIs(char16_t u)
 {
-    QString hex;
-    hex.reserve(text.size() * 4);
-    for (QChar c : text)
-        hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-    return hex;
+    return u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
-std::optional<QString> FromHex(QStringView hex)
+void AppendCarried(QString& out, QStringView text)
 {
-    if (hex.size() % 4 != 0)
-        return std::nullopt;
-    QString text;
-    for (qsizetype i = 0; i < hex.size(); i += 4) {
-        bool ok = false;
-        const ushort code = hex.sliced(i, 4).toUShort(&ok, 16);
-        if (!ok)
-            return std::nullopt;
-        text += QChar(code);
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype escapes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        escapes += CarriedAsItIs(s[i]) ? 0 : 1;
+    const qsizetype at = out.size();
+    out.resize(at + size + escapes * 4);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = s[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            continue;
+        }
+        *d++ = EscapeMark;
+        *d++ = HexDigits[u >> 12];
+        *d++ = HexDigits[(u >> 8) & 0xf];
+        *d++ = HexDigits[(u >> 4) & 0xf];
+        *d++ = HexDigits[u & 0xf];
     }
+}
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+// The text AppendCarried wrote; nothing for one it cannot have written.
+std::optional<QString> FromCarried(QStringView carried)
+{
+    QString text(carried.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* s = carried.utf16();
+    const qsizetype size = carried.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t u = s[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            ++i;
+            continue;
+        }
+        if (u != EscapeMark || i + 4 >= size)
+            return std::nullopt;
+        int code = 0;
+        for (int k = 1; k <= 4; ++k) {
+            const int digit = HexValue(s[i + k]);
+            if (digit < 0)
+                return std::nullopt;
+            code = code * 16 + digit;
+        }
+        *d++ = char16_t(code);
+        i += 5;
+    }
+    text.truncate(d - reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 
-// The giver (what gave the value) rides along, unused until refusals name it.
+QString Waiting::Joined() const
+{
+    if (!carried.contains(EscapeMark))
+        return carried.toString().replace(u'.', u',');
+    QString joined;
+    bool first = true;
+    for (QStringView part : carried.split(u'.')) {
+        if (!first)
+            joined += u',';
+        joined += *FromCarried(part);
+        first = false;
+    }
+    return joined;
+}
+
+bool Waiting::Holds(char16_t c) const
+{
+    if (CarriedAsItIs(c))
+        return carried.contains(QChar(c));
+    const char16_t escaped[] = {EscapeMark, HexDigits[c >> 12], HexDigits[(c >> 8) & 0xf], HexDigits[(c >> 4) & 0xf],
+                                HexDigits[c & 0xf]};
+    return carried.contains(QStringView(escaped, 5));
+}
+
 QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {})
 {
-    QStringList hexValues;
+    qsizetype length = WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size();
     for (const QString& value : values)
-        hexValues.append(Hex(value));
-    return WaitingOpening + QChar(char16_t(kind)) + Hex(token) + u'/' + Hex(giver) + u':' + hexValues.join(u'.')
-        + WaitingClosing;
+        length += value.size() + 1;
+    QString waiting;
+    waiting.reserve(length + length / 4);
+    waiting += WaitingOpening;
+    waiting += QChar(char16_t(kind));
+    AppendCarried(waiting, token);
+    waiting += u'/';
+    AppendCarried(waiting, giver);
+    waiting += u':';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            waiting += u'.';
+        AppendCarried(waiting, values[i]);
+    }
+    waiting += WaitingClosing;
+    return waiting;
 }
 
 // The waiting token whose body (between the opening and the closing) is
@@ -74,17 +170,58 @@ std::optional<Waiting> ReadWaiting(QStringView body)
     if (waiting.kind != WaitingKind::Value && waiting.kind != WaitingKind::List
         && waiting.kind != WaitingKind::RowLimit)
         return std::nullopt;
-    const std::optional<QString> token = FromHex(body.sliced(1, slash - 1));
-    if (!token)
+    const std::optional<QString> token = FromCarried(body.sliced(1, slash - 1));
+    const std::optional<QString> giver = FromCarried(body.sliced(slash + 1, colon - slash - 1));
+    if (!token || !giver)
         return std::nullopt;
     waiting.token = *token;
-    for (QStringView part : body.sliced(colon + 1).split(u'.')) {
-        const std::optional<QString> value = FromHex(part);
-        if (!value)
+    waiting.giver = *giver;
+    // Only what AppendCarried writes: characters carried as they are, "~"
+    // and four digits, "." between values.
+    waiting.carried = body.sliced(colon + 1);
+    const char16_t* c = waiting.carried.utf16();
+    const qsizetype size = waiting.carried.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (CarriedAsItIs(c[i]) || c[i] == u'.')
+            continue;
+        if (c[i] != EscapeMark || i + 4 >= size || HexValue(c[i + 1]) < 0 || HexValue(c[i + 2]) < 0
+            || HexValue(c[i + 3]) < 0 || HexValue(c[i + 4]) < 0)
             return std::nullopt;
-        waiting.values.append(*value);
+        i += 4;
     }
     return waiting;
+}
+
+// A waiting token found in a text: where it stands and what it carries.
+struct WaitingAt
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    Waiting waiting;
+};
+
+// Every waiting token of the text, in order, found in one pass.
+QList<WaitingAt> FindWaitings(QStringView text)
+{
+    QList<WaitingAt> found;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(WaitingOpening, i);
+        if (open < 0)
+            break;
+        const qsizetype bodyBegin = open + WaitingOpening.size();
+        const qsizetype close = text.indexOf(WaitingClosing, bodyBegin);
+        if (close < 0)
+            break;
+        std::optional<Waiting> waiting = ReadWaiting(text.sliced(bodyBegin, close - bodyBegin));
+        if (waiting) {
+            found.append({open, close + WaitingClosing.size(), std::move(*waiting)});
+            i = close + WaitingClosing.size();
+        } else {
+            i = open + 1;
+        }
+    }
+    return found;
 }
 
 bool PutWaiting(QString& sql, const QString& token, const QString& waiting, const QStringList& values)
@@ -95,6 +232,26 @@ bool PutWaiting(QString& sql, const QString& token, const QString& waiting, cons
         return false;
     sql.replace(token, waiting);
     return true;
+}
+
+// The number a user typed (an optional sign, then digits with at most one
+// point), without the blanks around it; empty for no number.
+QStringView NumberText(QStringView value)
+{
+    const QStringView trimmed = value.trimmed();
+    qsizetype i = trimmed.startsWith(u'+') || trimmed.startsWith(u'-') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return {};
+    }
+    return digits ? trimmed : QStringView();
 }
 
 // Two characters that would read as a comment mark if a number put them
@@ -117,57 +274,487 @@ bool SignWouldJoin(QStringView text)
     return false;
 }
 
-// Where the PostgreSQL ODBC driver, which reads each statement for escape
-// clauses ("{fn ...}") and parameters ("?") before the server does, reads
-// it otherwise than the server: inside a dollar-quoted body whose tag holds
-// "_", and inside an E'...' literal's continuation, where a "\'" ends the
-// literal to the driver. From there on it may take any text for code.
-bool DriverMisreads(const SqlPiece& piece)
+bool IsPgNameChar(QChar c)
 {
-    return (piece.kind == SqlPieceKind::DollarLiteral && piece.dollarMark.contains(u'_'))
-        || (piece.kind == SqlPieceKind::EscapeLiteral && piece.continued);
+    const char16_t u = c.unicode();
+    return u >= 0x80 || u == u'_' || u == u'$' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+        || (u >= u'0' && u <= u'9');
 }
 
-// The value as the literal it stands in reads it back; false when the
-// literal cannot hold it.
-bool EscapeForLiteral(const SqlPiece& piece, const QString& value, const QString& token, QString& escaped,
-                      QString& error)
+// A value that means the same wherever SQL text may stand, read once or
+// again: letters, digits and characters of other scripts, with single
+// ".", "_", "-" or "@" between them.
+bool IsInert(QStringView value)
 {
-    escaped = value;
-    switch (piece.kind) {
-    case SqlPieceKind::EscapeLiteral:
-        escaped.replace(u'\\', QStringLiteral("\\\\"));
-        EscapeSqlText(escaped);
-        return true;
-    case SqlPieceKind::UnicodeLiteral:
-        if (piece.unicodeEscape.isNull()) {
-            error = SqlTexts::UnicodeEscapeUnknown.arg(token);
-            return false;
+    bool afterSign = true; // at the start as after a sign: no sign first
+    for (const QChar c : value) {
+        if (c.isLetterOrNumber() && c.unicode() != 0xff04) {
+            afterSign = false;
+            continue;
         }
-        escaped.replace(piece.unicodeEscape, QString(2, piece.unicodeEscape));
-        EscapeSqlText(escaped);
-        return true;
-    case SqlPieceKind::DollarLiteral:
-        if (!value.contains(piece.dollarMark))
-            return true;
-        error = SqlTexts::DollarMarkInValue.arg(value, piece.dollarMark, token);
-        return false;
-    default:
-        EscapeSqlText(escaped);
-        return true;
+        if (afterSign || !(c == u'.' || c == u'_' || c == u'-' || c == u'@'))
+            return false;
+        afterSign = true;
     }
+    return !afterSign;
+}
+
+bool IsLiteralKind(SqlPieceKind kind)
+{
+    return kind == SqlPieceKind::Literal || kind == SqlPieceKind::EscapeLiteral
+        || kind == SqlPieceKind::UnicodeLiteral || kind == SqlPieceKind::DollarLiteral;
+}
+
+// How the database reads a literal of the template.
+enum class LiteralRole : char {
+    Plain,  // a value of the statement
+    Body,   // SQL text read again, in the language the filling reads
+    Unsure, // text read again in a way the filling does not follow
+};
+
+// The roles of a level's literals, read from its words: the body of DO and
+// of CREATE FUNCTION/PROCEDURE ... AS (PostgreSQL), the text after EXECUTE
+// (PL/pgSQL), the text of EXEC(...) and the statement of sp_executesql (SQL
+// Server). Indexes as in the pieces.
+class CRoleReader
+{
+public:
+    CRoleReader(QStringView text, SqlDialect dialect, const QList<SqlPiece>& pieces, qsizetype first, qsizetype last)
+        : m_text(text)
+        , m_dialect(dialect)
+        , m_pieces(pieces)
+        , m_first(first)
+    {
+        m_roles.fill(LiteralRole::Plain, last - first);
+        if (dialect != SqlDialect::Access)
+            Tokenize(last);
+    }
+
+    QList<LiteralRole> Read()
+    {
+        if (m_dialect == SqlDialect::Access)
+            return m_roles;
+        for (qsizetype t = 0; t < m_tokens.size(); ++t) {
+            const Token& token = m_tokens[t];
+            if (token.type != TokenType::Word)
+                continue;
+            if (m_dialect == SqlDialect::PostgreSql) {
+                if (Is(token, u"DO"))
+                    ReadDo(t);
+                else if (Is(token, u"AS"))
+                    ReadFunctionBody(t);
+                else if (Is(token, u"EXECUTE"))
+                    ReadExecute(t, {u"USING", u"INTO", u"LOOP"});
+            } else {
+                if ((Is(token, u"EXEC") || Is(token, u"EXECUTE")) && IsSign(t + 1, u'('))
+                    ReadExecParens(t + 1);
+                else if (EndsWithWord(token, u"sp_executesql"))
+                    ReadExecuteSql(t + 1);
+            }
+        }
+        return m_roles;
+    }
+
+private:
+    enum class TokenType : char { Word, Sign, Literal };
+    struct Token
+    {
+        TokenType type;
+        qsizetype begin;
+        qsizetype end;
+        int depth;             // parentheses around it
+        qsizetype piece = -1;  // the literal's first piece
+        qsizetype lastPiece = -1; // the literal's last piece (its continuations)
+    };
+
+    void Tokenize(qsizetype last)
+    {
+        if (last > m_first)
+            m_tokens.reserve((m_pieces[last - 1].end - m_pieces[m_first].begin) / 4);
+        int depth = 0;
+        for (qsizetype p = m_first; p < last; ++p) {
+            const SqlPiece& piece = m_pieces[p];
+            if (IsLiteralKind(piece.kind)) {
+                if (piece.continued && !m_tokens.isEmpty() && m_tokens.back().type == TokenType::Literal) {
+                    m_tokens.back().lastPiece = p;
+                    m_tokens.back().end = piece.end;
+                    continue;
+                }
+                // The mark before the quote (E, N, B, X, U&) is part of the
+                // literal.
+                qsizetype begin = piece.begin;
+                if (!m_tokens.isEmpty() && m_tokens.back().end == begin && m_tokens.back().type == TokenType::Sign
+                    && m_text[m_tokens.back().begin] == u'&' && m_tokens.size() >= 2
+                    && m_tokens[m_tokens.size() - 2].end == begin - 1 && Is(m_tokens[m_tokens.size() - 2], u"U")) {
+                    m_tokens.removeLast();
+                    begin = m_tokens.back().begin;
+                    m_tokens.removeLast();
+                } else if (!m_tokens.isEmpty() && m_tokens.back().end == begin
+                           && m_tokens.back().type == TokenType::Word && m_tokens.back().end - m_tokens.back().begin == 1) {
+                    begin = m_tokens.back().begin;
+                    m_tokens.removeLast();
+                }
+                m_tokens.append({TokenType::Literal, begin, piece.end, depth, p, p});
+                continue;
+            }
+            if (piece.kind == SqlPieceKind::QuotedName) {
+                m_tokens.append({TokenType::Word, piece.begin + 1, piece.end - 1, depth});
+                continue;
+            }
+            if (piece.kind != SqlPieceKind::Code)
+                continue;
+            qsizetype i = piece.begin;
+            while (i < piece.end) {
+                const QChar c = m_text[i];
+                if (c.isSpace()) {
+                    ++i;
+                    continue;
+                }
+                // A value waiting to go in stands for a number here, its
+                // text no word.
+                if (c == u'{' && m_text.sliced(i).startsWith(WaitingOpening)) {
+                    const qsizetype close = m_text.indexOf(WaitingClosing, i);
+                    const qsizetype end = close < 0 || close >= piece.end ? piece.end : close + WaitingClosing.size();
+                    m_tokens.append({TokenType::Sign, i, end, depth});
+                    i = end;
+                    continue;
+                }
+                if (IsWordChar(c)) {
+                    qsizetype end = i + 1;
+                    while (end < piece.end && IsWordChar(m_text[end]))
+                        ++end;
+                    m_tokens.append({TokenType::Word, i, end, depth});
+                    i = end;
+                    continue;
+                }
+                if (c == u')')
+                    depth = std::max(0, depth - 1);
+                m_tokens.append({TokenType::Sign, i, i + 1, depth});
+                if (c == u'(')
+                    ++depth;
+                ++i;
+            }
+        }
+    }
+
+    bool IsWordChar(QChar c) const
+    {
+        if (m_dialect == SqlDialect::PostgreSql)
+            return IsPgNameChar(c);
+        return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$' || c == u'.';
+    }
+
+    QStringView Text(const Token& token) const { return m_text.sliced(token.begin, token.end - token.begin); }
+
+    bool Is(const Token& token, QStringView word) const
+    {
+        return token.type == TokenType::Word && token.end - token.begin == word.size()
+            && Text(token).compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    bool Is(qsizetype t, QStringView word) const { return t < m_tokens.size() && Is(m_tokens[t], word); }
+
+    bool EndsWithWord(const Token& token, QStringView word) const
+    {
+        if (token.type != TokenType::Word)
+            return false;
+        QStringView text = Text(token);
+        const qsizetype dot = text.lastIndexOf(u'.');
+        return text.sliced(dot + 1).compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    bool IsSign(qsizetype t, QChar sign) const
+    {
+        return t < m_tokens.size() && m_tokens[t].type == TokenType::Sign && m_text[m_tokens[t].begin] == sign;
+    }
+
+    bool IsLiteral(qsizetype t) const { return t < m_tokens.size() && m_tokens[t].type == TokenType::Literal; }
+
+    // SQL Server's N'...': the N is a word right before the quote.
+    bool IsNationalMark(qsizetype t) const
+    {
+        return m_dialect == SqlDialect::SqlServer && Is(t, u"N") && IsLiteral(t + 1)
+            && m_tokens[t + 1].begin == m_tokens[t].end;
+    }
+
+    void Mark(const Token& literal, LiteralRole role)
+    {
+        for (qsizetype p = literal.piece; p <= literal.lastPiece; ++p) {
+            if (IsLiteralKind(m_pieces[p].kind))
+                m_roles[p - m_first] = role;
+        }
+    }
+
+    // A body read again: in the filling's reading only when it is one
+    // literal without continuations and its language is SQL or PL/pgSQL.
+    void MarkBody(const Token& literal, bool followed)
+    {
+        Mark(literal, followed && literal.piece == literal.lastPiece ? LiteralRole::Body : LiteralRole::Unsure);
+    }
+
+    // The language named by "LANGUAGE name" in tokens [from, to); empty
+    // when none.
+    QString LanguageIn(qsizetype from, qsizetype to) const
+    {
+        for (qsizetype t = from; t + 1 < to; ++t) {
+            if (!Is(t, u"LANGUAGE"))
+                continue;
+            const Token& name = m_tokens[t + 1];
+            if (name.type == TokenType::Word)
+                return Text(name).toString().toLower();
+            if (name.type == TokenType::Literal) {
+                const SqlPiece& piece = m_pieces[name.piece];
+                if (piece.kind == SqlPieceKind::Literal && name.piece == name.lastPiece)
+                    return m_text.sliced(piece.begin + 1, piece.end - piece.begin - 2).toString().toLower();
+                return QStringLiteral("?");
+            }
+        }
+        return {};
+    }
+
+    static bool Followed(const QString& language)
+    {
+        return language == u"sql" || language == u"plpgsql";
+    }
+
+    // The end of the statement (the ";" at the depth of t, or the end).
+    qsizetype SegmentEnd(qsizetype t) const
+    {
+        const int depth = m_tokens[t].depth;
+        for (qsizetype u = t; u < m_tokens.size(); ++u) {
+            if (m_tokens[u].depth < depth || (m_tokens[u].depth == depth && IsSign(u, u';')))
+                return u;
+        }
+        return m_tokens.size();
+    }
+
+    qsizetype SegmentBegin(qsizetype t) const
+    {
+        const int depth = m_tokens[t].depth;
+        for (qsizetype u = t; u > 0; --u) {
+            if (m_tokens[u - 1].depth < depth || (m_tokens[u - 1].depth == depth && IsSign(u - 1, u';')))
+                return u;
+        }
+        return 0;
+    }
+
+    // DO [LANGUAGE name] body [LANGUAGE name]: PL/pgSQL unless named.
+    void ReadDo(qsizetype t)
+    {
+        qsizetype body = t + 1;
+        if (Is(body, u"LANGUAGE"))
+            body += 2;
+        if (!IsLiteral(body))
+            return;
+        QString language = LanguageIn(t + 1, SegmentEnd(t));
+        if (language.isEmpty())
+            language = QStringLiteral("plpgsql");
+        MarkBody(m_tokens[body], Followed(language));
+    }
+
+    // CREATE [OR REPLACE] FUNCTION|PROCEDURE ... AS body [, link symbol].
+    void ReadFunctionBody(qsizetype t)
+    {
+        if (!IsLiteral(t + 1))
+            return;
+        const qsizetype begin = SegmentBegin(t);
+        const qsizetype end = SegmentEnd(t);
+        if (!Is(begin, u"CREATE"))
+            return;
+        bool function = false;
+        for (qsizetype u = begin + 1; u < t && !function; ++u)
+            function = Is(u, u"FUNCTION") || Is(u, u"PROCEDURE");
+        if (!function)
+            return;
+        const QString language = LanguageIn(begin, end);
+        MarkBody(m_tokens[t + 1], language.isEmpty() || Followed(language));
+        // A second text after a comma (the link symbol of a C function) is
+        // read by no SQL reader either.
+        if (IsSign(t + 2, u',') && IsLiteral(t + 3))
+            Mark(m_tokens[t + 3], LiteralRole::Unsure);
+    }
+
+    // EXECUTE text [USING ...|INTO ...|LOOP]: one literal is read as SQL; an
+    // expression (pieces joined, format(...)) is read in a way not followed.
+    void ReadExecute(qsizetype t, std::initializer_list<QStringView> ends)
+    {
+        const int depth = m_tokens[t].depth;
+        const auto ending = [&](qsizetype u) {
+            if (u >= m_tokens.size() || m_tokens[u].depth < depth)
+                return true;
+            if (m_tokens[u].depth > depth)
+                return false;
+            if (IsSign(u, u';') || IsSign(u, u')'))
+                return true;
+            return std::any_of(ends.begin(), ends.end(), [&](QStringView word) { return Is(u, word); });
+        };
+        if (IsLiteral(t + 1) && ending(t + 2)) {
+            MarkBody(m_tokens[t + 1], true);
+            return;
+        }
+        for (qsizetype u = t + 1; !ending(u); ++u) {
+            if (IsLiteral(u))
+                Mark(m_tokens[u], LiteralRole::Unsure);
+        }
+    }
+
+    // EXEC(...) on SQL Server: one literal (N'...' too) is read as T-SQL;
+    // pieces joined by "+" are read in a way not followed.
+    void ReadExecParens(qsizetype open)
+    {
+        const int depth = m_tokens[open].depth;
+        qsizetype close = open + 1;
+        while (close < m_tokens.size() && !(m_tokens[close].depth == depth && IsSign(close, u')')))
+            ++close;
+        qsizetype first = open + 1;
+        if (IsNationalMark(first))
+            ++first;
+        if (first + 1 == close && IsLiteral(first)) {
+            MarkBody(m_tokens[first], true);
+            return;
+        }
+        for (qsizetype u = open + 1; u < close; ++u) {
+            if (IsLiteral(u))
+                Mark(m_tokens[u], LiteralRole::Unsure);
+        }
+    }
+
+    // sp_executesql [@stmt =] statement, [@params =] definitions, values...:
+    // the statement is read as T-SQL, the definitions as declarations (not
+    // followed), the values are values.
+    void ReadExecuteSql(qsizetype t)
+    {
+        int argument = 0;
+        const int depth = t < m_tokens.size() ? m_tokens[t].depth : 0;
+        qsizetype u = t;
+        while (u < m_tokens.size() && m_tokens[u].depth >= depth && !IsSign(u, u';')) {
+            // One argument: to the next comma at this depth.
+            qsizetype end = u;
+            while (end < m_tokens.size() && m_tokens[end].depth >= depth && !IsSign(end, u';')
+                   && !(m_tokens[end].depth == depth && IsSign(end, u',')))
+                ++end;
+            qsizetype first = u;
+            int role = argument;
+            if (first + 1 < end && m_tokens[first].type == TokenType::Word && Text(m_tokens[first]).startsWith(u'@')
+                && IsSign(first + 1, u'=')) {
+                role = Is(first, u"@stmt") ? 0 : Is(first, u"@params") ? 1 : 2;
+                first += 2;
+            }
+            if (IsNationalMark(first))
+                ++first;
+            if (role == 0 && first + 1 == end && IsLiteral(first)) {
+                MarkBody(m_tokens[first], true);
+            } else if (role <= 1) {
+                for (qsizetype v = u; v < end; ++v) {
+                    if (IsLiteral(v))
+                        Mark(m_tokens[v], LiteralRole::Unsure);
+                }
+            }
+            ++argument;
+            u = end < m_tokens.size() && IsSign(end, u',') ? end + 1 : end;
+            if (u == end)
+                break;
+        }
+    }
+
+    QStringView m_text;
+    SqlDialect m_dialect;
+    const QList<SqlPiece>& m_pieces;
+    qsizetype m_first;
+    QList<Token> m_tokens;
+    QList<LiteralRole> m_roles;
+};
+
+// The text a body literal stands for, read as the database reads it
+// (standard_conforming_strings on); nothing where that reading is not
+// followed (escapes by number in E'...', U&'...').
+std::optional<QString> DecodeBody(QStringView piece, const SqlPiece& kind)
+{
+    switch (kind.kind) {
+    case SqlPieceKind::DollarLiteral:
+        return piece.sliced(kind.dollarMark.size(), piece.size() - 2 * kind.dollarMark.size()).toString();
+    case SqlPieceKind::Literal:
+        return piece.sliced(1, piece.size() - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'"));
+    case SqlPieceKind::EscapeLiteral: {
+        const QStringView body = piece.sliced(1, piece.size() - 2);
+        QString text;
+        text.reserve(body.size());
+        for (qsizetype i = 0; i < body.size(); ++i) {
+            const QChar c = body[i];
+            if (c == u'\'') {
+                text += c; // the second of a doubled apostrophe
+                ++i;
+                continue;
+            }
+            if (c != u'\\') {
+                text += c;
+                continue;
+            }
+            const QChar next = ++i < body.size() ? body[i] : QChar();
+            switch (next.unicode()) {
+            case u'b': text += u'\b'; break;
+            case u'f': text += u'\f'; break;
+            case u'n': text += u'\n'; break;
+            case u'r': text += u'\r'; break;
+            case u't': text += u'\t'; break;
+            default:
+                // Escapes by number are bytes of the text's encoding.
+                if ((next >= u'0' && next <= u'7') || next == u'x' || next == u'u' || next == u'U')
+                    return std::nullopt;
+                text += next;
+            }
+        }
+        return text;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// A chain of literals written in E'...' so that it reads the same whatever
+// standard_conforming_strings says: a backslash doubled, an apostrophe by
+// its number (no "''" and no "\'", which the ODBC driver may read otherwise
+// than the server).
+void AppendEscapeForm(QString& out, QStringView text)
+{
+    out.reserve(out.size() + text.size() + text.size() / 8);
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < text.size(); ++j) {
+        const QChar c = text[j];
+        if (c != u'\\' && c != u'\'')
+            continue;
+        out += text.sliced(i, j - i);
+        out += c == u'\\' ? QStringView(u"\\\\") : QStringView(u"\\047");
+        i = j + 1;
+    }
+    out += text.sliced(i);
+}
+
+void AppendDoubled(QString& out, QStringView text)
+{
+    out.reserve(out.size() + text.size() + text.size() / 8);
+    qsizetype i = 0;
+    for (qsizetype j = text.indexOf(u'\''); j >= 0; j = text.indexOf(u'\'', j + 1)) {
+        out += text.sliced(i, j + 1 - i);
+        out += u'\'';
+        i = j + 1;
+    }
+    out += text.sliced(i);
 }
 
 // Reads the statement and puts the waiting values in. The text is cut into
 // its statements first, and each is filled on its own: no value can make or
 // move a statement's end, and the cut that runs the statements later
-// (CutSqlStatements) finds the same ends in the filled text.
+// (CutSqlStatements) finds the same ends in the filled text. A literal that
+// the database reads again as SQL is filled as SQL of its own, at every
+// depth, and written back escaped for the literal that holds it.
 class CSqlFiller
 {
 public:
     CSqlFiller(const QString& sql, SqlDialect dialect)
         : m_sql(sql)
         , m_dialect(dialect)
+        , m_postgres(dialect == SqlDialect::PostgreSql)
     {
     }
 
@@ -176,16 +763,18 @@ public:
         QList<SqlPiece> pieces;
         if (!LexSql(m_sql, m_dialect, pieces, error))
             return false;
-        m_readingMayChange = m_dialect == SqlDialect::PostgreSql && SqlMayChangeLiteralReading(m_sql);
+        const QList<WaitingAt> waitings = FindWaitings(m_sql);
+        m_readingMayChange = m_postgres && SqlMayChangeLiteralReading(TemplateText(waitings));
         QString out;
-        out.reserve(m_sql.size());
-        qsizetype first = 0; // the first piece not wholly before the statement
+        qsizetype first = 0;   // the first piece not wholly before the statement
+        qsizetype waiting = 0; // the first waiting token not before it
         const QList<SqlStatement> statements = CutLexedSql(m_sql, m_dialect, pieces);
+        QList<SqlPiece> own;
         for (qsizetype s = 0; s < statements.size(); ++s) {
             const SqlStatement& statement = statements[s];
             while (first < pieces.size() && pieces[first].end <= statement.begin)
                 ++first;
-            QList<SqlPiece> own;
+            own.clear();
             for (qsizetype p = first; p < pieces.size() && pieces[p].begin < statement.end; ++p) {
                 SqlPiece piece = pieces[p];
                 piece.begin = std::max(piece.begin, statement.begin);
@@ -193,12 +782,34 @@ public:
                 if (piece.end > piece.begin)
                     own.append(piece);
             }
-            QString text;
-            if (!FillStatement(own, text, error, rowLimit == nullptr))
-                return false;
+            while (waiting < waitings.size() && waitings[waiting].begin < statement.begin)
+                ++waiting;
+            qsizetype waitingEnd = waiting;
+            while (waitingEnd < waitings.size() && waitings[waitingEnd].begin < statement.end)
+                ++waitingEnd;
             if (s > 0)
                 out += u';';
-            out += text;
+            if (waitingEnd == waiting) {
+                // Nothing to put in: the statement as it stands.
+                out += QStringView(m_sql).sliced(statement.begin, statement.end - statement.begin);
+                continue;
+            }
+            m_rowLimit.reset();
+            QString text;
+            QList<SqlPiece> placed;
+            if (!FillLevel(m_sql, own, waitings.mid(waiting, waitingEnd - waiting), 0, text, error, placed))
+                return false;
+            if (!DriverReadsAsServer(text, placed, waitings[waiting].waiting, error))
+                return false;
+            if (m_rowLimit && !rowLimit)
+                text.insert(StatementEnd(text), SqlTexts::LimitRows.arg(*m_rowLimit));
+            else if (m_rowLimit)
+                m_handedLimit = std::min(*m_rowLimit, m_handedLimit.value_or(*m_rowLimit));
+            if (out.isEmpty() && s == 0)
+                out = std::move(text);
+            else
+                out += text;
+            waiting = waitingEnd;
         }
         if (rowLimit)
             *rowLimit = m_handedLimit.value_or(0);
@@ -207,137 +818,560 @@ public:
     }
 
 private:
-    // One statement's pieces into m_out; its row limit at its own end, or,
-    // when not put in there, kept for the caller.
-    bool FillStatement(const QList<SqlPiece>& pieces, QString& filled, QString& error, bool putLimit)
+    // The template's own text: the waiting tokens, whose values name no
+    // setting of the template, left out.
+    QString TemplateText(const QList<WaitingAt>& waitings) const
     {
-        m_out.clear();
-        m_rowLimit.reset();
-        // Where each piece of the template stands in the filled statement.
-        QList<SqlPiece> placed;
-        for (const SqlPiece& piece : pieces) {
-            const qsizetype begin = m_out.size();
-            if (!FillPiece(piece, error))
-                return false;
-            if (m_out.size() > begin) {
-                SqlPiece put = piece;
-                put.begin = begin;
-                put.end = m_out.size();
-                placed.append(put);
-            }
+        if (waitings.isEmpty())
+            return m_sql;
+        QString text;
+        text.reserve(m_sql.size());
+        qsizetype i = 0;
+        for (const WaitingAt& at : waitings) {
+            text += QStringView(m_sql).sliced(i, at.begin - i);
+            text += u' ';
+            i = at.end;
         }
-        // The net under the judgements: read again, the filled statement
-        // must have exactly those pieces, so no value (nor a value's absence)
+        text += QStringView(m_sql).sliced(i);
+        return text;
+    }
+
+    // What a level's filling came to.
+    enum class Outcome { Filled, Refused, Unsure };
+
+    // The text of one level (the template's statement, or a body read
+    // again) with its pieces and waiting tokens, filled into out.
+    // The pieces of the filled text are handed back in placed.
+    bool FillLevel(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
+                   QString& out, QString& error, QList<SqlPiece>& placed)
+    {
+        return FillPieces(text, pieces, waitings, depth, out, error, &placed) == Outcome::Filled;
+    }
+
+    Outcome FillPieces(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
+                       QString& out, QString& error, QList<SqlPiece>* placed = nullptr)
+    {
+        Level level{text, pieces, waitings, depth, out, error, {}, {}, nullptr};
+        level.roles = CRoleReader(text, m_dialect, pieces, 0, pieces.size()).Read();
+        out.reserve(out.size() + text.size());
+        qsizetype p = 0;
+        while (p < pieces.size()) {
+            const SqlPiece& piece = pieces[p];
+            if (IsLiteralKind(piece.kind) && !piece.continued) {
+                const Outcome outcome = PutChain(level, p);
+                if (outcome != Outcome::Filled)
+                    return outcome;
+                continue;
+            }
+            if (!PutOther(level, piece))
+                return Outcome::Refused;
+            ++p;
+        }
+        // The net under the judgements: read again, the filled text must
+        // have exactly those pieces, so no value (nor a value's absence)
         // has joined, ended or opened a literal, name or comment.
         QList<SqlPiece> after;
         QString unused;
-        if (!LexSql(m_out, m_dialect, after, unused) || after != placed) {
-            error = SqlTexts::StructureChanged;
-            return false;
+        if (!LexSql(out, m_dialect, after, unused) || after != level.placed)
+            return Refuse(level, SqlTexts::StructureChanged);
+        if (placed)
+            *placed = std::move(after);
+        return Outcome::Filled;
+    }
+
+    struct Level
+    {
+        QStringView text;
+        const QList<SqlPiece>& pieces;
+        const QList<WaitingAt>& waitings;
+        int depth;
+        QString& out;
+        QString& error;
+        QList<LiteralRole> roles;
+        QList<SqlPiece> placed; // each piece where it stands in out
+        const Waiting* last = nullptr; // the value put last, named when the net fails
+    };
+
+    Outcome Refuse(Level& level, const QString& reason, const Waiting* waiting = nullptr)
+    {
+        if (!waiting)
+            waiting = level.last;
+        level.error = waiting ? SqlTexts::RefusedValueText(waiting->giver, waiting->token,
+                                                             waiting->Joined(), reason)
+                              : reason;
+        return Outcome::Refused;
+    }
+
+    void Place(Level& level, SqlPiece piece, qsizetype begin)
+    {
+        piece.begin = begin;
+        piece.end = level.out.size();
+        if (piece.end == piece.begin)
+            return;
+        if (piece.kind == SqlPieceKind::Code && !level.placed.isEmpty()
+            && level.placed.back().kind == SqlPieceKind::Code && level.placed.back().end == begin) {
+            level.placed.back().end = piece.end;
+            return;
         }
-        if (m_rowLimit && putLimit)
-            m_out.insert(StatementEnd(after), SqlTexts::LimitRows.arg(*m_rowLimit));
-        else if (m_rowLimit)
-            m_handedLimit = std::min(*m_rowLimit, m_handedLimit.value_or(*m_rowLimit));
-        filled = m_out;
+        level.placed.append(piece);
+    }
+
+    // The waiting tokens inside [begin, end) of the level's text.
+    static std::pair<qsizetype, qsizetype> WaitingsIn(const Level& level, qsizetype begin, qsizetype end)
+    {
+        const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
+        const auto first = std::lower_bound(level.waitings.cbegin(), level.waitings.cend(), begin, before);
+        const auto last = std::lower_bound(first, level.waitings.cend(), end, before);
+        return {first - level.waitings.cbegin(), last - level.waitings.cbegin()};
+    }
+
+    // The text of a value where it goes into a literal: a row limit is its
+    // "TOP n" there, or nothing without a limit.
+    static QString ValueText(const Waiting& waiting)
+    {
+        if (waiting.kind != WaitingKind::RowLimit)
+            return waiting.Joined();
+        const int rows = waiting.Joined().toInt();
+        return rows > 0 ? SqlTexts::TopRows.arg(rows) : QString();
+    }
+
+    // Checks that every value may go in at all; the reason otherwise.
+    std::optional<QString> CommonRefusal(const Waiting& waiting) const
+    {
+        if (waiting.kind == WaitingKind::RowLimit)
+            return std::nullopt;
+        // Literals after such a statement would be read otherwise than the
+        // filling reads them.
+        if (m_readingMayChange)
+            return SqlTexts::LiteralReadingChanges;
+        // The drivers end the statement's text at the first U+0000: the rest
+        // of the value, and of the statement, would be lost.
+        if (waiting.Holds(0))
+            return SqlTexts::NulInValue;
+        return std::nullopt;
+    }
+
+    // Code, a comment or a quoted name: numbers go into code, nothing
+    // into the others.
+    bool PutOther(Level& level, const SqlPiece& piece)
+    {
+        const qsizetype begin = level.out.size();
+        const auto [first, last] = WaitingsIn(level, piece.begin, piece.end);
+        qsizetype i = piece.begin;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            const Waiting& waiting = at.waiting;
+            if (const std::optional<QString> refusal = CommonRefusal(waiting)) {
+                Refuse(level, *refusal, &waiting);
+                return false;
+            }
+            if (piece.kind == SqlPieceKind::LineComment || piece.kind == SqlPieceKind::BlockComment) {
+                Refuse(level, SqlTexts::TokenInComment, &waiting);
+                return false;
+            }
+            if (piece.kind == SqlPieceKind::QuotedName) {
+                Refuse(level, SqlTexts::TokenInName, &waiting);
+                return false;
+            }
+            level.out += level.text.sliced(i, at.begin - i);
+            i = at.end;
+            level.last = &waiting;
+            QString put;
+            if (waiting.kind == WaitingKind::RowLimit) {
+                const int rows = waiting.Joined().toInt();
+                if (rows > 0 && level.depth > 0) {
+                    Refuse(level, SqlTexts::RowLimitReadAgain, &waiting);
+                    return false;
+                }
+                if (rows > 0 && m_dialect != SqlDialect::SqlServer)
+                    m_rowLimit = std::min(rows, m_rowLimit.value_or(rows));
+                else if (rows > 0)
+                    put = SqlTexts::TopRows.arg(rows);
+            } else {
+                put.reserve(waiting.carried.size());
+                bool first = true;
+                for (QStringView part : waiting.carried.split(u'.')) {
+                    // A number has no character carried escaped but a blank.
+                    const QString value = part.contains(EscapeMark) ? *FromCarried(part) : QString();
+                    const QStringView number = NumberText(part.contains(EscapeMark) ? QStringView(value) : part);
+                    if (number.isEmpty() && !part.isEmpty()) {
+                        Refuse(level, SqlTexts::NotANumber, &waiting);
+                        return false;
+                    }
+                    if (!first)
+                        put += u',';
+                    put += number;
+                    first = false;
+                }
+                // An empty value would leave the statement without its
+                // number (a list may be empty: IN () on SQLite).
+                if (waiting.kind == WaitingKind::Value && put.isEmpty()) {
+                    Refuse(level, SqlTexts::EmptyNumber, &waiting);
+                    return false;
+                }
+            }
+            AppendCode(level, put, i < level.text.size() ? level.text[i] : QChar());
+        }
+        level.out += level.text.sliced(i, piece.end - i);
+        Place(level, piece, begin);
         return true;
     }
 
-    bool FillPiece(const SqlPiece& piece, QString& error)
+    // Outside literals a blank keeps the value from making a comment mark
+    // or a longer operator with its neighbours.
+    static void AppendCode(Level& level, QString put, QChar after)
     {
-        m_driverMisreads = m_driverMisreads || (m_dialect == SqlDialect::PostgreSql && DriverMisreads(piece));
-        qsizetype i = piece.begin;
-        while (i < piece.end) {
-            const qsizetype open = m_sql.indexOf(WaitingOpening, i);
-            const qsizetype close = open < 0 ? -1 : m_sql.indexOf(WaitingClosing, open + WaitingOpening.size());
-            const std::optional<Waiting> waiting =
-                close < 0 || close >= piece.end
-                    ? std::nullopt
-                    : ReadWaiting(QStringView(m_sql).sliced(open + WaitingOpening.size(),
-                                                            close - open - WaitingOpening.size()));
-            if (!waiting) {
-                const qsizetype stop = open < 0 || open >= piece.end ? piece.end : open + 1;
-                m_out += QStringView(m_sql).sliced(i, stop - i);
-                i = stop;
+        QString& out = level.out;
+        const QChar before = out.isEmpty() ? QChar() : out.back();
+        if (put.isEmpty()) {
+            if (WouldJoin(before, after))
+                put = QStringLiteral(" ");
+        } else {
+            const bool sign = put.front() == u'-' || put.front() == u'+';
+            if (WouldJoin(before, put.front()) || (sign && SignWouldJoin(out)))
+                put.prepend(u' ');
+            if (WouldJoin(put.back(), after))
+                put.append(u' ');
+        }
+        out += put;
+    }
+
+    // A literal and its continuations (PostgreSQL: literals apart by
+    // blanks and "--" comments with a line break), with the pieces between
+    // them. Written as the template wrote them, or, on PostgreSQL, where a
+    // backslash stands in a '...' chain, as E'...' (AppendEscapeForm): then
+    // it reads the same whatever standard_conforming_strings says, in this
+    // statement and in any later one that a function or trigger of the
+    // script may have set otherwise.
+    Outcome PutChain(Level& level, qsizetype& p)
+    {
+        const qsizetype head = p;
+        qsizetype end = head + 1; // one past the chain's last piece
+        for (qsizetype q = head + 1; q < level.pieces.size(); ++q) {
+            const SqlPiece& piece = level.pieces[q];
+            if (IsLiteralKind(piece.kind) && piece.continued) {
+                end = q + 1;
                 continue;
             }
-            m_out += QStringView(m_sql).sliced(i, open - i);
-            i = close + WaitingClosing.size();
-            QString put;
-            if (!Judge(piece, *waiting, put, error))
-                return false;
-            if (EndsInEscape(piece)) {
+            if (piece.kind != SqlPieceKind::Code && piece.kind != SqlPieceKind::LineComment)
+                break;
+        }
+        // The contents of the chain's literals, values in: a plain '...' is
+        // rewritten whole; the other kinds keep their text and get the
+        // value escaped for them.
+        struct Content
+        {
+            QString text;
+            bool whole = false; // text is the literal's content, to be written anew
+            bool direct = false; // a plain '...': its text and values are written as they go
+        };
+        QList<Content> contents(end - head);
+        bool backslash = false;
+        for (qsizetype q = head; q < end; ++q) {
+            const SqlPiece& piece = level.pieces[q];
+            if (!IsLiteralKind(piece.kind))
+                continue;
+            Content& content = contents[q - head];
+            if (piece.kind == SqlPieceKind::Literal && level.roles[q] == LiteralRole::Plain) {
+                const std::optional<bool> slash = PlainLiteralChecked(level, q);
+                if (!slash)
+                    return Outcome::Refused;
+                content.direct = true;
+                backslash = backslash || *slash;
+                continue;
+            }
+            const Outcome outcome = LiteralContent(level, q, content.text, content.whole);
+            if (outcome != Outcome::Filled)
+                return outcome;
+            backslash = backslash || (piece.kind == SqlPieceKind::Literal && content.text.contains(u'\\'));
+        }
+        const SqlPiece& first = level.pieces[head];
+        const bool escapeForm = m_postgres && first.kind == SqlPieceKind::Literal && backslash && !BitString(level, first);
+        if (escapeForm) {
+            // The E before the chain, apart from a name before it (a type:
+            // date E'...'); N'...' is the type NCHAR and a literal.
+            const qsizetype begin = level.out.size();
+            if (begin > 0 && IsPgNameChar(level.out.back())) {
+                qsizetype nameBegin = begin;
+                while (nameBegin > 0 && IsPgNameChar(level.out[nameBegin - 1]))
+                    --nameBegin;
+                if (begin - nameBegin == 1 && level.out.back().toUpper() == u'N') {
+                    level.out.chop(1);
+                    level.out += QStringLiteral("NCHAR");
+                }
+                level.out += u' ';
+            }
+            level.out += u'E';
+            Place(level, SqlPiece{SqlPieceKind::Code, 0, 0, {}, {}, false}, begin);
+        }
+        for (qsizetype q = head; q < end; ++q) {
+            SqlPiece piece = level.pieces[q];
+            if (!IsLiteralKind(piece.kind)) {
+                if (!PutOther(level, piece))
+                    return Outcome::Refused;
+                continue;
+            }
+            const Content& content = contents[q - head];
+            const qsizetype begin = level.out.size();
+            if (content.direct) {
+                WritePlainLiteral(level, q, escapeForm);
+                if (escapeForm)
+                    piece.kind = SqlPieceKind::EscapeLiteral;
+            } else if (escapeForm) {
+                // A plain '...' whose content is written anew.
+                level.out += u'\'';
+                AppendEscapeForm(level.out, content.text);
+                level.out += u'\'';
+                piece.kind = SqlPieceKind::EscapeLiteral;
+            } else if (content.whole) {
+                WriteLiteral(level, piece, content.text);
+            } else {
+                level.out += content.text;
+            }
+            // An E'...' of the template is written with a capital E, which
+            // the ODBC driver reads as the server does.
+            if (piece.kind == SqlPieceKind::EscapeLiteral && !piece.continued && begin > 0
+                && level.out[begin - 1] == u'e')
+                level.out[begin - 1] = u'E';
+            Place(level, piece, begin);
+        }
+        p = end;
+        return Outcome::Filled;
+    }
+
+    // The values of a plain '...' checked; whether the literal, values in,
+    // holds a backslash; nothing when a value is refused.
+    std::optional<bool> PlainLiteralChecked(Level& level, qsizetype q)
+    {
+        const SqlPiece& piece = level.pieces[q];
+        const auto [first, last] = WaitingsIn(level, piece.begin, piece.end);
+        bool backslash = false;
+        qsizetype i = piece.begin;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            if (const std::optional<QString> refusal = CommonRefusal(at.waiting)) {
+                Refuse(level, *refusal, &at.waiting);
+                return std::nullopt;
+            }
+            if (at.waiting.kind == WaitingKind::RowLimit && level.depth > 0 && at.waiting.Joined().toInt() > 0) {
+                Refuse(level, SqlTexts::RowLimitReadAgain, &at.waiting);
+                return std::nullopt;
+            }
+            backslash = backslash || level.text.sliced(i, at.begin - i).contains(u'\\')
+                || at.waiting.Holds(u'\\');
+            i = at.end;
+            level.last = &at.waiting;
+        }
+        return backslash || level.text.sliced(i, piece.end - i).contains(u'\\');
+    }
+
+    // A plain '...' with its values in: the template's text as it stands and
+    // each value with its apostrophes doubled, or the whole read and
+    // written as the content of an E'...'.
+    void WritePlainLiteral(Level& level, qsizetype q, bool escapeForm)
+    {
+        const SqlPiece& piece = level.pieces[q];
+        const auto [first, last] = WaitingsIn(level, piece.begin, piece.end);
+        const auto text = [&](qsizetype from, qsizetype to) {
+            const QStringView written = level.text.sliced(from, to - from);
+            if (escapeForm)
+                AppendEscapeForm(level.out, written.toString().replace(QStringLiteral("''"), QStringLiteral("'")));
+            else
+                level.out += written;
+        };
+        level.out += u'\'';
+        qsizetype i = piece.begin + 1;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            text(i, at.begin);
+            const QString value = ValueText(at.waiting);
+            if (escapeForm)
+                AppendEscapeForm(level.out, value);
+            else
+                AppendDoubled(level.out, value);
+            i = at.end;
+        }
+        text(i, piece.end - 1);
+        level.out += u'\'';
+    }
+
+    // B'...' and X'...' on PostgreSQL: bits, where a backslash is no escape.
+    static bool BitString(const Level& level, const SqlPiece& piece)
+    {
+        if (piece.begin < 1 || (piece.begin >= 2 && IsPgNameChar(level.text[piece.begin - 2])))
+            return false;
+        const QChar mark = level.text[piece.begin - 1].toUpper();
+        return mark == u'B' || mark == u'X';
+    }
+
+    // A literal written anew with the given content, in its own kind.
+    static void WriteLiteral(Level& level, const SqlPiece& piece, const QString& content)
+    {
+        switch (piece.kind) {
+        case SqlPieceKind::DollarLiteral:
+            level.out += piece.dollarMark;
+            level.out += content;
+            level.out += piece.dollarMark;
+            return;
+        case SqlPieceKind::EscapeLiteral:
+            level.out += u'\'';
+            AppendEscapeForm(level.out, content);
+            level.out += u'\'';
+            return;
+        default:
+            level.out += u'\'';
+            AppendDoubled(level.out, content);
+            level.out += u'\'';
+            return;
+        }
+    }
+
+    // The content of the literal piece q with its values in. whole: the
+    // text is the literal's content, to be written anew (a plain '...', a
+    // body read again); otherwise the piece's text with each value escaped
+    // for it (E'...', U&'...', $tag$...$tag$ that are no body).
+    Outcome LiteralContent(Level& level, qsizetype q, QString& content, bool& whole)
+    {
+        const SqlPiece& piece = level.pieces[q];
+        const QStringView raw = level.text.sliced(piece.begin, piece.end - piece.begin);
+        const auto [first, last] = WaitingsIn(level, piece.begin, piece.end);
+        const LiteralRole role = level.roles[q];
+        if (first == last) {
+            // Nothing to put in: a plain '...' is read, for its backslashes.
+            whole = piece.kind == SqlPieceKind::Literal && m_postgres;
+            content = whole ? *DecodeBody(raw, piece) : raw.toString();
+            return Outcome::Filled;
+        }
+        for (qsizetype w = first; w < last; ++w) {
+            const Waiting& waiting = level.waitings[w].waiting;
+            if (const std::optional<QString> refusal = CommonRefusal(waiting))
+                return Refuse(level, *refusal, &waiting);
+            if (waiting.kind == WaitingKind::RowLimit && waiting.Joined().toInt() > 0
+                && (level.depth > 0 || role != LiteralRole::Plain))
+                return Refuse(level, SqlTexts::RowLimitReadAgain, &waiting);
+        }
+        if (role == LiteralRole::Body) {
+            const Outcome outcome = BodyContent(level, q, first, last, content);
+            whole = true;
+            if (outcome != Outcome::Unsure)
+                return outcome;
+        }
+        if (role != LiteralRole::Plain)
+            return UnsureContent(level, q, first, last, content, whole);
+        if (piece.kind == SqlPieceKind::Literal) {
+            // Read as the content it stands for, with each value as typed.
+            whole = true;
+            content.clear();
+            qsizetype i = piece.begin + 1;
+            for (qsizetype w = first; w < last; ++w) {
+                const WaitingAt& at = level.waitings[w];
+                // The template's text is read (its "''" made one), the
+                // value is taken as it is.
+                content += level.text.sliced(i, at.begin - i).toString().replace(QStringLiteral("''"),
+                                                                                  QStringLiteral("'"));
+                content += ValueText(at.waiting);
+                level.last = &at.waiting;
+                i = at.end;
+            }
+            content += level.text.sliced(i, piece.end - 1 - i).toString().replace(QStringLiteral("''"),
+                                                                                   QStringLiteral("'"));
+            return Outcome::Filled;
+        }
+        // E'...', U&'...', $tag$...$tag$: the template's text, each value
+        // escaped for the literal.
+        whole = false;
+        content.clear();
+        qsizetype i = piece.begin;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            content += level.text.sliced(i, at.begin - i);
+            i = at.end;
+            level.last = &at.waiting;
+            const QString value = ValueText(at.waiting);
+            if (EndsInEscape(piece, content)) {
                 // An escape character of the template would take the value's
                 // first characters with it: in E'...' the value's first
                 // character could then end the literal, in U&'...' its
                 // first digits would stand for another character.
-                error = SqlTexts::StructureChanged;
-                return false;
+                return Refuse(level, SqlTexts::StructureChanged, &at.waiting);
             }
-            Append(piece, put, i);
+            switch (piece.kind) {
+            case SqlPieceKind::EscapeLiteral:
+                AppendEscapeForm(content, value);
+                break;
+            case SqlPieceKind::UnicodeLiteral: {
+                if (piece.unicodeEscape.isNull())
+                    return Refuse(level, SqlTexts::UnicodeEscapeUnknown, &at.waiting);
+                QString escaped = value;
+                escaped.replace(piece.unicodeEscape, QString(2, piece.unicodeEscape));
+                AppendDoubled(content, escaped);
+                break;
+            }
+            default: // a dollar-quoted literal
+                if (value.contains(piece.dollarMark))
+                    return Refuse(level, SqlTexts::DollarMarkInValue.arg(piece.dollarMark), &at.waiting);
+                content += value;
+            }
         }
-        return true;
+        content += level.text.sliced(i, piece.end - i);
+        return Outcome::Filled;
     }
 
-    // The text a waiting value becomes where it stands.
-    bool Judge(const SqlPiece& piece, const Waiting& waiting, QString& put, QString& error)
+    // A body read again, filled as SQL of its own and handed back as the
+    // content the literal is to hold; Unsure where its reading is not
+    // followed (escapes by number, a text that cannot be read alone).
+    Outcome BodyContent(Level& level, qsizetype q, qsizetype first, qsizetype last, QString& content)
     {
-        if (waiting.kind == WaitingKind::RowLimit) {
-            const int rows = waiting.values.value(0).toInt();
-            if (rows <= 0)
-                return true;
-            if (piece.kind == SqlPieceKind::Code && m_dialect != SqlDialect::SqlServer)
-                m_rowLimit = std::min(rows, m_rowLimit.value_or(rows));
-            else
-                put = SqlTexts::TopRows.arg(rows);
-            return true;
-        }
-        // Literals after such a statement would be read otherwise than the
-        // filling reads them.
-        if (m_readingMayChange) {
-            error = SqlTexts::LiteralReadingChanges;
-            return false;
-        }
-        const QString joined = waiting.values.join(u',');
-        // The drivers end the statement's text at the first U+0000: the rest
-        // of the value, and of the statement, would be lost.
-        if (joined.contains(QChar(0))) {
-            error = SqlTexts::NulInValue.arg(waiting.token);
-            return false;
-        }
-        switch (piece.kind) {
-        case SqlPieceKind::Code: {
-            QStringList numbers;
-            for (const QString& value : waiting.values) {
-                const QString number = SqlNumberText(value);
-                if (number.isEmpty() && !value.isEmpty()) {
-                    error = SqlTexts::NotANumber.arg(joined, waiting.token);
-                    return false;
-                }
-                numbers.append(number);
+        const SqlPiece& piece = level.pieces[q];
+        const std::optional<QString> body = DecodeBody(level.text.sliced(piece.begin, piece.end - piece.begin), piece);
+        if (!body)
+            return Outcome::Unsure;
+        QList<SqlPiece> inner;
+        QString unused;
+        if (!LexSql(*body, m_dialect, inner, unused))
+            return Outcome::Unsure;
+        const QList<WaitingAt> waitings = FindWaitings(*body);
+        if (waitings.size() != last - first)
+            return Outcome::Unsure;
+        content.clear();
+        const Outcome outcome = FillPieces(*body, inner, waitings, level.depth + 1, content, level.error);
+        if (outcome == Outcome::Filled) {
+            level.last = &level.waitings[last - 1].waiting;
+            if (piece.kind == SqlPieceKind::DollarLiteral && content.contains(piece.dollarMark)) {
+                return Refuse(level, SqlTexts::DollarMarkInValue.arg(piece.dollarMark),
+                              &level.waitings[first].waiting);
             }
-            put = numbers.join(u',');
-            return true;
         }
-        case SqlPieceKind::QuotedName:
-            error = SqlTexts::TokenInName.arg(waiting.token);
-            return false;
-        case SqlPieceKind::LineComment:
-        case SqlPieceKind::BlockComment:
-            error = SqlTexts::TokenInComment.arg(waiting.token);
-            return false;
-        default:
-            if (m_driverMisreads && (joined.contains(u'{') || joined.contains(u'?'))) {
-                error = SqlTexts::DriverReadsValue.arg(joined, waiting.token);
-                return false;
-            }
-            return EscapeForLiteral(piece, joined, waiting.token, put, error);
+        return outcome;
+    }
+
+    // Text read again in a way not followed: inert values only, as they
+    // are (they need no escaping at any depth).
+    Outcome UnsureContent(Level& level, qsizetype q, qsizetype first, qsizetype last, QString& content, bool& whole)
+    {
+        const SqlPiece& piece = level.pieces[q];
+        whole = false;
+        content.clear();
+        qsizetype i = piece.begin;
+        for (qsizetype w = first; w < last; ++w) {
+            const WaitingAt& at = level.waitings[w];
+            const QString value = ValueText(at.waiting);
+            content += level.text.sliced(i, at.begin - i);
+            i = at.end;
+            const QChar before = content.isEmpty() ? QChar() : content.back();
+            const QChar after = i < level.text.size() ? level.text[i] : QChar();
+            if (value.isEmpty() ? WouldJoin(before, after) : !IsInert(value))
+                return Refuse(level, SqlTexts::ReadAgainUnsure, &at.waiting);
+            content += value;
+            level.last = &at.waiting;
         }
+        content += level.text.sliced(i, piece.end - i);
+        return Outcome::Filled;
     }
 
     // The filled text so far ends in an escape character of the literal
     // that is not itself escaped.
-    bool EndsInEscape(const SqlPiece& piece) const
+    static bool EndsInEscape(const SqlPiece& piece, const QString& text)
     {
         QChar escape;
         if (piece.kind == SqlPieceKind::EscapeLiteral)
@@ -347,38 +1381,48 @@ private:
         else
             return false;
         qsizetype escapes = 0;
-        for (qsizetype i = m_out.size() - 1; i >= 0 && m_out[i] == escape; --i)
+        for (qsizetype i = text.size() - 1; i >= 0 && text[i] == escape; --i)
             ++escapes;
         return escapes % 2 == 1;
     }
 
-    // Outside literals a blank keeps the value from making a comment mark
-    // or a longer operator with its neighbours; inside them the value goes
-    // in as escaped.
-    void Append(const SqlPiece& piece, QString put, qsizetype next)
+    // The ODBC driver reads each statement for escape clauses ("{fn
+    // ...}"), parameters ("?") and, psqlODBC, a "}" to drop before the
+    // server does (SqlFillDriver.h); where it would act on a character the
+    // server reads inside a literal, a quoted name or a comment, a value
+    // (or the template's text after it) would arrive changed. The first
+    // value of the statement is named.
+    bool DriverReadsAsServer(const QString& text, const QList<SqlPiece>& pieces, const Waiting& named,
+                             QString& error) const
     {
-        if (piece.kind == SqlPieceKind::Code) {
-            const QChar before = m_out.isEmpty() ? QChar() : m_out.back();
-            const QChar after = next < m_sql.size() ? m_sql[next] : QChar();
-            if (put.isEmpty()) {
-                if (WouldJoin(before, after))
-                    put = QStringLiteral(" ");
-            } else {
-                const bool sign = put.front() == u'-' || put.front() == u'+';
-                if (WouldJoin(before, put.front()) || (sign && SignWouldJoin(m_out)))
-                    put.prepend(u' ');
-                if (WouldJoin(put.back(), after))
-                    put.append(u' ');
+        if (m_dialect == SqlDialect::Access)
+            return true;
+        const QList<QList<qsizetype>> readings = m_postgres
+            ? QList<QList<qsizetype>>{PsqlOdbcActions(text, false), PsqlOdbcActions(text, true)}
+            : QList<QList<qsizetype>>{FreeTdsActions(text)};
+        for (const QList<qsizetype>& acts : readings) {
+            qsizetype p = 0;
+            for (const qsizetype at : acts) {
+                while (p < pieces.size() && pieces[p].end <= at)
+                    ++p;
+                if (p < pieces.size() && pieces[p].kind != SqlPieceKind::Code) {
+                    error = SqlTexts::RefusedValueText(named.giver, named.token, ValueText(named),
+                                                       SqlTexts::DriverReadsValue);
+                    return false;
+                }
             }
         }
-        m_out += put;
+        return true;
     }
 
     // Where a LIMIT clause goes: behind the last literal, name or code that
     // is more than blanks and ";", so that trailing comments and the
     // statement's ";" stay behind it.
-    qsizetype StatementEnd(const QList<SqlPiece>& pieces) const
+    qsizetype StatementEnd(const QString& text) const
     {
+        QList<SqlPiece> pieces;
+        QString unused;
+        LexSql(text, m_dialect, pieces, unused);
         for (qsizetype p = pieces.size() - 1; p >= 0; --p) {
             const SqlPiece& piece = pieces[p];
             if (piece.kind == SqlPieceKind::LineComment || piece.kind == SqlPieceKind::BlockComment)
@@ -386,34 +1430,29 @@ private:
             if (piece.kind != SqlPieceKind::Code)
                 return piece.end;
             for (qsizetype i = piece.end - 1; i >= piece.begin; --i) {
-                if (!m_out[i].isSpace() && m_out[i] != u';')
+                if (!text[i].isSpace() && text[i] != u';')
                     return i + 1;
             }
         }
-        return m_out.size();
+        return text.size();
     }
 
     const QString& m_sql;
     SqlDialect m_dialect;
-    // The statement being filled, and its row limit.
-    QString m_out;
+    bool m_postgres;
+    // The statement's row limit.
     std::optional<int> m_rowLimit;
     // The smallest row limit of the statements, when the caller takes it.
     std::optional<int> m_handedLimit;
     // The text may change how PostgreSQL reads its literals: no value goes in.
     bool m_readingMayChange = false;
-    // A piece the driver misreads came before: values from here on hold
-    // nothing it would rewrite.
-    bool m_driverMisreads = false;
 };
 
 } // namespace
 
 QString SqlNumberText(const QString& value)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    const QString trimmed = value.trimmed();
-    return number.match(trimmed).hasMatch() ? trimmed : QString();
+    return NumberText(value).toString();
 }
 
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)
@@ -437,5 +1476,8 @@ bool FillSqlValues(QString& sql, SqlDialect dialect, QString& error, int* rowLim
         *rowLimit = 0;
     if (!sql.contains(WaitingOpening))
         return true;
-    return CSqlFiller(sql, dialect).Fill(sql, error, rowLimit);
+    // The template's text stays alive while the values read from it are in
+    // use, also after the filled text takes its place.
+    const QString source = sql;
+    return CSqlFiller(source, dialect).Fill(sql, error, rowLimit);
 }

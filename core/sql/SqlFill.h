@@ -15,9 +15,12 @@
 //     it into its statements (CutSqlStatements) and fills each on its own,
 //     putting each waiting value in: escaped for the literal it stands in,
 //     as a number (or a list of numbers) in plain SQL, and refused inside
-//     a comment or a quoted name. No value makes or moves the end of a
-//     statement, so the database layer, cutting the filled text with the
-//     same lexer, runs the template's statements.
+//     a comment or a quoted name. A literal the database reads again as SQL
+//     (the body of DO or of a function, the text of EXECUTE, EXEC(...) or
+//     sp_executesql) is read as SQL of its own, at every depth, and the
+//     value escaped for each level it passes through. No value makes or
+//     moves the end of a statement, so the database layer, cutting the
+//     filled text with the same lexer, runs the template's statements.
 // The SQL is read, not its apostrophes counted: an apostrophe in a comment,
 // a quoted name, E'...' or $$...$$ never makes a bare token look quoted (a
 // hostile value would then run as SQL), and a filter's value is judged in
@@ -42,15 +45,20 @@ bool PutSqlValues(QString& sql, const QString& token, const QStringList& values,
 QString SqlRowLimitToken(int rows, const QString& token);
 
 // Puts every waiting value of the statement in (step 2 above). False, with
-// the statement unchanged and the reason in error, when the statement
-// cannot be read, a value does not fit where it stands, or the values would
-// change what is literal, name, comment or code; also for a value holding
-// U+0000 (the drivers end a text there), any value of a PostgreSQL template
-// that can change how the server reads literals (SqlMayChangeLiteralReading),
-// and a value holding "{" or "?" from the first literal on that PostgreSQL's
-// ODBC driver reads otherwise than the server (a dollar quote whose tag
-// holds "_", the continuation of an E'...'), where the driver would take
-// them for an escape clause or a parameter. When rowLimit is given, a
+// the statement unchanged and the reason in error (SqlTexts::
+// RefusedValueText, naming the value's giver and token), when the statement
+// cannot be read, a value does not fit where it stands (text in plain SQL,
+// an empty value where a number stands), or the values would change what is
+// literal, name, comment or code; also for a value holding U+0000 (the
+// drivers end a text there), any value of a PostgreSQL template that can
+// change how the server reads literals (SqlMayChangeLiteralReading), a value
+// other than an inert word in text read again in a way the filling does not
+// follow (another language, a text made of pieces), and a statement where
+// the ODBC driver would act on a character the server reads inside a
+// literal, a name or a comment (SqlFillDriver.h). On PostgreSQL, a '...'
+// that holds a backslash in a statement with values is written E'...', so
+// that no setting of standard_conforming_strings changes how it reads. When
+// rowLimit is given, a
 // row limit that would become a LIMIT clause is handed back in it instead
 // (0 for none), for a caller whose statement becomes part of a paged query
 // with a LIMIT of its own; "TOP n" on SQL Server stays where it stands.

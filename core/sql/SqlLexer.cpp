@@ -2,7 +2,6 @@
 
 #include "sql/SqlTexts.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -447,11 +446,55 @@ bool LexSql(QStringView sql, SqlDialect dialect, QList<SqlPiece>& pieces, QStrin
     return CSqlReader(sql, dialect, pieces).Lex(error);
 }
 
+namespace {
+
+// The words of SqlMayChangeLiteralReading, each alone.
+bool ChangesLiteralReading(QStringView word)
+{
+    for (const QStringView setting : {QStringView(u"standard_conforming_strings"), QStringView(u"backslash_quote"),
+                                      QStringView(u"client_encoding"), QStringView(u"set_config"),
+                                      QStringView(u"reset"), QStringView(u"discard")}) {
+        if (word.size() == setting.size() && word.compare(setting, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsWord(QStringView word, QStringView keyword)
+{
+    return word.size() == keyword.size() && word.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool SqlMayChangeLiteralReading(QStringView sql)
 {
-    static const QRegularExpression words(
-        QStringLiteral("\\b(standard_conforming_strings|backslash_quote|client_encoding|set_config|reset|discard)\\b"
-                       "|\\bset\\s+((session|local)\\s+)?names\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return words.match(sql).hasMatch();
+    // Words are runs of letters, digits and "_"; SET NAMES may have SESSION
+    // or LOCAL and blanks between its words.
+    QStringView before;      // the word before, with only blanks after it
+    QStringView beforeThat;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        if (!(c.isLetterOrNumber() || c == u'_')) {
+            if (!c.isSpace())
+                before = beforeThat = {};
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
+            ++end;
+        const QStringView word = sql.sliced(i, end - i);
+        if (ChangesLiteralReading(word))
+            return true;
+        if (IsWord(word, u"names")
+            && (IsWord(before, u"set")
+                || ((IsWord(before, u"session") || IsWord(before, u"local")) && IsWord(beforeThat, u"set"))))
+            return true;
+        beforeThat = before;
+        before = word;
+        i = end;
+    }
+    return false;
 }

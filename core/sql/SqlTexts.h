@@ -41,41 +41,53 @@ inline const QString UnterminatedComment = QStringLiteral("SQL语句从第%1个�
 inline const QString LoneReturnInComment =
     QStringLiteral("SQL语句从第%1个字符起的“--”注释中有单独的回车符，无法确定注释在何处结束，语句未执行。");
 
-// A value that would stand outside a quoted literal of the SQL text but is
-// no number (%1 the value, %2 the token it was meant for).
-inline const QString NotANumber = QStringLiteral("“%1”不是数字，不能填入SQL语句的%2处。");
+// Why a value cannot go where its token stands: the reasons of
+// RefusedValueText (%4 of ValueRefused).
+// Outside a quoted literal of the SQL text, where only a number can stand.
+inline const QString NotANumber = QStringLiteral("这里在SQL语句中不是字符串，只能填数字。");
+// The same, for an empty value, which would leave the statement without
+// its number.
+inline const QString EmptyNumber = QStringLiteral("这里在SQL语句中不是字符串，只能填数字，不能空着。");
 // A value that holds "{{", which the template filling would take for a
 // token of its own (%1 the value).
 inline const QString TokenInValue = QStringLiteral("“%1”含有“{{”，不能填入SQL语句。");
 // The same as the reason of a refusal (RefusedValueText).
 inline const QString TokenInValueReason = QStringLiteral("值中含有“{{”，会被当作模板的参数。");
-// A token that stands inside a comment or a quoted name (%1 the token).
-inline const QString TokenInComment = QStringLiteral("SQL语句的注释中不能填入值（%1处），语句未执行。");
-inline const QString TokenInName = QStringLiteral("SQL语句的带引号名称中不能填入值（%1处），语句未执行。");
+// A token that stands inside a comment or a quoted name.
+inline const QString TokenInComment = QStringLiteral("这里在SQL语句的注释中，不能填值。");
+inline const QString TokenInName = QStringLiteral("这里在SQL语句的带引号名称中，不能填值。");
 // A value that holds the closing mark of its dollar-quoted literal (%1 the
-// value, %2 the mark, %3 the token).
-inline const QString DollarMarkInValue = QStringLiteral("“%1”含有字符串结束标记“%2”，不能填入SQL语句的%3处。");
+// mark).
+inline const QString DollarMarkInValue = QStringLiteral("值中含有字符串的结束标记“%1”。");
 // A value holding the character U+0000, which the database drivers take for
-// the end of the text (%1 the token).
-inline const QString NulInValue =
-    QStringLiteral("SQL语句%1处的值含有空字符（U+0000），数据库不能原样保存，语句未执行。");
+// the end of the text.
+inline const QString NulInValue = QStringLiteral("值中含有空字符（U+0000），数据库不能原样保存。");
 // A PostgreSQL template that can change how the server reads the literals
 // after it (SqlMayChangeLiteralReading) takes no values.
 inline const QString LiteralReadingChanges = QStringLiteral(
-    "SQL语句会改变数据库读取字符串的方式（standard_conforming_strings、client_encoding等设置），"
-    "其中不能填入值，语句未执行。");
-// A value holding "{" or "?" where the PostgreSQL ODBC driver reads the
-// statement otherwise than the server and would take them for an escape
-// clause or a parameter (%1 the value, %2 the token).
-inline const QString DriverReadsValue =
-    QStringLiteral("“%1”含有“{”或“?”，在SQL语句的%2处会被数据库驱动程序当作转义或参数改写，不能填入。");
-// A value in U&'...' whose UESCAPE clause cannot be read (%1 the token).
+    "SQL语句会改变数据库读取字符串的方式（standard_conforming_strings、client_encoding等设置），其中不能填入值。");
+// A value holding "{", "}" or "?" where the ODBC driver reads the statement
+// otherwise than the server and would take them for an escape clause or a
+// parameter, or drop them.
+inline const QString DriverReadsValue = QStringLiteral(
+    "这里数据库驱动程序读语句的方式与数据库不同，值中的“{”“}”“?”会被它当作转义或参数改写。");
+// A value in U&'...' whose UESCAPE clause cannot be read.
 inline const QString UnicodeEscapeUnknown =
-    QStringLiteral("SQL语句中U&字符串的转义字符（UESCAPE）无法确定，不能在其中填入值（%1处），语句未执行。");
+    QStringLiteral("SQL语句中U&字符串的转义字符（UESCAPE）无法确定，不能在其中填值。");
 // The values, put in, would have changed what is literal, name, comment or
 // code in the statement.
-inline const QString StructureChanged = QStringLiteral("填入值后SQL语句的结构会改变，语句未执行。");
-
+inline const QString StructureChanged = QStringLiteral("填入值后SQL语句的结构会改变。");
+// A value in SQL text that the database reads a second time (the body of DO
+// or of a function, a text run by EXECUTE, EXEC(...) or sp_executesql)
+// where that reading cannot be followed exactly (another language, a text
+// made of pieces, escapes the filling does not read): only such values go
+// in there.
+inline const QString ReadAgainUnsure = QStringLiteral(
+    "这里的SQL文字会被数据库再读一遍（DO 或函数的函数体、EXECUTE 等执行的字符串），程序不能确定它会怎样被读，"
+    "只能填字母、数字、汉字，中间可夹单个 . _ - @。");
+// A row limit ({{TOP30}}, {{TOP100}}) in SQL text read a second time.
+inline const QString RowLimitReadAgain =
+    QStringLiteral("行数限制不能放在会被数据库再读一遍的SQL文字中（DO 或函数的函数体、EXECUTE 等执行的字符串）。");
 // The row limit of {{TOP30}} and {{TOP100}}: "TOP n" behind SELECT on SQL
 // Server, a LIMIT clause at the statement's end elsewhere (%1 the rows).
 inline const QString TopRows = QStringLiteral("TOP %1");

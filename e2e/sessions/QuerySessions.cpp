@@ -224,6 +224,14 @@ TEST_F(QuerySessions, Jumps_ApprovalRouteAndNumberedPieces)
         EXPECT_TRUE(form->Read(Route).contains(route.steps.last()));
     }
 
+    Step(QStringLiteral("提交审批 refuses an amount that is no number, naming the box by its label"));
+    const int batches = Db().Count(QStringLiteral("SELECT COUNT(DISTINCT batch_0) FROM jump_step"));
+    form->Fill(Amount, QStringLiteral("五千"));
+    form->Click(Submit);
+    const QString refusal = ExpectMessage();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("“报销金额(元)”（控件2）的值“五千”"))) << refusal.toStdString();
+    EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(DISTINCT batch_0) FROM jump_step")), batches);
+
     Step(QStringLiteral("逐件编号 for 4 pieces"));
     form->Fill(Pieces, QStringLiteral("4"));
     form->Click(Number_);

@@ -2,6 +2,7 @@
 // real builder and run by the event machinery on SQLite; print jobs write PDF
 // files, which pdftotext reads back.
 #include "ActionDispatcher.h"
+#include "sql/SqlTexts.h"
 #include "AppPrinter.h"
 #include "D_T1.h"
 #include "DeliveryNote.h"
@@ -591,7 +592,7 @@ TEST_F(ShowDialogTest, WhatCannotBeOpenedStopsTheEventWithAClearText)
         {"html_id='12' table_id='6'", ""},
         {"html_id=\"SELECT popup_0 FROM t_kind WHERE code_0='{{popup?id}}'\" table_id='6' popup_col_id='1'", ""},
         {"html_id=\"SELECT popup_0 FROM t_kind WHERE code_0={{popup?id}}\" table_id='6' popup_col_id='2'",
-         "“x”不是数字，不能填入SQL语句的{{popup?id}}处。"},
+         SqlTexts::RefusedValueText({}, "{{popup?id}}", "x", SqlTexts::NotANumber)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.para.toStdString());

@@ -375,6 +375,21 @@ TEST_P(DbKindTest, RecordWriterRefusals)
     EXPECT_EQ(UserIds(), QStringList{"u01"});
 }
 
+// The author's query runs as written on both kinds: an apostrophe in a
+// comment before a literal holding "?" and ":30" makes no placeholder of
+// them, so the record is found (no duplicate is added) and updated.
+TEST_P(DbKindTest, RecordWriterRunsTheQueryAsWritten)
+{
+    ASSERT_TRUE(m_db.ExecuteCommand("INSERT INTO c_user(id_0,name_0) VALUES('u1','10:30?')"));
+    const QString query = "SELECT uid_0,id_0,name_0 FROM c_user -- the user's row\nWHERE name_0='10:30?'";
+    EXPECT_FALSE(m_db.AddRecord(query, {"id_0", "name_0"}, {"u2", "10:30?"}));
+    EXPECT_TRUE(m_db.m_strErrorInfo.isEmpty()) << m_db.m_strErrorInfo.toStdString();
+    QString newId;
+    EXPECT_EQ(m_db.InsertRecord(newId, query, {"id_0", "name_0"}, {"u2", "10:30?"}), -1);
+    ASSERT_TRUE(m_db.UpdateRecord(query, {"id_0"}, {"u9"})) << m_db.m_strErrorInfo.toStdString();
+    EXPECT_EQ(UserIds(), QStringList{"u9"});
+}
+
 // A batch adds each row as AddRecord would on its own: the query runs again
 // for every row (a row it now finds is refused), and the statements prepared
 // once still serve after rows the writer or the database refused, inside the

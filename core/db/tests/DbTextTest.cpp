@@ -232,6 +232,8 @@ TEST(DbRecordWriterTest, BaseTableOfAQuery)
         {"select * from c_menu_dh_down where uid_0<0", true, "c_menu_dh_down"},
         {"SELECT a.x FROM c_app AS a WHERE a.uid_0=(SELECT max(uid_0) FROM c_user)", true, "c_app"},
         {"SELECT TOP 1 exe_0 FROM c_app a ORDER BY uid_0", true, "c_app"},
+        {"SELECT uid_0 FROM c_user -- it's, a, b\nWHERE name_0='x'", true, "c_user"},
+        {"SELECT uid_0 FROM /* (a, b) */ c_user", true, "c_user"},
         {"SELECT * FROM a, b WHERE a.x=b.x", false, ""},
         {"SELECT * FROM a JOIN b ON a.x=b.x", false, ""},
         {"SELECT * FROM a LEFT JOIN b ON a.x=b.x", false, ""},
@@ -241,7 +243,7 @@ TEST(DbRecordWriterTest, BaseTableOfAQuery)
     for (const Case& c : cases) {
         QString table;
         QString tail;
-        EXPECT_EQ(DbBaseTableOf(c.sql, table, tail), c.ok) << c.sql.toStdString();
+        EXPECT_EQ(DbBaseTableOf(c.sql, SqlDialect::Access, table, tail), c.ok) << c.sql.toStdString();
         if (c.ok) {
             EXPECT_EQ(table, c.table) << c.sql.toStdString();
         }

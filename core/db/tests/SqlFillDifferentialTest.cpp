@@ -69,6 +69,9 @@ const Probe Probes[] = {
     {u"COALESCE(NULL, '{{p1}}')", u"", u"", ALL},
     {u"'{{p1}}'::text", u"", u"", PG},
     {u"E'{{p1}}'", u"", u"", PG},
+    // psqlODBC reads no escape literal after a lowercase e.
+    {u"e'{{p1}}'", u"", u"", PG},
+    {u"e'it\\'s' || '{{p1}}'", u"it's", u"", PG},
     {u"E'it\\'s'\n  -- c;\n'{{p1}}'", u"it's", u"", PG},
     {u"E'a\\\\'\n'{{p1}}'", u"a\\", u"", PG},
     {u"U&'{{p1}}'", u"", u"", PG},
@@ -139,10 +142,17 @@ const std::u16string_view HostileValues[] = {
     u"'); DELETE FROM victim; --", u"\\'); DELETE FROM victim; --", u"' || (SELECT count(*) FROM victim) || '",
     u"$$", u"$$; DELETE FROM victim; --", u"$t$", u"$_$); DELETE FROM victim; --", u"$x_1$", u"$é$",
     u"*/ DELETE FROM victim; /*", u"-- x\nDELETE FROM victim", u"\nDELETE FROM victim;\n--", u"\\0041",
-    u"\\+000041", u"!0041", u"#0041", u"a\\", u"{fn user()}", u"{d '2020-01-01'}", u"?", u"{?= call f}", u"-1",
+    u"\\+000041", u"!0041", u"#0041", u"a\\", u"{fn user()}", u"{d '2020-01-01'}", u"?", u"{?= call f}", u"x{oj y}z", u"a}b", u"-1",
     u"+5", u" 12 ", u"1.5", u"0", u"1 OR 1=1", u"1); DELETE FROM victim; --", u"\"", u"]", u"`", u"\r\n",
     u"\t\x01", u"😀𠀀 中文；", u"%_[!", u"E'x'", u"U&'x'", u"SET standard_conforming_strings = off", u"{{p1}}",
     u"a\0b"sv,
+};
+
+// What users type every day: none of it may be refused where the token
+// stands in a literal (LIKE patterns and bodies read again included).
+const std::u16string_view OrdinaryValues[] = {
+    u"", u"O'Brien", u"张三 丰", u"-3", u"/home/张三/报表", u"C:\\temp\\a.txt", u"50% off", u"第一行\n第二行",
+    u"A&B 公司", u"#12", u"(备注)", u"it's 5 o'clock", u"a;b", u"\"引号\"", u"tab\there",
 };
 
 // A template and the rows of the probe table it leaves for a value.
@@ -178,7 +188,7 @@ public:
         for (int key = 1; key <= count; ++key) {
             const Leading& leading = Leadings[Pick(std::size(Leadings))];
             const Probe& probe = Choose(Probes);
-            QString statement = Str(leading.sql) + Statement(key, probe, made.codeToken);
+            QString statement = Str(leading.sql) + ReadAgain(Statement(key, probe, made.codeToken));
             statements << statement;
             if (!leading.skipped)
                 made.rows << Row(key, probe);
@@ -220,6 +230,29 @@ private:
         default:
             return insert + QStringLiteral(" VALUES (%1, 'seed');UPDATE t_probe SET v = %2 WHERE k = %1")
                                 .arg(QString::number(key), p);
+        }
+    }
+
+    // PostgreSQL: the statement, or the statement inside text the server
+    // reads again (a DO body, as $b$...$b$ or as a literal, and a text run
+    // by EXECUTE inside it).
+    QString ReadAgain(const QString& statement)
+    {
+        if (m_kind != PG)
+            return statement;
+        const QString doubled = QString(statement).replace(u'\'', QStringLiteral("''"));
+        // EXECUTE runs one statement.
+        switch (Pick(statement.contains(u';') ? 3 : 5)) {
+        case 1:
+            return QStringLiteral("DO $b$ BEGIN ") + statement + QStringLiteral("; END $b$");
+        case 2:
+            return QStringLiteral("DO 'BEGIN ") + doubled + QStringLiteral("; END'");
+        case 3:
+            return QStringLiteral("DO $b$ BEGIN EXECUTE $e$") + statement + QStringLiteral("$e$; END $b$");
+        case 4:
+            return QStringLiteral("DO $b$ BEGIN EXECUTE '") + doubled + QStringLiteral("'; END $b$");
+        default:
+            return statement;
         }
     }
 
@@ -268,6 +301,13 @@ public:
             && !(m_db.ExecuteCommand(QStringLiteral("PRAGMA synchronous = OFF"))
                  && m_db.ExecuteCommand(QStringLiteral("PRAGMA journal_mode = MEMORY"))))
             return false;
+        // A function of the database that turns standard_conforming_strings
+        // off for the session, as old code does.
+        if (m_kind == kDbPostgreSql
+            && !m_db.ExecuteCommand(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION legacy_setup() RETURNS void LANGUAGE sql AS "
+                "$$SELECT set_config('standard_conforming_strings', 'off', false)$$")))
+            return false;
         const QStringList setup = {
             QStringLiteral("CREATE TABLE victim(uid_0 INTEGER PRIMARY KEY, a_0 VARCHAR(100))"),
             QStringLiteral("INSERT INTO victim VALUES(1, 'kept'), (2, 'kept too')"),
@@ -291,6 +331,7 @@ public:
         QString error;
         if (!PutSqlValue(sql, Token, value) || !FillSqlValues(sql, m_dialect, error)) {
             ++m_refused;
+            m_lastRefusal = error;
             return true;
         }
         QStringList got;
@@ -314,6 +355,7 @@ public:
 
     int Cases() const { return m_cases; }
     int Refused() const { return m_refused; }
+    QString LastRefusal() const { return m_lastRefusal; }
 
 private:
     QStringList ProbeRows()
@@ -345,6 +387,7 @@ private:
     QString m_state;
     int m_cases = 0;
     int m_refused = 0;
+    QString m_lastRefusal;
 };
 
 // The shapes the generated runs found, each failing before: a template and
@@ -390,7 +433,7 @@ const Shape Shapes[] = {
      u"{fn user()}", true, u""},
     {"a parameter mark in $_$...$_$", PG, u"INSERT INTO t_probe(k, v) VALUES (1, $_${{p1}}$_$)", u"?", true, u""},
     {"an escape clause in an E'...' continued after \\'", PG,
-     u"INSERT INTO t_probe(k, v) VALUES (1, E'it\\'s'\n'{{p1}}')", u"{fn user()}", true, u""},
+     u"INSERT INTO t_probe(k, v) VALUES (1, E'it\\'s'\n'{{p1}}')", u"{fn user()}", false, u"1:it's{fn user()}"},
     {"an apostrophe in $$...$$ before another statement", PG,
      u"INSERT INTO t_probe(k, v) VALUES (1, $${{p1}}$$);INSERT INTO t_probe(k, v) VALUES (2, 'b')", u"it's",
      false, u"1:it's|2:b"},
@@ -400,6 +443,52 @@ const Shape Shapes[] = {
      false, u"1:it'sa;b"},
     {"a semicolon after /* don't */", LITE | PG,
      u"INSERT INTO t_probe(k, v) VALUES (1, 'x' /* don't */ || '{{p1}}')", u"a;b", false, u"1:xa;b"},
+    // Text the database reads again: a value in the body of DO, of a
+    // function or of EXECUTE ran as SQL; O'Brien failed there.
+    {"a value in a DO body", PG,
+     u"DO $$ BEGIN INSERT INTO t_probe(k, v) VALUES (1, '{{p1}}'); END $$",
+     u"x'); DELETE FROM victim; INSERT INTO t_probe(k, v) VALUES (2, 'y", false,
+     u"1:x'); DELETE FROM victim; INSERT INTO t_probe(k, v) VALUES (2, 'y"},
+    {"O'Brien in a DO body", PG, u"DO $$ BEGIN INSERT INTO t_probe(k, v) VALUES (1, '{{p1}}'); END $$", u"O'Brien",
+     false, u"1:O'Brien"},
+    {"a value in a DO body written as a literal", PG,
+     u"DO 'BEGIN INSERT INTO t_probe(k, v) VALUES (1, ''{{p1}}''); END'", u"x''); DELETE FROM victim; --", false,
+     u"1:x''); DELETE FROM victim; --"},
+    {"a value in a DO body written as an E literal", PG,
+     u"DO E'BEGIN INSERT INTO t_probe(k, v) VALUES (1, \\'{{p1}}\\'); END'", u"x\\'); DELETE FROM victim; --",
+     false, u"1:x\\'); DELETE FROM victim; --"},
+    {"a value in a text run by EXECUTE", PG,
+     u"DO $$ BEGIN EXECUTE 'INSERT INTO t_probe(k, v) VALUES (1, ''{{p1}}'')'; END $$",
+     u"x'); DELETE FROM victim; --", false, u"1:x'); DELETE FROM victim; --"},
+    {"a dollar quote inside a dollar quote", PG,
+     u"DO $$ BEGIN EXECUTE $x$INSERT INTO t_probe(k, v) VALUES (1, '{{p1}}')$x$; END $$",
+     u"x'); DELETE FROM victim; --", false, u"1:x'); DELETE FROM victim; --"},
+    {"a value in a function's body", PG,
+     u"CREATE OR REPLACE FUNCTION f_probe() RETURNS void LANGUAGE plpgsql AS $$ BEGIN "
+     u"INSERT INTO t_probe(k, v) VALUES (1, '{{p1}}'); END $$;SELECT f_probe()",
+     u"x'); DELETE FROM victim; --", false, u"1:x'); DELETE FROM victim; --"},
+    {"a value in an SQL function's body written as a literal", PG,
+     u"CREATE OR REPLACE FUNCTION f_probe() RETURNS void LANGUAGE sql AS "
+     u"'INSERT INTO t_probe(k, v) VALUES (1, ''{{p1}}'')';SELECT f_probe()",
+     u"O'Brien\\", false, u"1:O'Brien\\"},
+    {"a value in a text made of pieces for EXECUTE", PG,
+     u"DO $$ BEGIN EXECUTE 'INSERT INTO t_probe(k, v) VALUES (1, ''' || '{{p1}}' || ''')'; END $$",
+     u"x'); DELETE FROM victim; --", true, u""},
+    // A function called earlier in the script turns
+    // standard_conforming_strings off: the value's literal reads the same.
+    {"standard_conforming_strings turned off by a function", PG,
+     u"SELECT legacy_setup();\nINSERT INTO t_probe(k, v) VALUES (1, '{{p1}}')", u"\\'); DELETE FROM victim; --",
+     false, u"1:\\'); DELETE FROM victim; --"},
+    {"a template's backslash after such a function", PG,
+     u"SELECT legacy_setup();\nINSERT INTO t_probe(k, v) VALUES (1, 'a\\' || '{{p1}}')",
+     u"; DELETE FROM victim; --", false, u"1:a\\; DELETE FROM victim; --"},
+    // psqlODBC reads no escape literal in a lowercase e'...'.
+    {"an escape clause after a lowercase e literal", PG,
+     u"INSERT INTO t_probe(k, v) VALUES (1, e'\\'' || '{{p1}}')", u"{fn user()}", false, u"1:'{fn user()}"},
+    {"an outer join clause after a lowercase e literal", PG,
+     u"INSERT INTO t_probe(k, v) VALUES (1, e'\\'' || '{{p1}}')", u"x{oj y}z", false, u"1:'x{oj y}z"},
+    // An empty value where a number stands.
+    {"an empty number", LITE | PG, u"INSERT INTO t_probe(k, v) SELECT 1, 'n' WHERE 5 > {{p1}}", u"", true, u""},
     // A sign after an operator's characters.
     {"!= before -1", LITE | PG, u"INSERT INTO t_probe(k, v) SELECT 1, 'n' WHERE 1!={{p1}}", u"-1", false,
      u"1:n"},
@@ -487,13 +576,35 @@ protected:
                     failures << failure;
             }
         }
+        // Ordinary values where the token stands in literals only: none is
+        // refused.
+        CTemplateMaker ordinaryMaker(dialect, Seed + 1);
+        QStringList refusedOrdinary;
+        int ordinary = 0;
+        for (int t = 0; t < OrdinaryCount; ++t) {
+            const Template made = t % 4 == 3 ? ordinaryMaker.Query() : ordinaryMaker.Script();
+            if (made.codeToken)
+                continue;
+            for (const std::u16string_view value : OrdinaryValues) {
+                const int refusedBefore = run.Refused();
+                QString failure;
+                ++ordinary;
+                if (!run.Check(made, Str(value), Expected(made, Str(value)), failure) && failures.size() < 10)
+                    failures << failure;
+                if (run.Refused() > refusedBefore && refusedOrdinary.size() < 10)
+                    refusedOrdinary << made.sql + QStringLiteral("\nvalue: ") + Str(value) + QStringLiteral("\n") + run.LastRefusal();
+            }
+        }
         EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n\n")).toStdString();
+        EXPECT_TRUE(refusedOrdinary.isEmpty()) << refusedOrdinary.join(QStringLiteral("\n\n")).toStdString();
         std::cout << "[ seed " << Seed << ", " << setting << " ] " << run.Cases() << " fills, " << run.Refused()
-                  << " refused, the others run and checked\n";
+                  << " refused, the others run and checked; " << ordinary << " ordinary values, "
+                  << refusedOrdinary.size() << " of them refused\n";
     }
 
     static constexpr int ScriptCount = 300;
     static constexpr int QueryCount = 80;
+    static constexpr int OrdinaryCount = 120;
 
     std::unique_ptr<DbTestDatabase> m_database;
     CDbConnection m_db;

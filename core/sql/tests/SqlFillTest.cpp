@@ -40,6 +40,15 @@ bool Fill(const FillCase& c, QString& sql, QString& error)
     return PutSqlValue(sql, QStringLiteral("{{p1}}"), Str(c.value)) && FillSqlValues(sql, c.dialect, error);
 }
 
+// The message of a refused value (no giver: the token is named), or a
+// template's own fault (it cannot be read), which names no value.
+QString Expected(const QString& reason, const QString& value, const QString& token = QStringLiteral("{{p1}}"))
+{
+    if (reason.startsWith(QStringLiteral("SQL语句从第")))
+        return reason;
+    return SqlTexts::RefusedValueText({}, token, value, reason);
+}
+
 void Check(const FillCase& c)
 {
     QString sql;
@@ -52,7 +61,7 @@ void Check(const FillCase& c)
         EXPECT_EQ(Str(c.filled), sql) << c.name;
     } else {
         EXPECT_FALSE(filled) << c.name;
-        EXPECT_EQ(c.error, error) << c.name;
+        EXPECT_EQ(Expected(c.error, Str(c.value)), error) << c.name;
     }
 }
 
@@ -62,13 +71,20 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
         {"literal: apostrophes doubled", MS, u"a='{{p1}}'", u"O'Brien", u"a='O''Brien'", {}},
         {"N literal", MS, u"a=N'{{p1}}'", u"x' OR 1=1 --", u"a=N'x'' OR 1=1 --'", {}},
         {"LIKE pattern keeps % and brackets", ACCESS, u"a LIKE '%{{p1}}%'", u"C007[%]", u"a LIKE '%C007[%]%'", {}},
-        {"E literal: backslash and apostrophe", PG, u"a=E'{{p1}}'", u"x\\' OR 1=1", u"a=E'x\\\\'' OR 1=1'", {}},
+        {"E literal: backslash and apostrophe", PG, u"a=E'{{p1}}'", u"x\\' OR 1=1", u"a=E'x\\\\\\047 OR 1=1'", {}},
         {"E literal continued on the next line", PG, u"a=E'a'\n'{{p1}}'", u"\\'; DELETE FROM victim; --",
-         u"a=E'a'\n'\\\\''; DELETE FROM victim; --'", {}},
-        {"standard literal on PostgreSQL keeps the backslash", PG, u"a='{{p1}}'", u"x\\", u"a='x\\'", {}},
+         u"a=E'a'\n'\\\\\\047; DELETE FROM victim; --'", {}},
+        // A backslash makes the literal E'...', read the same whatever
+        // standard_conforming_strings says.
+        {"standard literal on PostgreSQL keeps the backslash", PG, u"a='{{p1}}'", u"x\\", u"a=E'x\\\\'", {}},
+        {"the template's backslash too", PG, u"a='C:\\{{p1}}'", u"it's", u"a=E'C:\\\\it\\047s'", {}},
+        {"a name right before the literal", PG, u"a=date'{{p1}}'", u"\\", u"a=date E'\\\\'", {}},
+        {"N'...' is the type NCHAR and a literal", PG, u"a=N'{{p1}}'", u"\\", u"a=NCHAR E'\\\\'", {}},
+        {"a continued literal", PG, u"a='x'\n'{{p1}}'", u"\\'", u"a=E'x'\n'\\\\\\047'", {}},
+        {"a lowercase e becomes a capital, which the driver reads", PG, u"a=e'{{p1}}'", u"x", u"a=E'x'", {}},
         {"dollar literal", PG, u"a=$$[{{p1}}]$$", u"it's", u"a=$$[it's]$$", {}},
         {"dollar literal refuses its mark", PG, u"a=$t${{p1}}$t$", u"x$t$; DROP TABLE t; --", u"",
-         SqlTexts::DollarMarkInValue.arg(Str(u"x$t$; DROP TABLE t; --"), Str(u"$t$"), Str(u"{{p1}}"))},
+         SqlTexts::DollarMarkInValue.arg(Str(u"$t$"))},
         {"dollar literal refuses an edge that joins its mark", PG, u"a=$t$x{{p1}}t$ $t$", u"$", u"",
          SqlTexts::StructureChanged},
         {"code: a number", MS, u"uid_0={{p1}}", u"12", u"uid_0=12", {}},
@@ -76,39 +92,38 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
         {"code: blanks trimmed", PG, u"q={{p1}}", u" 12 ", u"q=12", {}},
         {"code: signs", MS, u"q={{p1}}", u"-3", u"q=-3", {}},
         {"code: a point without digits before", MS, u"q={{p1}}", u".5", u"q=.5", {}},
-        {"code: empty", MS, u"q={{p1}}", u"", u"q=", {}},
+        {"code: empty", MS, u"q={{p1}}", u"", u"", SqlTexts::EmptyNumber},
         {"code: a minus before a negative number", MS, u"5-{{p1}}", u"-1", u"5- -1", {}},
         {"code: a negative number before a minus", MS, u"{{p1}}-5", u"-1", u"-1-5", {}},
-        {"code: an empty value between a minus and a minus", MS, u"5-{{p1}}-1", u"", u"5- -1", {}},
+        {"code: an empty value between a minus and a minus", MS, u"5-{{p1}}-1", u"", u"", SqlTexts::EmptyNumber},
         {"code: no number", MS, u"uid_0={{p1}}", u"1 OR 1=1", u"",
-         SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
-        {"code: two points", MS, u"q={{p1}}", u"1.2.3", u"", SqlTexts::NotANumber.arg(Str(u"1.2.3"), Str(u"{{p1}}"))},
-        {"code: full-width digits", MS, u"q={{p1}}", u"１２", u"", SqlTexts::NotANumber.arg(Str(u"１２"), Str(u"{{p1}}"))},
-        {"code: exponent", MS, u"q={{p1}}", u"1e5", u"", SqlTexts::NotANumber.arg(Str(u"1e5"), Str(u"{{p1}}"))},
+         SqlTexts::NotANumber},
+        {"code: two points", MS, u"q={{p1}}", u"1.2.3", u"", SqlTexts::NotANumber},
+        {"code: full-width digits", MS, u"q={{p1}}", u"１２", u"", SqlTexts::NotANumber},
+        {"code: exponent", MS, u"q={{p1}}", u"1e5", u"", SqlTexts::NotANumber},
         {"apostrophe in a block comment does not quote", MS, u"DELETE FROM t /* it's */ WHERE uid_0={{p1}}",
-         u"1 OR 1=1", u"", SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
+         u"1 OR 1=1", u"", SqlTexts::NotANumber},
         {"apostrophe in a line comment does not quote", ACCESS, u"DELETE FROM t -- it's\nWHERE uid_0={{p1}}",
-         u"1 OR 1=1", u"", SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
+         u"1 OR 1=1", u"", SqlTexts::NotANumber},
         {"apostrophe in a name does not quote", MS, u"DELETE FROM [it's] WHERE uid_0={{p1}}", u"1 OR 1=1", u"",
-         SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
+         SqlTexts::NotANumber},
         {"apostrophe in a double-quoted name does not quote", PG, u"DELETE FROM \"it's\" WHERE uid_0={{p1}}",
-         u"1 OR 1=1", u"", SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
+         u"1 OR 1=1", u"", SqlTexts::NotANumber},
         {"apostrophe in a dollar literal does not quote", PG, u"SELECT $$it's$$ WHERE uid_0={{p1}}", u"1 OR 1=1",
-         u"", SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
+         u"", SqlTexts::NotANumber},
         {"escaped apostrophe in an E literal does not end it", PG, u"SELECT E'a\\'b' WHERE uid_0={{p1}}",
-         u"1 OR 1=1", u"", SqlTexts::NotANumber.arg(Str(u"1 OR 1=1"), Str(u"{{p1}}"))},
-        {"in a line comment", MS, u"SELECT 1 -- {{p1}}", u"1", u"", SqlTexts::TokenInComment.arg(Str(u"{{p1}}"))},
-        {"in a block comment", PG, u"SELECT /* {{p1}} */ 1", u"\n", u"", SqlTexts::TokenInComment.arg(Str(u"{{p1}}"))},
-        {"in a quoted name", ACCESS, u"SELECT [{{p1}}] FROM t", u"a", u"", SqlTexts::TokenInName.arg(Str(u"{{p1}}"))},
-        {"in a backquoted name", ACCESS, u"SELECT `{{p1}}` FROM t", u"a", u"", SqlTexts::TokenInName.arg(Str(u"{{p1}}"))},
+         u"1 OR 1=1", u"", SqlTexts::NotANumber},
+        {"in a line comment", MS, u"SELECT 1 -- {{p1}}", u"1", u"", SqlTexts::TokenInComment},
+        {"in a block comment", PG, u"SELECT /* {{p1}} */ 1", u"\n", u"", SqlTexts::TokenInComment},
+        {"in a quoted name", ACCESS, u"SELECT [{{p1}}] FROM t", u"a", u"", SqlTexts::TokenInName},
+        {"in a backquoted name", ACCESS, u"SELECT `{{p1}}` FROM t", u"a", u"", SqlTexts::TokenInName},
         // The net: read again, the statement must have the template's pieces.
-        {"a value's absence turns a dollar literal into code", PG, u"SELECT t$x{{p1}}$t$,$t$", u"", u"",
-         SqlTexts::StructureChanged},
+        {"a value's absence in code", PG, u"SELECT t$x{{p1}}$t$,$t$", u"", u"", SqlTexts::EmptyNumber},
         {"a number joins a word and hides a dollar literal", PG, u"SELECT t$x{{p1}}$t$,$t$", u"5", u"",
          SqlTexts::StructureChanged},
         {"a template's backslash before a value in an E literal", PG, u"a=E'\\{{p1}}'", u"' OR 1=1 --", u"",
          SqlTexts::StructureChanged},
-        {"two literals must not become one", ACCESS, u"SELECT 'a'{{p1}}'b'", u"", u"", SqlTexts::StructureChanged},
+        {"two literals must not become one", ACCESS, u"SELECT 'a'{{p1}}'b'", u"", u"", SqlTexts::EmptyNumber},
         {"unterminated template", MS, u"a='{{p1}}", u"x", u"", SqlTexts::UnterminatedLiteral.arg(3)},
         // U&'...': the escape character doubled, so that the value's own
         // characters never stand for others.
@@ -118,7 +133,7 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
         {"U& literal continued before its clause", PG, u"a=U&'x'\n'{{p1}}' uescape '#'", u"#+000041",
          u"a=U&'x'\n'##+000041' uescape '#'", {}},
         {"U& literal whose clause cannot be read", PG, u"a=U&'{{p1}}' UESCAPE 'ab'", u"x", u"",
-         SqlTexts::UnicodeEscapeUnknown.arg(Str(u"{{p1}}"))},
+         SqlTexts::UnicodeEscapeUnknown},
         {"a template's escape character before a value in a U& literal", PG, u"a=U&'\\{{p1}}'", u"0041", u"",
          SqlTexts::StructureChanged},
         {"U& on SQLite is a plain literal", ACCESS, u"a=U&'{{p1}}'", u"\\0041", u"a=U&'\\0041'", {}},
@@ -129,8 +144,8 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
         {"code: a sign after @", PG, u"@{{p1}}", u"-1", u"@ -1", {}},
         {"code: a sign after <>", PG, u"a<>{{p1}}", u"-1", u"a<>-1", {}},
         // The drivers end a text at U+0000.
-        {"U+0000 in a literal", ACCESS, u"a='{{p1}}'", u"a\0b"sv, u"", SqlTexts::NulInValue.arg(Str(u"{{p1}}"))},
-        {"U+0000 in a dollar literal", PG, u"a=$${{p1}}$$", u"\0"sv, u"", SqlTexts::NulInValue.arg(Str(u"{{p1}}"))},
+        {"U+0000 in a literal", ACCESS, u"a='{{p1}}'", u"a\0b"sv, u"", SqlTexts::NulInValue},
+        {"U+0000 in a dollar literal", PG, u"a=$${{p1}}$$", u"\0"sv, u"", SqlTexts::NulInValue},
         // A template that can change how PostgreSQL reads its literals takes
         // no value; elsewhere the words mean nothing.
         {"a template turning standard strings off", PG,
@@ -147,16 +162,78 @@ TEST(SqlFill, ValueTakesTheFormOfWhereItStands)
         // Where the ODBC driver reads the statement otherwise than the
         // server, from there on, it would take "{" or "?" for its own.
         {"an escape clause in a dollar literal whose tag holds _", PG, u"a=$_${{p1}}$_$", u"{fn user()}", u"",
-         SqlTexts::DriverReadsValue.arg(Str(u"{fn user()}"), Str(u"{{p1}}"))},
+         SqlTexts::DriverReadsValue},
         {"a parameter mark after such a literal", PG, u"a=$x_1$'$x_1$ || '{{p1}}'", u"?", u"",
-         SqlTexts::DriverReadsValue.arg(Str(u"?"), Str(u"{{p1}}"))},
-        {"an escape clause in an E literal's continuation", PG, u"a=E'a'\n'{{p1}}'", u"{d '2020-01-01'}", u"",
-         SqlTexts::DriverReadsValue.arg(Str(u"{d '2020-01-01'}"), Str(u"{{p1}}"))},
+         SqlTexts::DriverReadsValue},
+        {"an escape clause in an E literal's continuation", PG, u"a=E'a'\n'{{p1}}'", u"{d '2020-01-01'}",
+         u"a=E'a'\n'{d \\0472020-01-01\\047}'", {}},
+        {"a lowercase e literal, which the driver would end early, written with a capital", PG, u"a=e'\\'' || $_$x$_$ || '{{p1}}'",
+         u"x{oj y}z", u"a=E'\\'' || $_$x$_$ || 'x{oj y}z'", {}},
+        {"a template's E literal holding a doubled apostrophe, then an escaped one", PG,
+         u"a=E'it''s \\'' || '{{p1}}'", u"{fn user()}", u"", SqlTexts::DriverReadsValue},
+        {"a line comment ended by a carriage return", PG, u"SELECT 1 -- c\r, '{{p1}}'", u"\n{fn user()}", u"",
+         SqlTexts::DriverReadsValue},
+        {"FreeTDS ends a block comment at its first */", MS, u"SELECT /* a /* b */ it's */ '{{p1}}'", u"{fn user()}",
+         u"", SqlTexts::DriverReadsValue},
         {"other text there", PG, u"a=$_${{p1}}$_$", u"it's; x", u"a=$_$it's; x$_$", {}},
         {"an escape clause before such a literal", PG, u"a='{{p1}}' || $_$x$_$", u"{fn user()}",
          u"a='{fn user()}' || $_$x$_$", {}},
         {"an escape clause in a dollar literal the driver reads", PG, u"a=$t${{p1}}$t$", u"{fn user()}?",
          u"a=$t${fn user()}?$t$", {}},
+    };
+    for (const FillCase& c : cases)
+        Check(c);
+}
+
+// SQL text the database reads a second time is filled as SQL of its own,
+// and the value escaped for every level it passes through; where that
+// reading is not followed, only inert values go in.
+TEST(SqlFill, ValueInTextReadAgainIsFilledAsSql)
+{
+    const FillCase cases[] = {
+        {"a DO body", PG, u"DO $$ BEGIN INSERT INTO t(a) VALUES ('{{p1}}'); END $$", u"x'); DELETE FROM victim; --",
+         u"DO $$ BEGIN INSERT INTO t(a) VALUES ('x''); DELETE FROM victim; --'); END $$", {}},
+        {"a DO body in a literal", PG, u"DO 'BEGIN INSERT INTO t(a) VALUES (''{{p1}}''); END'", u"O'Brien",
+         u"DO 'BEGIN INSERT INTO t(a) VALUES (''O''''Brien''); END'", {}},
+        {"a DO body in an E literal, a backslash in the value", PG,
+         u"DO E'BEGIN INSERT INTO t(a) VALUES (''{{p1}}''); END'", u"a\\'b",
+         u"DO E'BEGIN INSERT INTO t(a) VALUES (E\\047a\\\\\\\\\\\\047b\\047); END'", {}},
+        {"EXECUTE of a literal in a body", PG, u"DO $$ BEGIN EXECUTE 'INSERT INTO t(a) VALUES (''{{p1}}'')'; END $$",
+         u"x'); DELETE FROM victim; --",
+         u"DO $$ BEGIN EXECUTE 'INSERT INTO t(a) VALUES (''x''''); DELETE FROM victim; --'')'; END $$", {}},
+        {"a dollar quote inside a dollar quote", PG,
+         u"DO $$ BEGIN EXECUTE $x$INSERT INTO t(a) VALUES ('{{p1}}')$x$; END $$", u"O'Brien",
+         u"DO $$ BEGIN EXECUTE $x$INSERT INTO t(a) VALUES ('O''Brien')$x$; END $$", {}},
+        {"the inner closing mark", PG, u"DO $$ BEGIN EXECUTE $x$SELECT '{{p1}}'$x$; END $$", u"$x$; DROP TABLE t; --",
+         u"", SqlTexts::DollarMarkInValue.arg(QStringLiteral("$x$"))},
+        {"a function body, its language after it", PG,
+         u"CREATE FUNCTION f() RETURNS void AS $$ INSERT INTO t(a) VALUES ('{{p1}}') $$ LANGUAGE sql", u"O'Brien",
+         u"CREATE FUNCTION f() RETURNS void AS $$ INSERT INTO t(a) VALUES ('O''Brien') $$ LANGUAGE sql", {}},
+        {"a number in a body", PG, u"DO $$ BEGIN PERFORM {{p1}}; END $$", u"1; DROP TABLE t", u"",
+         SqlTexts::NotANumber},
+        {"an empty number in a body", PG, u"DO $$ BEGIN PERFORM {{p1}}; END $$", u"", u"", SqlTexts::EmptyNumber},
+        {"a comment in a body", PG, u"DO $$ BEGIN -- {{p1}}\nNULL; END $$", u"x", u"", SqlTexts::TokenInComment},
+        {"a body in another language", PG, u"DO LANGUAGE plpython3u $$plpy.execute(\"SELECT '{{p1}}'\")$$",
+         u"O'Brien", u"", SqlTexts::ReadAgainUnsure},
+        {"an inert value there", PG, u"DO LANGUAGE plpython3u $$plpy.execute(\"SELECT '{{p1}}'\")$$", u"张三_2",
+         u"DO LANGUAGE plpython3u $$plpy.execute(\"SELECT '张三_2'\")$$", {}},
+        {"EXECUTE of pieces joined", PG, u"DO $$ BEGIN EXECUTE 'SELECT ''' || '{{p1}}' || ''''; END $$", u"a b", u"",
+         SqlTexts::ReadAgainUnsure},
+        {"a value given by USING is a value", PG, u"DO $$ BEGIN EXECUTE 'SELECT $1' USING '{{p1}}'; END $$",
+         u"O'Brien", u"DO $$ BEGIN EXECUTE 'SELECT $1' USING 'O''Brien'; END $$", {}},
+        {"EXEC of a literal on SQL Server", MS, u"EXEC('INSERT INTO t(a) VALUES (''{{p1}}'')')",
+         u"x'); DELETE FROM victim; --", u"EXEC('INSERT INTO t(a) VALUES (''x''''); DELETE FROM victim; --'')')", {}},
+        {"sp_executesql", MS, u"EXEC sp_executesql N'INSERT INTO t(a) VALUES (''{{p1}}'')'", u"O'Brien",
+         u"EXEC sp_executesql N'INSERT INTO t(a) VALUES (''O''''Brien'')'", {}},
+        {"sp_executesql's definitions", MS, u"EXEC sp_executesql N'SELECT @a', N'@a {{p1}}', @a = 1", u"int; x", u"",
+         SqlTexts::ReadAgainUnsure},
+        {"sp_executesql's values are values", MS,
+         u"EXEC sp_executesql N'SELECT @a', N'@a nvarchar(9)', @a = N'{{p1}}'", u"O'Brien",
+         u"EXEC sp_executesql N'SELECT @a', N'@a nvarchar(9)', @a = N'O''Brien'", {}},
+        {"EXEC of pieces joined", MS, u"EXEC('SELECT ''' + '{{p1}}' + '''')", u"O'Brien", u"",
+         SqlTexts::ReadAgainUnsure},
+        {"SQLite has no text read again", ACCESS, u"SELECT 'DO $$ {{p1}} $$'", u"O'Brien",
+         u"SELECT 'DO $$ O''Brien $$'", {}},
     };
     for (const FillCase& c : cases)
         Check(c);
@@ -211,7 +288,7 @@ TEST(SqlFill, ListsAreNumbersInCodeAndOneEscapedTextInLiterals)
     const ListCase cases[] = {
         {u"uid_0 IN ({{k}})", {Str(u"1"), Str(u"22"), Str(u" 3")}, u"uid_0 IN (1,22,3)", {}},
         {u"uid_0 IN ({{k}})", {Str(u"1"), Str(u"")}, u"uid_0 IN (1,)", {}},
-        {u"uid_0 IN ({{k}})", {Str(u"1"), Str(u"2) OR (1=1")}, u"", SqlTexts::NotANumber.arg(Str(u"1,2) OR (1=1"), Str(u"{{k}}"))},
+        {u"uid_0 IN ({{k}})", {Str(u"1"), Str(u"2) OR (1=1")}, u"", SqlTexts::NotANumber},
         {u"note_0='{{k}}'", {Str(u"a'b"), Str(u"c")}, u"note_0='a''b,c'", {}},
     };
     for (const ListCase& c : cases) {
@@ -220,7 +297,7 @@ TEST(SqlFill, ListsAreNumbersInCodeAndOneEscapedTextInLiterals)
         ASSERT_TRUE(PutSqlValues(sql, QStringLiteral("{{k}}"), c.values));
         const bool filled = FillSqlValues(sql, ACCESS, error);
         EXPECT_EQ(c.error.isEmpty(), filled) << error.toStdString();
-        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(c.error.isEmpty() ? QString() : Expected(c.error, c.values.join(u','), QStringLiteral("{{k}}")), error);
         if (filled) {
             EXPECT_EQ(Str(c.filled), sql);
         }
