@@ -67,3 +67,9 @@ void SmallDisk::Free()
 {
     QFile::remove(file(kFillName));
 }
+
+bool SmallDisk::MakeReadOnly()
+{
+    return m_bMounted
+        && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}

@@ -26,6 +26,9 @@ public:
     bool Fill(qint64 roomLeft = 0);
     // Gives back the room the fill took.
     void Free();
+    // Mounts the file system again read-only: its folders are there, but
+    // nothing can be made or written in them.
+    bool MakeReadOnly();
 
 private:
     QTemporaryDir m_dir;

@@ -2,12 +2,14 @@
 // size limits, file names from the database, opening files and pictures.
 #include "ActionFormTest.h"
 #include "FakeOpener.h"
+#include "FileModes.h"
+#include "SmallDisk.h"
 #include "FileChooser.h"
 #include "FileTexts.h"
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "TempFolder.h"
-#include "files/DurableFile.h"
+#include "FailingDisk.h"
 #include "files/ModuleFolder.h"
 #include "sql/SqlTexts.h"
 #include "shell/ShellOpen.h"
@@ -19,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -349,7 +353,7 @@ TEST_P(FileActionsTest, AnAttachmentTheDiskCannotTakeIsNotClaimedSaved)
         if (existed)
             m_program.writeBytes("temp/a.txt", "an older copy");
         m_messages.clear();
-        FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+        const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
         Fire(21);
         EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
                                           + ")：磁盘空间不足（错误号 28）"});
@@ -360,6 +364,40 @@ TEST_P(FileActionsTest, AnAttachmentTheDiskCannotTakeIsNotClaimedSaved)
             EXPECT_EQ(m_program.readBytes("temp/a.txt"), "an older copy");
         }
     }
+}
+
+// A program folder that is there but takes no temp folder: the message says
+// why (no permission, a disk mounted read-only), not that a folder is
+// missing; nothing is opened.
+TEST_P(FileActionsTest, AFolderThatCannotBeWrittenIsToldAsSuch)
+{
+    m_files.writeBytes("a.txt", "the attachment");
+    m_chosen = m_files.file("a.txt");
+    Fire(20);
+    QDir(m_program.file("temp")).removeRecursively();
+    const QByteArray program = QFile::encodeName(m_program.path());
+    ::chmod(program.constData(), 0555);
+    m_messages.clear();
+    {
+        const BoundByFileModes bound;
+        Fire(21);
+    }
+    ::chmod(program.constData(), 0755);
+    EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
+                                      + ")：没有写入权限（错误号 13）"});
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    SmallDisk disk(64 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    ASSERT_TRUE(disk.MakeReadOnly());
+    SetModuleFolderOverride(disk.path());
+    m_messages.clear();
+    Fire(21);
+    SetModuleFolderOverride(m_program.path());
+    EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + disk.file("temp/a.txt")
+                                      + ")：磁盘是只读的（错误号 30）"});
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_P(FileActionsTest, DownloadTellsWhenTheShellCannotOpenTheFile)

@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramCopyFailure,
         FailureCase{"SourceIsNoProgram", "script", "tembra", ENOEXEC},
         FailureCase{"SourceIsAFolder", "folder", "tembra", EISDIR},
         FailureCase{"TargetFolderMissing", "tembra", "gone/tembra", ENOENT},
-        // Keeping the old target beside it (a hard link) is refused first.
-        FailureCase{"TargetIsAFolder", "tembra", "folder", EPERM}),
+        // A folder in the program's place is not replaced.
+        FailureCase{"TargetIsAFolder", "tembra", "folder", EISDIR}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
