@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <unistd.h>
 #include <utility>
@@ -16,10 +17,14 @@ constexpr int kNewNameAttempts = 100;
 
 std::string NewFileName(const std::string& target)
 {
+    // The letters need only differ between writers; O_EXCL keeps any two
+    // apart. Each thread draws them from a generator seeded once.
+    thread_local std::mt19937 letters(std::random_device{}());
+    std::uniform_int_distribution<int> letter('a', 'z');
     std::string name = target;
     name += NewFileMark;
     for (size_t i = 0; i < NewFileLetters; ++i)
-        name += char('a' + ::arc4random_uniform(26));
+        name += char(letter(letters));
     return name;
 }
 

@@ -33,22 +33,30 @@ bool IsFileAt(int fd, const std::string& path)
         && opened.st_ino == named.st_ino;
 }
 
-// 0 when the whole file was read into bytes; else the error number.
+// 0 when the whole file was read into bytes; else the error number. A
+// regular file is read to the size it has (under the readers' or writers'
+// lock, the size it keeps); a file without a size, to its end.
 int ReadAll(int fd, std::string& bytes)
 {
-    bytes.clear();
     struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(size_t(info.st_size));
-    char buffer[64 * 1024];
-    for (off_t offset = 0;;) {
-        const ssize_t count = ::pread(fd, buffer, sizeof buffer, offset);
+    const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
+    bytes.resize(sized ? size_t(info.st_size) : 0);
+    size_t done = 0;
+    char piece[4096];
+    for (;;) {
+        if (sized && done == bytes.size())
+            return 0;
+        const ssize_t count = sized ? ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done))
+                                    : ::pread(fd, piece, sizeof piece, off_t(done));
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
+        if (count <= 0) {
+            bytes.resize(done);
             return count < 0 ? errno : 0;
-        bytes.append(buffer, size_t(count));
-        offset += count;
+        }
+        if (!sized)
+            bytes.append(piece, size_t(count));
+        done += size_t(count);
     }
 }
 

@@ -13,131 +13,115 @@
 #include <QMutexLocker>
 #include <QSysInfo>
 
-#include <algorithm>
-#include <cstring>
-#include <deque>
 #include <string>
-#include <vector>
 
 namespace {
 
 const QByteArray byteOrderMark("\xFF\xFE", 2);
+constexpr QStringView lineEnd = u"\r\n";
 
 // The failure the user was last told of; empty once a write succeeds again,
 // so that a full disk is said once, not at every column resized.
 QMutex toldMutex;
 QString toldFailure;
 
-// The lines of a file being written. Changed and added lines view texts of
-// their own. Lines of a code page 936 file keep their bytes (views of the
-// file's bytes), so lines that are not written go back unchanged even where
-// they hold bytes the code page lacks.
-struct IniLines : IniText
-{
-    std::deque<QString> ownTexts;   // stays in place as it grows
-    std::vector<QByteArrayView> rawLines; // code page 936 files only; null for changed lines
-};
-
-// The raw lines view the bytes, which must outlive the result.
-void DecodeLines(QByteArrayView bytes, IniLines& ini)
-{
-    DecodeIniText(bytes, ini);
-    if (ini.unicode)
-        return;
-    // A code page 936 file is converted in one piece: no byte of a line
-    // break is part of a multi-byte character, and a broken one is replaced
-    // before the break, so the lines match the raw ones. Should they not,
-    // the lists are evened out so that no raw line is dropped.
-    ini.rawLines = SplitIniLines(bytes);
-    const size_t count = std::max(ini.lines.size(), ini.rawLines.size());
-    ini.lines.resize(count);
-    ini.rawLines.resize(count);
-}
-
-QByteArray EncodeLines(const IniLines& ini)
-{
-    QByteArray bytes;
-    if (!ini.unicode) {
-        for (size_t i = 0; i < ini.lines.size(); ++i) {
-            const QByteArrayView raw = ini.rawLines[i];
-            bytes += raw.isNull() ? ToCp936(ini.lines[i].toString()) : raw.toByteArray();
-            bytes += "\r\n";
-        }
-        return bytes;
-    }
-    qsizetype units = 0;
-    for (const QStringView line : ini.lines)
-        units += line.size() + 2;
-    bytes.resize(2 + 2 * units);
-    char* out = bytes.data();
-    std::memcpy(out, byteOrderMark.constData(), 2);
-    out += 2;
-    static constexpr char16_t lineEnd[] = {u'\r', u'\n'};
-    const auto append = [&out](const char16_t* units, qsizetype count) {
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            std::memcpy(out, units, size_t(count) * 2);
-            out += count * 2;
-        } else {
-            for (qsizetype i = 0; i < count; ++i) {
-                *out++ = static_cast<char>(units[i] & 0xFF);
-                *out++ = static_cast<char>(units[i] >> 8);
-            }
-        }
-    };
-    for (const QStringView line : ini.lines) {
-        append(line.utf16(), line.size());
-        append(lineEnd, 2);
-    }
-    return bytes;
-}
-
-// Changes or adds a line, keeping the raw bytes of the others in step.
-void SetLine(IniLines& ini, qsizetype index, const QString& text)
-{
-    ini.ownTexts.push_back(text);
-    ini.lines[index] = ini.ownTexts.back();
-    if (!ini.unicode)
-        ini.rawLines[index] = QByteArrayView();
-}
-
-void InsertLine(IniLines& ini, qsizetype index, const QString& text)
-{
-    ini.ownTexts.push_back(text);
-    ini.lines.insert(ini.lines.begin() + index, ini.ownTexts.back());
-    if (!ini.unicode)
-        ini.rawLines.insert(ini.rawLines.begin() + index, QByteArrayView());
-}
-
 // Where a key is, or would go, among the lines of a file.
 struct KeyPlace
 {
     qsizetype entryLine = -1;  // the key's line (the first one, as a read finds it)
+    QStringView entry;         // its text
     qsizetype sectionEnd = -1; // last non-blank line of the first matching section
 };
 
-KeyPlace FindKey(const std::vector<QStringView>& lines, const QString& section, const QString& key)
+KeyPlace FindKey(QStringView text, QStringView section, QStringView key)
 {
+    section = TrimmedIniName(section);
+    key = TrimmedIniName(key);
     KeyPlace place;
     bool inSection = false;
     bool inFirstSection = false;
-    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
-        const QStringView line = lines[i];
-        QStringView name, entryKey, value;
-        if (IniSectionOf(line, &name)) {
-            inSection = SameIniName(name, section);
+    ForEachIniLine(text, [&](const IniLine<QStringView>& line) {
+        const IniParts parts = ParseIniLine(line.text);
+        if (parts.kind == IniParts::Section) {
+            inSection = SameIniName(parts.name, section);
             inFirstSection = inSection && place.sectionEnd < 0;
             if (inFirstSection)
-                place.sectionEnd = i;
-            continue;
+                place.sectionEnd = line.number;
+            return true;
         }
-        if (inFirstSection && !line.trimmed().isEmpty())
-            place.sectionEnd = i;
-        if (inSection && IniEntryOf(line, &entryKey, &value) && SameIniName(entryKey, key)) {
-            place.entryLine = i;
-            return place;
+        if (inFirstSection && parts.kind != IniParts::Blank)
+            place.sectionEnd = line.number;
+        if (inSection && parts.kind == IniParts::Entry && SameIniName(parts.name, key)) {
+            place.entryLine = line.number;
+            place.entry = line.text;
+            return false;
+        }
+        return true;
+    });
+    return place;
+}
+
+// The file's lines again with the key written: its line changed in place (the
+// key as spelt in the file), or a new line after the last one of its section,
+// or the section and the line added at the end. Every line ends with CR LF;
+// lines that do are copied in runs, unchanged. The lines are those of raw,
+// the file's text in the file's own units, which appendRaw writes as they
+// are; appendText encodes the lines written anew.
+template<typename View, typename AppendRaw, typename AppendText>
+void WriteLines(View raw, const KeyPlace& place, const QString& section, const QString& key, const QString& value,
+                AppendRaw appendRaw, AppendText appendText)
+{
+    const auto writeLine = [&](const QString& line) {
+        appendText(line);
+        appendText(lineEnd);
+    };
+    const auto writeNewKey = [&] { writeLine(key + u'=' + value); };
+    bool written = false;
+    qsizetype runBegin = 0;
+    const auto endRun = [&](qsizetype end) {
+        appendRaw(raw.sliced(runBegin, end - runBegin));
+        runBegin = end;
+    };
+    ForEachIniLine(raw, [&](const IniLine<View>& line) {
+        if (line.number == place.entryLine) {
+            endRun(line.begin);
+            writeLine(place.entry.left(place.entry.indexOf(QChar(u'='))).toString() + u'=' + value);
+            runBegin = line.end;
+            written = true;
+        } else if (!line.crLf) {
+            endRun(line.begin);
+            appendRaw(line.text);
+            appendText(lineEnd);
+            runBegin = line.end;
+        }
+        if (line.number == place.sectionEnd && place.entryLine < 0) {
+            endRun(line.end);
+            writeNewKey();
+            written = true;
+        }
+        return true;
+    });
+    endRun(raw.size());
+    // A section found in the text but past the raw lines (a code page 936
+    // file whose broken bytes hid a line break) still gets its key.
+    if (!written && (place.entryLine >= 0 || place.sectionEnd >= 0)) {
+        writeNewKey();
+    } else if (!written) {
+        writeLine(u'[' + section + u']');
+        writeNewKey();
+    }
+}
+
+void AppendUtf16(QByteArray& bytes, QStringView text)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+        for (const QChar c : text) {
+            bytes.append(static_cast<char>(c.unicode() & 0xFF));
+            bytes.append(static_cast<char>(c.unicode() >> 8));
         }
     }
-    return place;
 }
 
 QString ProfilePath(const QString& file)
@@ -168,26 +152,31 @@ int UpdateProfile(const QString& path, const QString& section, const QString& ke
 
 QString ReadIniValue(const QByteArray& fileBytes, const QString& section, const QString& key)
 {
-    return IniIndex(fileBytes).Value(section, key);
+    return IniIndex(fileBytes.toStdString()).Value(section, key);
 }
 
 QByteArray WriteIniValue(const QByteArray& fileBytes, const QString& section, const QString& key,
                          const QString& value)
 {
-    IniLines ini;
-    DecodeLines(fileBytes, ini);
-    const KeyPlace place = FindKey(ini.lines, section, key);
-    if (place.entryLine >= 0) {
-        // Keep the key as spelt in the file.
-        const QStringView line = ini.lines[place.entryLine];
-        SetLine(ini, place.entryLine, line.left(line.indexOf(u'=')).toString() + u'=' + value);
-    } else if (place.sectionEnd >= 0) {
-        InsertLine(ini, place.sectionEnd + 1, key + u'=' + value);
+    const IniText ini(fileBytes);
+    const KeyPlace place = FindKey(ini.text, section, key);
+    QByteArray bytes;
+    if (ini.unicode) {
+        bytes.reserve(fileBytes.size() + 2 * (section.size() + key.size() + value.size() + 8));
+        bytes += byteOrderMark;
+        const auto append = [&bytes](QStringView text) { AppendUtf16(bytes, text); };
+        WriteLines(ini.text, place, section, key, value, append, append);
     } else {
-        InsertLine(ini, qsizetype(ini.lines.size()), u'[' + section + u']');
-        InsertLine(ini, qsizetype(ini.lines.size()), key + u'=' + value);
+        // Lines that are not written go back as the bytes they were, also
+        // where they hold bytes the code page lacks: the file is cut into
+        // lines alike as bytes and as text (no byte of a line break is part
+        // of a multi-byte character).
+        bytes.reserve(fileBytes.size() + section.size() + key.size() + 2 * value.size() + 8);
+        WriteLines(
+            QByteArrayView(fileBytes), place, section, key, value, [&bytes](QByteArrayView raw) { bytes += raw; },
+            [&bytes](QStringView text) { bytes += ToCp936(text.toString()); });
     }
-    return EncodeLines(ini);
+    return bytes;
 }
 
 QString ReadIniString(const QString& file, const QString& section, const QString& key)

@@ -5,93 +5,120 @@
 
 #include <QSysInfo>
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
 const QByteArrayView byteOrderMark("\xFF\xFE", 2);
 
-QString DecodeUtf16(QByteArrayView bytes)
+} // namespace
+
+IniText::IniText(QByteArrayView bytes) : unicode(bytes.isEmpty() || bytes.startsWith(byteOrderMark))
 {
+    if (bytes.isEmpty())
+        return;
+    if (!unicode) {
+        decoded = FromCp936(bytes.toByteArray());
+        text = decoded;
+        return;
+    }
     // Code units are taken one by one, so nothing is altered on rewrite; an
     // odd last byte is half a unit and is dropped.
     const qsizetype units = (bytes.size() - 2) / 2;
-    QString text(units, Qt::Uninitialized);
+    const char* data = bytes.data() + 2;
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        std::memcpy(text.data(), bytes.data() + 2, size_t(units) * 2);
-    } else {
-        const auto* data = reinterpret_cast<const uchar*>(bytes.data()) + 2;
-        for (qsizetype i = 0; i < units; ++i)
-            text[i] = QChar(static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8));
+        if (reinterpret_cast<quintptr>(data) % alignof(char16_t) == 0) {
+            text = QStringView(reinterpret_cast<const char16_t*>(data), units);
+            return;
+        }
     }
-    return text;
+    decoded = QString(units, Qt::Uninitialized);
+    const auto* bytesOfUnits = reinterpret_cast<const uchar*>(data);
+    for (qsizetype i = 0; i < units; ++i)
+        decoded[i] = QChar(static_cast<char16_t>(bytesOfUnits[2 * i] | bytesOfUnits[2 * i + 1] << 8));
+    text = decoded;
 }
 
-} // namespace
-
-void DecodeIniText(QByteArrayView bytes, IniText& ini)
+QStringView TrimmedIniName(QStringView name)
 {
-    ini.unicode = bytes.isEmpty() || bytes.startsWith(byteOrderMark);
-    if (bytes.isEmpty())
-        return;
-    ini.text = ini.unicode ? DecodeUtf16(bytes) : FromCp936(bytes.toByteArray());
-    ini.lines = SplitIniLines(QStringView(ini.text));
+    // As QStringView::trimmed, without a call for each line.
+    while (!name.isEmpty() && name.front().isSpace())
+        name = name.sliced(1);
+    while (!name.isEmpty() && name.back().isSpace())
+        name.chop(1);
+    return name;
 }
 
 bool SameIniName(QStringView a, QStringView b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Names of ASCII letters, digits and marks are matched here; any other
+    // character leaves the matching to Qt's folding of the whole name.
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
-QString FoldedIniName(QStringView name)
+size_t IniNameHash(QStringView name)
 {
-    name = name.trimmed();
-    QString folded;
-    folded.reserve(name.size());
-    // Code point by code point, as the case-insensitive comparison folds;
-    // like it, a half of a surrogate pair alone counts as U+FFFD.
+    // FNV-1a over the folded code points.
+    size_t hash = 14695981039346656037ull;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
-            ++i;
-        }
-        else if (QChar::isSurrogate(c))
-            c = QChar::ReplacementCharacter;
-        c = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(c)) {
-            folded += QChar(QChar::highSurrogate(c));
-            folded += QChar(QChar::lowSurrogate(c));
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                c += u'a' - u'A';
         } else {
-            folded += QChar(char16_t(c));
+            // As the case-insensitive comparison folds: code point by code
+            // point, a half of a surrogate pair alone counting as U+FFFD.
+            if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                c = QChar::ReplacementCharacter;
+            }
+            c = QChar::toCaseFolded(c);
+        }
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
+}
+
+IniParts ParseIniLine(QStringView line)
+{
+    IniParts parts;
+    const QStringView trimmed = TrimmedIniName(line);
+    if (trimmed.isEmpty()) {
+        parts.kind = IniParts::Blank;
+        return parts;
+    }
+    if (trimmed.front() == u'[') {
+        const qsizetype close = std::find(trimmed.begin(), trimmed.end(), u']') - trimmed.begin();
+        if (close < trimmed.size()) {
+            parts.kind = IniParts::Section;
+            parts.name = TrimmedIniName(trimmed.sliced(1, close - 1));
+            return parts;
         }
     }
-    return folded;
-}
-
-bool IniSectionOf(QStringView line, QStringView* name)
-{
-    const QStringView trimmed = line.trimmed();
-    if (!trimmed.startsWith(u'['))
-        return false;
-    const qsizetype close = trimmed.indexOf(u']');
-    if (close < 0)
-        return false;
-    *name = trimmed.mid(1, close - 1).trimmed();
-    return true;
-}
-
-bool IniEntryOf(QStringView line, QStringView* key, QStringView* value)
-{
-    const QStringView trimmed = line.trimmed();
-    if (trimmed.startsWith(u';'))
-        return false;
-    const qsizetype equals = trimmed.indexOf(u'=');
-    if (equals < 0)
-        return false;
-    *key = trimmed.left(equals).trimmed();
-    *value = trimmed.mid(equals + 1).trimmed();
-    return true;
+    const qsizetype equals =
+        trimmed.front() == u';' ? trimmed.size() : std::find(trimmed.begin(), trimmed.end(), u'=') - trimmed.begin();
+    if (equals < trimmed.size()) {
+        parts.kind = IniParts::Entry;
+        parts.name = TrimmedIniName(trimmed.first(equals));
+        parts.value = TrimmedIniName(trimmed.sliced(equals + 1));
+    }
+    return parts;
 }
 
 QString IniValueAsRead(QStringView value)
