@@ -3,7 +3,6 @@
 #include "ActionFormTest.h"
 #include "ExcelTexts.h"
 #include "FakeOpener.h"
-#include "FileModes.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
 #include "XlsxNumber.h"
@@ -22,8 +21,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -469,39 +466,24 @@ TEST_P(ExcelExportTest, AWorkbookTheDiskCannotTakeIsNotClaimedExported)
 TEST_P(ExcelExportTest, AFolderThatCannotBeWrittenIsToldAsSuch)
 {
     OpenExport("values='0'", {{"a"}});
-    const QByteArray program = QFile::encodeName(m_program.path());
-    const auto fireInClosedFolder = [&] {
-        m_messages.clear();
-        ::chmod(program.constData(), 0555);
-        {
-            const BoundByFileModes bound;
-            Fire(9);
-        }
-        ::chmod(program.constData(), 0755);
-    };
-    fireInClosedFolder();
+    FireInClosedFolder(9, m_program.path());
     EXPECT_EQ(m_messages, QStringList{"导出模板未能写入，未导出任何内容：\n无法写入文件(" + m_program.file("xltx/报表模板.xltx")
                                       + ")：没有写入权限（错误号 13）"});
     EXPECT_TRUE(m_opened.isEmpty());
 
     // The template's folder is there, the workbooks' is not and cannot be made.
     QDir().mkpath(m_program.file("xltx"));
-    fireInClosedFolder();
+    FireInClosedFolder(9, m_program.path());
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("工作簿未能导出：\n无法写入文件(" + m_program.file("temp/报表模板_")))
         << m_messages[0].toStdString();
     EXPECT_TRUE(m_messages[0].endsWith(".xlsx)：没有写入权限（错误号 13）")) << m_messages[0].toStdString();
     EXPECT_TRUE(m_opened.isEmpty());
 
-    SmallDisk disk(64 * 1024);
-    if (!disk.Problem().isEmpty())
-        GTEST_SKIP() << disk.Problem().toStdString();
-    ASSERT_TRUE(disk.MakeReadOnly());
-    SetModuleFolderOverride(disk.path());
-    m_messages.clear();
-    Fire(9);
-    SetModuleFolderOverride(m_program.path());
-    EXPECT_EQ(m_messages, QStringList{"导出模板未能写入，未导出任何内容：\n无法写入文件(" + disk.file("xltx/报表模板.xltx")
+    QString disk;
+    if (!FireOnReadOnlyDisk(9, disk))
+        GTEST_SKIP() << "no disk can be mounted read-only here";
+    EXPECT_EQ(m_messages, QStringList{"导出模板未能写入，未导出任何内容：\n无法写入文件(" + disk + "xltx/报表模板.xltx"
                                       + ")：磁盘是只读的（错误号 30）"});
     EXPECT_TRUE(m_opened.isEmpty());
 }

@@ -2,8 +2,6 @@
 // size limits, file names from the database, opening files and pictures.
 #include "ActionFormTest.h"
 #include "FakeOpener.h"
-#include "FileModes.h"
-#include "SmallDisk.h"
 #include "FileChooser.h"
 #include "FileTexts.h"
 #include "QvPicture.h"
@@ -21,8 +19,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -375,28 +371,15 @@ TEST_P(FileActionsTest, AFolderThatCannotBeWrittenIsToldAsSuch)
     m_chosen = m_files.file("a.txt");
     Fire(20);
     QDir(m_program.file("temp")).removeRecursively();
-    const QByteArray program = QFile::encodeName(m_program.path());
-    ::chmod(program.constData(), 0555);
-    m_messages.clear();
-    {
-        const BoundByFileModes bound;
-        Fire(21);
-    }
-    ::chmod(program.constData(), 0755);
+    FireInClosedFolder(21, m_program.path());
     EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
                                       + ")：没有写入权限（错误号 13）"});
     EXPECT_TRUE(m_opened.isEmpty());
 
-    SmallDisk disk(64 * 1024);
-    if (!disk.Problem().isEmpty())
-        GTEST_SKIP() << disk.Problem().toStdString();
-    ASSERT_TRUE(disk.MakeReadOnly());
-    SetModuleFolderOverride(disk.path());
-    m_messages.clear();
-    Fire(21);
-    SetModuleFolderOverride(m_program.path());
-    EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + disk.file("temp/a.txt")
-                                      + ")：磁盘是只读的（错误号 30）"});
+    QString disk;
+    if (!FireOnReadOnlyDisk(21, disk))
+        GTEST_SKIP() << "no disk can be mounted read-only here";
+    EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + disk + "temp/a.txt)：磁盘是只读的（错误号 30）"});
     EXPECT_TRUE(m_opened.isEmpty());
 }
 

@@ -67,8 +67,7 @@ std::string TargetOf(const std::string& path)
     return target.front() == '/' ? target : FolderOf(path) + '/' + target;
 }
 
-File::File(std::string path, FileSystem& files)
-    : m_files(files), m_path(std::move(path)), m_target(TargetOf(m_path))
+File::File(const std::string& path, FileSystem& files) : m_files(files), m_target(TargetOf(path))
 {
 }
 
@@ -189,7 +188,7 @@ bool File::PutInPlace()
     return Rename();
 }
 
-bool File::Commit(struct stat* placed)
+bool File::Commit()
 {
     if (m_committed)
         return true;
@@ -213,8 +212,6 @@ bool File::Commit(struct stat* placed)
     if (!Rename())
         return false;
     SyncFolderOf(m_target);
-    if (placed)
-        ::fstat(m_fd, placed);
     m_files.Close(m_fd);
     m_fd = -1;
     return true;

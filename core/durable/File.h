@@ -29,7 +29,7 @@ namespace durable {
 class File
 {
 public:
-    explicit File(std::string path, FileSystem& files = CurrentFileSystem());
+    explicit File(const std::string& path, FileSystem& files = CurrentFileSystem());
     // A file not put in place is removed; the target stays as it was.
     ~File();
     File(const File&) = delete;
@@ -48,16 +48,13 @@ public:
     // descriptors. It is put in place by PutInPlace.
     bool Close();
     // Syncs the new file (unless done), renames it over the target and syncs
-    // the folder. placed, when given, gets the identity of the file now in
-    // place, taken before any other writer can replace it.
-    bool Commit(struct stat* placed = nullptr);
+    // the folder.
+    bool Commit();
     // Renames the closed new file over the target, without any sync.
     bool PutInPlace();
     // Drops the new file; the target stays as it was.
     void Cancel();
 
-    // The target as given.
-    const std::string& Path() const { return m_path; }
     // The file replaced: the path, or the file a link there names.
     const std::string& Target() const { return m_target; }
     // The new file while there is one.
@@ -72,7 +69,6 @@ private:
     void RemoveNewFile();
 
     FileSystem& m_files;
-    std::string m_path;
     std::string m_target;
     std::string m_newFile; // empty while none exists
     int m_fd = -1;

@@ -170,11 +170,11 @@ int FileUpdate::Read(std::string& bytes)
     return ReadAll(m_fd, bytes);
 }
 
-int FileUpdate::Write(std::string_view bytes, struct stat* placed)
+int FileUpdate::Write(std::string_view bytes)
 {
     File file(m_path, m_files);
     if (file.Open()) {
-        if (!file.Write(bytes) || !file.Commit(placed))
+        if (!file.Write(bytes) || !file.Commit())
             return file.Error();
         m_written = true;
         return 0;
@@ -185,8 +185,6 @@ int FileUpdate::Write(std::string_view bytes, struct stat* placed)
     if (const int error = WriteInPlace(m_fd, bytes, m_files))
         return error;
     m_written = true;
-    if (placed)
-        ::fstat(m_fd, placed);
     return 0;
 }
 

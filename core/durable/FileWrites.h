@@ -49,10 +49,8 @@ public:
     int Begin();
     // The file's bytes as they are now.
     int Read(std::string& bytes);
-    // Replaces the file by the bytes as WriteFile does. placed, when given,
-    // gets the identity of the file written, taken before another writer can
-    // change it.
-    int Write(std::string_view bytes, struct stat* placed = nullptr);
+    // Replaces the file by the bytes as WriteFile does.
+    int Write(std::string_view bytes);
 
 private:
     void Release();

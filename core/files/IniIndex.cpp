@@ -113,7 +113,7 @@ IniIndex::IniIndex(std::string fileBytes)
             sectionHash = IniNameHash(parts.name);
         } else if (parts.kind == IniParts::Entry && !m_sections.empty()) {
             const QStringView key = parts.name;
-            const QStringView value = parts.value;
+            const QStringView value = TrimmedIniName(parts.value);
             const uint32_t hash = EntryHash(sectionHash, IniNameHash(key));
             int& slot = m_slots[Slot(hash, m_sections.back(), key)];
             if (slot < 0) {

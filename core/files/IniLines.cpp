@@ -49,12 +49,22 @@ QStringView TrimmedIniName(QStringView name)
     return name;
 }
 
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 bool SameIniName(QStringView a, QStringView b)
 {
+    // Names of ASCII letters, digits and marks are matched here (of unlike
+    // lengths, never); any other character leaves the matching to Qt's
+    // folding of the whole name.
     if (a.size() != b.size())
-        return a.compare(b, Qt::CaseInsensitive) == 0;
-    // Names of ASCII letters, digits and marks are matched here; any other
-    // character leaves the matching to Qt's folding of the whole name.
+        return !(IsAscii(a) && IsAscii(b)) && a.compare(b, Qt::CaseInsensitive) == 0;
     for (qsizetype i = 0; i < a.size(); ++i) {
         char16_t x = a[i].unicode();
         char16_t y = b[i].unicode();
@@ -116,7 +126,7 @@ IniParts ParseIniLine(QStringView line)
     if (equals < trimmed.size()) {
         parts.kind = IniParts::Entry;
         parts.name = TrimmedIniName(trimmed.first(equals));
-        parts.value = TrimmedIniName(trimmed.sliced(equals + 1));
+        parts.value = trimmed.sliced(equals + 1);
     }
     return parts;
 }

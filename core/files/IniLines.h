@@ -5,7 +5,6 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <vector>
 
 // The text and lines of a private-profile file as the reader and the writer
 // of cfg.ini (IniFile.h) both take them.
@@ -56,18 +55,6 @@ void ForEachIniLine(View text, Visit visit)
     }
 }
 
-// The lines of a text, each as ForEachIniLine gives it.
-template<typename View>
-std::vector<View> SplitIniLines(View text)
-{
-    std::vector<View> lines;
-    ForEachIniLine(text, [&lines](const IniLine<View>& line) {
-        lines.push_back(line.text);
-        return true;
-    });
-    return lines;
-}
-
 // What a line holds: a section's "[name]", an entry's "key=value" (not
 // after ";"), nothing but blanks, or anything else (a comment, noise).
 struct IniParts
@@ -81,7 +68,7 @@ struct IniParts
     };
     Kind kind = Other;
     QStringView name;  // the section's or the key's, without the blanks around it
-    QStringView value; // the entry's, without the blanks around it
+    QStringView value; // the entry's, with the blanks after it (TrimmedIniName)
 };
 IniParts ParseIniLine(QStringView line);
 

@@ -4,6 +4,7 @@
 // line, spelt in other case too), so that the reader's lookup and the
 // writer's search match names alike.
 #include "files/IniFile.h"
+#include "text/Cp936.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // added with a new section at the end.
     WrittenReadsBack(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"));
 
+    // A code page 936 file holds only names the code page has.
+    const bool unicode = bytes.isEmpty() || bytes.startsWith("\xFF\xFE");
+    const auto holds = [unicode](const QString& name) { return unicode || FromCp936(ToCp936(name)) == name; };
     const QString section = NameFrom(data, size);
     const QString key = NameFrom(data, size);
-    if (!section.isEmpty() && !key.isEmpty())
+    if (!section.isEmpty() && !key.isEmpty() && holds(section) && holds(key))
         WrittenReadsBack(bytes, section, key);
     return 0;
 }
