@@ -51,4 +51,5 @@ for memory in MenuTreeMemory PlainTreeMemory; do
     done
 done
 run statements core_sql_statements_bench 5
+run ini core_ini_file_bench 7
 run start app_start_to_login_bench 40
