@@ -4,8 +4,6 @@
 #include "files/DurableFile.h"
 #include "files/ModuleFolder.h"
 
-#include <QDir>
-
 bool WriteStoredFile(const QString& folder, const QString& storedName, const QByteArray& bytes,
                      QString& path, QString& error)
 {
@@ -18,7 +16,12 @@ bool WriteStoredFile(const QString& folder, const QString& storedName, const QBy
         return false;
     }
     const QString dir = GetModuleFolder() + folder;
-    QDir().mkpath(dir);
     path = dir + u'/' + name;
+    // A folder that cannot be made says why (a program folder closed to the
+    // user, a read-only disk), not that it is missing.
+    if (const int made = durable::MakeFolders(SystemPath(dir))) {
+        error = FileNotWrittenText(path, made);
+        return false;
+    }
     return WriteFileDurably(path, bytes, &error);
 }

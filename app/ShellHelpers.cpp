@@ -1,5 +1,11 @@
 #include "ShellHelpers.h"
 
+#include "AppTexts.h"
+#include "ExcelTexts.h"
+#include "FileTexts.h"
+#include "durable/Leftovers.h"
+#include "files/DurableFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,6 +28,13 @@ int64_t GetFileAgeSeconds(const QString& path)
 QString GetDateAfterDaysText(int days)
 {
     return QDateTime::currentDateTime().addSecs(int64_t(days) * 86400).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void RemoveCutOffWrites(const QString& programFolder)
+{
+    for (const QString& folder : {QString(), FileTexts::TempFolder, ExcelTexts::WorkbookFolder,
+                                  ExcelTexts::TemplateFolder, AppText::UpdateFolder})
+        durable::RemoveLeftovers(SystemPath(programFolder + folder));
 }
 
 bool StartProgramFile(const QString& path)

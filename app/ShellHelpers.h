@@ -19,6 +19,13 @@ QString GetDateAfterDaysText(int days);
 // below it and their content stay. Failures are ignored.
 void EmptyFolder(const QString& folder);
 
+// Removes what writes cut off by a kill or a cut power left in the folders
+// the program writes of its own (the program folder, its temp, xltx and
+// update folders): the new files of the writer of files for keeps that no
+// writer holds (durable/Leftovers.h). Another program at work there keeps
+// its files.
+void RemoveCutOffWrites(const QString& programFolder);
+
 // Starts the program file in its own folder as the current one, detached
 // from this process; false when it cannot be started.
 bool StartProgramFile(const QString& path);

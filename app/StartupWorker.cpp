@@ -124,6 +124,7 @@ void CStartupTasks::HandOver(StartupFact fact)
 
 bool CStartupTasks::RunLocalStages()
 {
+    RemoveCutOffWrites(m_strProgramFolder);
     m_facts.exeName = QFileInfo(m_strProgramPath).fileName();
     HandOver(StartupFact::ExeName);
     ReadConnectionText();

@@ -14,6 +14,7 @@
 #include "WindowStyles.h"
 #include "grid/ListCtrlEx.h"
 #include "text/ColorRectText.h"
+#include "files/IniIndex.h"
 #include "files/ModuleFolder.h"
 #include "files/ScrambledIniText.h"
 #include "text/TextScramble.h"
@@ -498,6 +499,8 @@ void QvControls::CreateTable(D_T1& form, const CXmlNode& element)
     ApplyHidden(grid, Number(element, "hidden"), false);
 
     const CXmlNodes columns = CXmlNode(para.GetChild(QStringLiteral("col_info"), true)).GetChildren();
+    // The saved widths of all columns from one look at cfg.ini.
+    const IniReadBatch savedWidths;
     int n = 0;
     for (int i = 0; i < columns.GetCount(); ++i) {
         const CXmlNode column = columns[i];

@@ -31,8 +31,11 @@ SmallDisk::SmallDisk(qint64 bytes)
 
 SmallDisk::~SmallDisk()
 {
+    const QByteArray path = QFile::encodeName(m_dir.path());
+    if (m_bReadOnlyOver)
+        ::umount2(path.constData(), MNT_DETACH);
     if (m_bMounted)
-        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+        ::umount2(path.constData(), MNT_DETACH);
 }
 
 QString SmallDisk::path() const
@@ -66,4 +69,17 @@ bool SmallDisk::Fill(qint64 roomLeft)
 void SmallDisk::Free()
 {
     QFile::remove(file(kFillName));
+}
+
+bool SmallDisk::MakeReadOnly()
+{
+    const QByteArray path = QFile::encodeName(m_dir.path());
+    if (!m_bMounted)
+        return false;
+    if (!m_bReadOnlyOver) {
+        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        m_bReadOnlyOver = true;
+    }
+    return ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }

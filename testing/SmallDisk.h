@@ -26,9 +26,15 @@ public:
     bool Fill(qint64 roomLeft = 0);
     // Gives back the room the fill took.
     void Free();
+    // Makes the folder read-only, as a disk mounted so: its files and folders
+    // are there, nothing can be made or written in them, and files a program
+    // holds open stay as they were opened (a read-only mount of the folder
+    // over it).
+    bool MakeReadOnly();
 
 private:
     QTemporaryDir m_dir;
     QString m_strProblem;
     bool m_bMounted = false;
+    bool m_bReadOnlyOver = false;
 };

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
+#include <string_view>
 
 namespace updater {
 
@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kOldSuffix = ".old";
 constexpr mode_t kProgramMode = 0755;
 
-// Copies everything from `in` into the new file; false with errno set.
-bool CopyAll(int in, FileBeside& out)
+// Copies everything from `in` into the new file: 0, or the error number.
+int CopyAll(int in, durable::File& out)
 {
     char buffer[64 * 1024];
     for (;;) {
@@ -24,21 +24,19 @@ bool CopyAll(int in, FileBeside& out)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno;
         }
         if (got == 0)
-            return true;
-        if (!out.Write(buffer, static_cast<size_t>(got))) {
-            errno = out.Error();
-            return false;
-        }
+            return 0;
+        if (!out.Write(std::string_view(buffer, static_cast<size_t>(got))))
+            return out.Error();
     }
 }
 
 } // namespace
 
 ProgramCopy::ProgramCopy(std::string target)
-    : m_target(std::move(target)), m_old(m_target + kOldSuffix), m_new(m_target)
+    : m_target(durable::TargetOf(target)), m_old(m_target + kOldSuffix)
 {
 }
 
@@ -46,24 +44,21 @@ ProgramCopy::~ProgramCopy() = default;
 
 bool ProgramCopy::Stage(const std::string& source)
 {
-    m_new.Discard();
+    m_new.reset();
     m_staged = false;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Fail(errno);
-    if (!m_new.Open()) {
-        ::close(in);
-        return Fail(m_new.Error());
-    }
-    int error = CopyAll(in, m_new) ? 0 : errno;
+    m_new.emplace(m_target);
+    int error = m_new->Open() ? CopyAll(in, *m_new) : m_new->Error();
     ::close(in);
-    if (error == 0 && !m_new.Finish(kProgramMode))
-        error = m_new.Error();
+    if (error == 0 && !(m_new->SetMode(kProgramMode) && m_new->Sync()))
+        error = m_new->Error();
     // The copy itself is checked: it is what will be put in place.
-    if (error == 0 && !IsProgramFile(m_new.Path()))
+    if (error == 0 && !IsProgramFile(m_new->NewFilePath()))
         error = ENOEXEC;
     if (error != 0) {
-        m_new.Discard();
+        m_new.reset();
         return Fail(error);
     }
     m_staged = true;
@@ -80,15 +75,16 @@ bool ProgramCopy::Commit()
     ::unlink(m_old.c_str());
     if (::link(m_target.c_str(), m_old.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
-        m_new.Discard();
+        m_new.reset();
         return Fail(error);
     }
-    if (!m_new.PutInPlace()) {
-        const int error = m_new.Error();
-        m_new.Discard();
+    if (!m_new->Commit()) {
+        const int error = m_new->Error();
+        m_new.reset();
         DropOld();
         return Fail(error);
     }
+    m_new.reset();
     m_error = 0;
     return true;
 }
@@ -97,7 +93,7 @@ bool ProgramCopy::Restore()
 {
     if (::rename(m_old.c_str(), m_target.c_str()) != 0)
         return Fail(errno);
-    SyncFolderOf(m_target);
+    durable::SyncFolderOf(m_target);
     return true;
 }
 

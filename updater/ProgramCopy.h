@@ -1,16 +1,19 @@
 #pragma once
 
-#include "FileBeside.h"
+#include "durable/File.h"
 
+#include <optional>
 #include <string>
 
 namespace updater {
 
 // Replaces a program file by a new one without ever leaving a half-written
-// program: the new file is copied to a temporary file beside the target,
-// checked to be a whole program for this machine, made executable and synced
-// (Stage), and only then renamed over the target (Commit), and the folder is
-// synced, so that the new name survives a power cut. A rename also works
+// program: the new file is copied to a new file beside the target (the
+// writer of files for keeps, durable/File.h), made executable, synced and
+// checked to be a whole program for this machine (Stage), and only then
+// renamed over the target (Commit), and the folder is synced, so that the new
+// name survives a power cut. A target that is a symbolic link keeps its link:
+// the program it names is replaced, and the old one is kept beside that. A rename also works
 // while the old program is still running from the file. The old program stays
 // beside the new one until the new one is known to start: Restore puts it
 // back, DropOld removes it. An uncommitted temporary file is removed with the
@@ -44,7 +47,7 @@ private:
 
     std::string m_target;
     std::string m_old;
-    FileBeside m_new;
+    std::optional<durable::File> m_new; // while a copy is staged
     bool m_staged = false;
     int m_error = 0;
 };

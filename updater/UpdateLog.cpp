@@ -1,17 +1,13 @@
 #include "UpdateLog.h"
 
-#include "FileBeside.h"
 #include "UpdaterTexts.h"
+#include "durable/FileWrites.h"
 
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace updater {
 
 namespace {
-
-constexpr mode_t kLogMode = 0644;
 
 std::string LocalTime()
 {
@@ -28,12 +24,8 @@ std::string LocalTime()
 void WriteUpdateLog(const std::string& folder, const std::string& text)
 {
     const std::string entry = LocalTime() + '\n' + text + "\n\n";
-    const int fd = ::open((folder + kLogName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogMode);
-    if (fd < 0)
-        return;
-    if (WriteAll(fd, entry.data(), entry.size()))
-        ::fdatasync(fd);
-    ::close(fd);
+    // Nothing is told when the log cannot take the entry: it is what telling writes into.
+    durable::AppendFile(folder + kLogName, entry);
 }
 
 } // namespace updater

@@ -1,6 +1,6 @@
 #include "UpdateRecord.h"
 
-#include "FileBeside.h"
+#include "durable/FileWrites.h"
 
 #include <cerrno>
 #include <vector>
@@ -97,7 +97,7 @@ RecordNote NoteTrialVerdict(const std::string& folder, TrialVerdict verdict)
     const std::string path = folder + kUpdateRecordName;
     RecordNote note;
     std::string bytes;
-    if (const int error = ReadWholeFile(path, bytes); error != 0) {
+    if (const int error = durable::ReadFile(path, bytes); error != 0) {
         // Missing: no hand-over was noted, so there is nothing to mark.
         if (error != ENOENT) {
             note.result = RecordNote::NotWritten;
@@ -112,7 +112,7 @@ RecordNote NoteTrialVerdict(const std::string& folder, TrialVerdict verdict)
     }
     record->mark = MarkAfterTrial(record->mark, verdict);
     note.mark = record->mark;
-    note.error = ReplaceFile(path, FormatUpdateRecord(*record));
+    note.error = durable::WriteFile(path, FormatUpdateRecord(*record));
     note.result = note.error == 0 ? RecordNote::Noted : RecordNote::NotWritten;
     return note;
 }

@@ -82,7 +82,7 @@ struct RecordNote
 };
 
 // Notes the verdict in the record of `folder` (which ends in "/"), writing it
-// whole in place of the old one (FileBeside.h).
+// whole in place of the old one (durable/File.h).
 RecordNote NoteTrialVerdict(const std::string& folder, TrialVerdict verdict);
 
 } // namespace updater

@@ -2,15 +2,19 @@
 
 #include "ActionDispatcher.h"
 #include "DemoDatabase.h"
+#include "FileModes.h"
 #include "FormEventRunner.h"
 #include "FormWindowActions.h"
 #include "QvControls.h"
 #include "RegisterFormActions.h"
+#include "SmallDisk.h"
 #include "db/DbSchema.h"
 #include "files/ModuleFolder.h"
 #include "text/TextScramble.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 void ActionFormTest::SetUp()
 {
@@ -109,6 +113,32 @@ D_T1* ActionFormTest::OpenDemoForm(const QString& fileName)
 void ActionFormTest::Fire(int id, const QString& event)
 {
     m_form->FireEvent(id + D_T1::ControlIdBase, event);
+}
+
+void ActionFormTest::FireInClosedFolder(int id, const QString& programFolder)
+{
+    const QByteArray folder = QFile::encodeName(programFolder);
+    m_messages.clear();
+    ::chmod(folder.constData(), 0555);
+    {
+        const BoundByFileModes bound;
+        Fire(id);
+    }
+    ::chmod(folder.constData(), 0755);
+}
+
+bool ActionFormTest::FireOnReadOnlyDisk(int id, QString& diskFolder)
+{
+    SmallDisk disk(64 * 1024);
+    if (!disk.Problem().isEmpty() || !disk.MakeReadOnly())
+        return false;
+    const QString programFolder = GetModuleFolder();
+    diskFolder = disk.path();
+    SetModuleFolderOverride(diskFolder);
+    m_messages.clear();
+    Fire(id);
+    SetModuleFolderOverride(programFolder);
+    return true;
 }
 
 QWidget* ActionFormTest::Control(int id) const

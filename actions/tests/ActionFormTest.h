@@ -52,6 +52,13 @@ protected:
     // The event of a control by its description id (a button's "CLICK").
     void Fire(int id, const QString& event = QStringLiteral("CLICK"));
     QWidget* Control(int id) const;
+    // The click of a control where the program folder is there but cannot
+    // be written: closed to the user (as one whom file modes bind: the tests
+    // run as root), or on a disk mounted read-only, whose folder diskFolder
+    // gets (false, and nothing clicked, where no disk can be mounted). The
+    // messages hold what the click said.
+    void FireInClosedFolder(int id, const QString& programFolder);
+    bool FireOnReadOnlyDisk(int id, QString& diskFolder);
 
     std::unique_ptr<DbTestDatabase> m_database;
     CDbConnection m_db;

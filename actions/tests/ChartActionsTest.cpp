@@ -1,7 +1,7 @@
 // Report charts of a grid in a picture control, and the rows and header
 // texts of a tree-list board from queries, on real form windows.
 #include "ActionFormTest.h"
-#include "files/DurableFile.h"
+#include "FailingDisk.h"
 #include "sql/SqlTexts.h"
 #include "ActionTexts.h"
 #include "ChartActionTexts.h"
@@ -350,7 +350,7 @@ TEST_P(ChartActionsTest, TheChartIsSavedOnlyWhenAPathIsGiven)
     // A disk that takes no more keeps the picture there was.
     m_messages.clear();
     SetText(13, path);
-    FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
     const QByteArray before = folder.readBytes("chart.png");
     Fire(20);
     EXPECT_EQ(m_messages, QStringList{"无法写入文件(" + path + ")：磁盘空间不足（错误号 28）"});

@@ -460,6 +460,34 @@ TEST_P(ExcelExportTest, AWorkbookTheDiskCannotTakeIsNotClaimedExported)
     SetModuleFolderOverride(m_program.path());
 }
 
+// A program folder that is there but cannot be written: the message says so
+// (no permission to make the folder, a disk mounted read-only), not that a
+// folder is missing; nothing is opened.
+TEST_P(ExcelExportTest, AFolderThatCannotBeWrittenIsToldAsSuch)
+{
+    OpenExport("values='0'", {{"a"}});
+    FireInClosedFolder(9, m_program.path());
+    EXPECT_EQ(m_messages, QStringList{"导出模板未能写入，未导出任何内容：\n无法写入文件(" + m_program.file("xltx/报表模板.xltx")
+                                      + ")：没有写入权限（错误号 13）"});
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    // The template's folder is there, the workbooks' is not and cannot be made.
+    QDir().mkpath(m_program.file("xltx"));
+    FireInClosedFolder(9, m_program.path());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("工作簿未能导出：\n无法写入文件(" + m_program.file("temp/报表模板_")))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].endsWith(".xlsx)：没有写入权限（错误号 13）")) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    QString disk;
+    if (!FireOnReadOnlyDisk(9, disk))
+        GTEST_SKIP() << "no disk can be mounted read-only here";
+    EXPECT_EQ(m_messages, QStringList{"导出模板未能写入，未导出任何内容：\n无法写入文件(" + disk + "xltx/报表模板.xltx"
+                                      + ")：磁盘是只读的（错误号 30）"});
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
 TEST(XlsxSheetTest, CellNamesAndNumbers)
 {
     EXPECT_EQ(CXlsxSheet::CellName(1, 1), "A1");

@@ -7,7 +7,7 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "TempFolder.h"
-#include "files/DurableFile.h"
+#include "FailingDisk.h"
 #include "files/ModuleFolder.h"
 #include "sql/SqlTexts.h"
 #include "shell/ShellOpen.h"
@@ -349,7 +349,7 @@ TEST_P(FileActionsTest, AnAttachmentTheDiskCannotTakeIsNotClaimedSaved)
         if (existed)
             m_program.writeBytes("temp/a.txt", "an older copy");
         m_messages.clear();
-        FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+        const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
         Fire(21);
         EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
                                           + ")：磁盘空间不足（错误号 28）"});
@@ -360,6 +360,27 @@ TEST_P(FileActionsTest, AnAttachmentTheDiskCannotTakeIsNotClaimedSaved)
             EXPECT_EQ(m_program.readBytes("temp/a.txt"), "an older copy");
         }
     }
+}
+
+// A program folder that is there but takes no temp folder: the message says
+// why (no permission, a disk mounted read-only), not that a folder is
+// missing; nothing is opened.
+TEST_P(FileActionsTest, AFolderThatCannotBeWrittenIsToldAsSuch)
+{
+    m_files.writeBytes("a.txt", "the attachment");
+    m_chosen = m_files.file("a.txt");
+    Fire(20);
+    QDir(m_program.file("temp")).removeRecursively();
+    FireInClosedFolder(21, m_program.path());
+    EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
+                                      + ")：没有写入权限（错误号 13）"});
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    QString disk;
+    if (!FireOnReadOnlyDisk(21, disk))
+        GTEST_SKIP() << "no disk can be mounted read-only here";
+    EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + disk + "temp/a.txt)：磁盘是只读的（错误号 30）"});
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_P(FileActionsTest, DownloadTellsWhenTheShellCannotOpenTheFile)

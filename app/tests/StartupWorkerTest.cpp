@@ -20,9 +20,13 @@
 #include <QThread>
 
 #include "PlaceholderExpander.h"
+#include "TestProcess.h"
 #include "shell/ShellOpen.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -74,6 +78,48 @@ TEST_F(StartupWorker, ReadsTheInstallationAndBacksUpTheDatabase)
     EXPECT_TRUE(QFileInfo(m_shell.m_folder.file(QStringLiteral("update"))).isDir());
     EXPECT_TRUE(QFileInfo::exists(Copy(0)));
     EXPECT_EQ(Copy(0), m_strBackups + QFileInfo(m_strDatabase).fileName() + u'.' + GetTodayText() + ".bak");
+}
+
+// Writes cut off by a kill (the settings, an attachment being saved, a
+// template) leave nothing behind once the program starts again; a writer of
+// another program at work meanwhile keeps its file and finishes.
+TEST_F(StartupWorker, WritesCutOffByAKillAreRemovedAtTheNextStart)
+{
+    const QString folder = m_shell.m_folder.path();
+    for (const char* sub : {"temp", "xltx", "update"})
+        QDir().mkpath(folder + sub);
+    const auto start = [&](const char* target, int bytes) {
+        auto writer = std::make_unique<TestProcess>(std::vector<std::string>{
+            TestWriterPath(), "hold", QFile::encodeName(folder + target).toStdString(), std::to_string(bytes)});
+        EXPECT_TRUE(writer->WaitForLine("ready")) << target;
+        return writer;
+    };
+    const auto leftovers = [&] {
+        QStringList names;
+        for (const char* sub : {"", "temp", "xltx", "update"})
+            for (const QString& name : QDir(folder + sub).entryList({"*.new-*"}, QDir::Files | QDir::Hidden))
+                names << QString::fromLatin1(sub) + u'/' + name.section(".new-", 0, 0);
+        names.sort();
+        return names;
+    };
+    std::vector<std::unique_ptr<TestProcess>> killed;
+    killed.push_back(start("cfg.ini", 4096));
+    killed.push_back(start("temp/附件.pdf", 16 * 1024 * 1024));
+    killed.push_back(start("xltx/报表模板.xltx", 4096));
+    killed.push_back(start("update/up", 4096));
+    const std::unique_ptr<TestProcess> working = start("temp/另一个附件.pdf", 4096);
+    for (const auto& writer : killed) {
+        writer->Kill(SIGKILL);
+        EXPECT_EQ(writer->Wait(), 128 + SIGKILL);
+    }
+    ASSERT_EQ(leftovers(), (QStringList{"/cfg.ini", "temp/另一个附件.pdf", "temp/附件.pdf", "update/up", "xltx/报表模板.xltx"}));
+
+    Run();
+    EXPECT_EQ(leftovers(), QStringList{"temp/另一个附件.pdf"});
+    working->SendLine("go on");
+    EXPECT_EQ(working->Wait(), 0);
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(QFileInfo(folder + "temp/另一个附件.pdf").size(), 4096);
 }
 
 // The facts of the local stages reach the application while the update

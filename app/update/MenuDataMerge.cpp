@@ -7,6 +7,7 @@
 #include "db/DbConnection.h"
 #include "text/Cp936.h"
 #include "files/DurableFile.h"
+#include "files/WholeFileGroup.h"
 #include "files/ModuleFolder.h"
 #include "sql/SqlText.h"
 #include "files/FileHelpers.h"

@@ -37,8 +37,4 @@ inline constexpr Cause Causes[] = {
 };
 inline constexpr const char* OtherCause = "系统错误";
 
-// Where a new file is written before it replaces its target: the target's
-// name followed by this and six random letters.
-inline const QString NewFileMark = QStringLiteral(".new-");
-
 } // namespace FileWriteTexts

@@ -15,18 +15,23 @@ inline constexpr qsizetype IniValueMaxLength = 511;
 // The value of key in section of the named file (a bare name such as
 // "cfg.ini") in the program folder; empty when the file, section or key is
 // missing. At most IniValueMaxLength characters come back. Never creates the
-// file.
+// file. The file is read once for as long as it stays unchanged
+// (files/IniIndex.h), and never in the middle of a write.
 QString ReadIniString(const QString& file, const QString& section, const QString& key);
 
 // Writes value under key in section of the named file in the program folder,
 // creating the file as UTF-16LE with a byte-order mark when it is missing.
-// The file is replaced whole or not at all (text/DurableFile.h), so a full
+// The file is replaced whole or not at all (files/DurableFile.h), so a full
 // disk never leaves it empty or half written; when the folder allows no new
 // file but the file itself is writable (a folder closed to users, cfg.ini
 // open to them), it is written in place instead, its old bytes given back
-// should that fail. False when nothing could be written: the file then stays
+// should that fail. The read and the write hold a lock on the file that
+// other programs writing it wait for (durable/FileWrites.h), so that two
+// programs, also of two users, writing at once lose no key and never leave
+// the file torn. False when nothing could be written: the file then stays
 // as it was, and failure, when given, says what could not be written, where
 // and why; without it the user is told so, once until a write succeeds again.
+// A file that cannot be read is not written either: its keys would be lost.
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
                     const QString& value, QString* failure = nullptr);
 

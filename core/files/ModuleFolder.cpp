@@ -24,9 +24,14 @@ QString GetModuleFolder()
         if (!folderOverride.isEmpty())
             return folderOverride;
     }
-    const QString path = GetModulePath();
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QString() : path.left(slash + 1);
+    // Asked at every read of cfg.ini: found once, as the running program's
+    // folder stays what it was when it started.
+    static const QString folder = [] {
+        const QString path = GetModulePath();
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return slash < 0 ? QString() : path.left(slash + 1);
+    }();
+    return folder;
 }
 
 void SetModuleFolderOverride(const QString& folder)

@@ -4,6 +4,7 @@
 #include "http/HttpSession.h"
 #include "http/UrlCoding.h"
 #include "files/DurableFile.h"
+#include "files/WholeFileGroup.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,6 +1,7 @@
 // The program folder on a disk that is full: logging in, 导出Excel, 文档附件's
-// 打开附件 and, on SQLite, a save in 客户资料. These sessions run a program of
-// their own, in a folder that is a small file system of its own.
+// 打开附件 and, on SQLite, a save in 客户资料; and on a disk that is read-only.
+// These sessions run a program of their own, in a folder that is a small file
+// system of its own.
 #include "E2eRun.h"
 #include "E2eTexts.h"
 #include "db/DbTexts.h"
@@ -131,6 +132,49 @@ TEST_F(FullDiskSessions, NothingIsLostOrClaimedSaved)
     ASSERT_TRUE(m_program->Restart()) << qPrintable(m_program->Problem());
     EXPECT_TRUE(m_program->LogIn(E2eText::Administrator, E2eText::DemoPassword)) << qPrintable(m_program->Problem());
     EXPECT_TRUE(Leftovers().isEmpty()) << qPrintable(Leftovers().join(u' '));
+}
+
+// The program folder there but read-only (its disk mounted so while the
+// program runs): 导出Excel and 打开附件 say that the disk is read-only, not
+// that a folder is missing, and open nothing. On PostgreSQL only: the SQLite
+// database lies in the program folder, and the forms write it as they open.
+TEST_F(FullDiskSessions, AReadOnlyDiskIsToldAsSuch)
+{
+    if (E2eRun::Get().Kind() != 3)
+        GTEST_SKIP() << "the SQLite database lies in the program folder";
+    const qint64 program = QFileInfo(QStringLiteral(TEMBRA_E2E_PROGRAM)).size();
+    m_program = std::make_unique<ProgramSession>(E2eRun::Get().Desktop(), 3, PgServer::FromEnvironment(),
+                                                 program + 16 * 1024 * 1024);
+    if (SmallDisk* disk = m_program->Disk(); disk && !disk->Problem().isEmpty())
+        GTEST_SKIP() << qPrintable(disk->Problem());
+    Step(QStringLiteral("登录"), QStringLiteral("start the program and log in"));
+    ASSERT_TRUE(m_program->Start()) << qPrintable(m_program->Problem());
+    ASSERT_TRUE(m_program->LogIn(E2eText::Administrator, E2eText::DemoPassword)) << qPrintable(m_program->Problem());
+    const QString folder = m_program->Folder();
+    QDir(folder + QStringLiteral("temp")).removeRecursively();
+    QDir(folder + QStringLiteral("xltx")).removeRecursively();
+    ASSERT_TRUE(m_program->Disk()->MakeReadOnly());
+    const QString readOnly = QStringLiteral("磁盘是只读的（错误号 30）");
+
+    Step(QStringLiteral("导出Excel"), QStringLiteral("导出到Excel: the template's folder cannot be made"));
+    std::optional<FormWindow> form = m_program->OpenEntry(QStringLiteral("导出Excel"));
+    ASSERT_TRUE(form) << qPrintable(m_program->Problem());
+    form->Click(9);
+    std::optional<QString> text = m_program->TakeMessageText();
+    ASSERT_TRUE(text) << "the export was taken for done";
+    EXPECT_EQ(*text, QStringLiteral("导出模板未能写入，未导出任何内容：\n无法写入文件(") + folder
+                         + QStringLiteral("xltx/销售报表.xltx)：") + readOnly);
+
+    Step(QStringLiteral("文档附件"), QStringLiteral("打开附件: the attachment's folder cannot be made"));
+    form = m_program->OpenEntry(QStringLiteral("文档附件"));
+    ASSERT_TRUE(form) << qPrintable(m_program->Problem());
+    form->ClickCell(7, 0, 0);
+    form->Click(21);
+    text = m_program->TakeMessageText();
+    ASSERT_TRUE(text) << "the attachment was taken for saved";
+    EXPECT_EQ(*text, QStringLiteral("附件未能保存：\n无法写入文件(") + folder + QStringLiteral("temp/操作说明.txt)：") + readOnly);
+    EXPECT_FALSE(QDir(folder + QStringLiteral("temp")).exists());
+    m_program->DismissMessages();
 }
 
 } // namespace

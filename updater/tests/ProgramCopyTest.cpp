@@ -65,6 +65,32 @@ TEST(ProgramCopy, UncommittedOrRestoredCopiesLeaveTheOldProgram)
     }
 }
 
+// A program reached through a symbolic link keeps its link: the program it
+// names is replaced, and the old one is kept and put back beside that.
+TEST(ProgramCopy, AProgramBehindALinkIsReplacedWhereTheLinkPoints)
+{
+    TempFolder temp;
+    const std::string folder = CanonicalFolder(temp);
+    std::filesystem::create_directory(folder + "versions");
+    WriteFile(folder + "versions/tembra-1", "old program");
+    std::filesystem::create_symlink("versions/tembra-1", folder + "tembra");
+    InstallFakeProgram(folder + "new", "new");
+    const std::string newBytes = ReadFile(folder + "new");
+
+    ProgramCopy copy(folder + "tembra");
+    ASSERT_TRUE(copy.Stage(folder + "new"));
+    ASSERT_TRUE(copy.Commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "tembra"));
+    EXPECT_EQ(ReadFile(folder + "tembra"), newBytes);
+    EXPECT_EQ(copy.OldPath(), folder + "versions/tembra-1.old");
+    EXPECT_EQ(ReadFile(copy.OldPath()), "old program");
+
+    ASSERT_TRUE(copy.Restore());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "tembra"));
+    EXPECT_EQ(ReadFile(folder + "tembra"), "old program");
+    EXPECT_EQ(FilesIn(folder + "versions"), std::set<std::string>{"tembra-1"});
+}
+
 struct FailureCase
 {
     const char* name;
@@ -102,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramCopyFailure,
         FailureCase{"SourceIsNoProgram", "script", "tembra", ENOEXEC},
         FailureCase{"SourceIsAFolder", "folder", "tembra", EISDIR},
         FailureCase{"TargetFolderMissing", "tembra", "gone/tembra", ENOENT},
-        // Keeping the old target beside it (a hard link) is refused first.
-        FailureCase{"TargetIsAFolder", "tembra", "folder", EPERM}),
+        // A folder in the program's place is not replaced.
+        FailureCase{"TargetIsAFolder", "tembra", "folder", EISDIR}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

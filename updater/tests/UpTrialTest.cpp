@@ -115,7 +115,7 @@ TEST_F(UpTrial, TheVerdictIsNotedSaidAndLogged)
          broken + "\n未能记下此版本无法启动：FOLDER/update.ver 已损坏。以后启动时可能还会提示升级到此版本。"},
         {"a record up may not replace", "crash", kNote, true, kNote,
          broken + "\n未能记下此版本无法启动，无法写入文件(FOLDER/update.ver)："
-                  "没有读写权限，程序文件夹可能是只读的（错误号 1）。以后启动时可能还会提示升级到此版本。"},
+                  "没有读写权限，程序文件夹可能是只读的（错误号 13）。以后启动时可能还会提示升级到此版本。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

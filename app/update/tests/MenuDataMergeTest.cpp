@@ -5,7 +5,7 @@
 #include "db/DbSchema.h"
 #include "db/tests/DbTestDatabase.h"
 #include "text/Cp936.h"
-#include "files/DurableFile.h"
+#include "FailingDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -387,7 +387,7 @@ TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
     EXPECT_EQ(Snapshot(), before);
 
     // A disk that takes nothing: no file is in place.
-    FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
     QFile::remove(LogPath());
     EXPECT_EQ(Run(), CMenuDataMerge::Outcome::NotDownloaded);
     EXPECT_TRUE(Log().startsWith("菜单数据更新：dh_menu.txt 下载失败（无法写入文件(" + folder.temp.path()

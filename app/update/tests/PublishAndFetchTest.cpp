@@ -7,7 +7,7 @@
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
 #include "state/AppState.h"
-#include "files/DurableFile.h"
+#include "FailingDisk.h"
 #include "text/TextScramble.h"
 
 #include <QDir>
@@ -175,7 +175,7 @@ TEST_P(PublishAndFetch, FailedWriteStartsNoUpdater)
     // A disk that takes no more: the `up` there stays as it was.
     QFile::remove(fetcherFolder.temp.path() + "update");
     fetcherSeams.messages.clear();
-    FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
     EXPECT_FALSE(Fetch());
     EXPECT_EQ(fetcherSeams.messages,
               QStringList{"无法写入文件(" + fetcherFolder.temp.path() + "up)：磁盘空间不足（错误号 28）"});

@@ -1,4 +1,6 @@
 #include "files/DurableFile.h"
+#include "files/WholeFileGroup.h"
+#include "FailingDisk.h"
 #include "FileModes.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -160,28 +163,30 @@ TEST_F(FullDisk, InPlaceWritingGivesTheOldBytesBack)
 // beside it, and the text names the file and the cause.
 TEST(DurableFile, EachFailingStepLeavesTheTarget)
 {
+    using Step = FailingDisk::Step;
     const struct
     {
         const char* name;
-        std::function<void(TempFolder&)> arrange;
+        std::optional<Step> failing; // else the folder or target below is made read-only
+        int error;
+        const char* readOnly;
         QString cause;
     } cases[] = {
-        {"a write the disk refuses", [](TempFolder&) { FailDurableFileStepForTests(DurableFileStep::Write, EIO); },
-         QStringLiteral("磁盘读写错误（错误号 5）")},
-        {"a sync the disk refuses", [](TempFolder&) { FailDurableFileStepForTests(DurableFileStep::Sync, EIO); },
-         QStringLiteral("磁盘读写错误（错误号 5）")},
-        {"a close that reports a lost write",
-         [](TempFolder&) { FailDurableFileStepForTests(DurableFileStep::Close, EDQUOT); },
-         QStringLiteral("磁盘配额已用完（错误号 122）")},
-        {"a read-only target", [](TempFolder& f) { ::chmod(QFile::encodeName(f.file("target")).constData(), 0444); },
-         QStringLiteral("没有写入权限（错误号 13）")},
-        {"a read-only folder", [](TempFolder& f) { ::chmod(QFile::encodeName(f.path()).constData(), 0555); },
-         QStringLiteral("没有写入权限（错误号 13）")},
+        {"a write the disk refuses", Step::Write, EIO, nullptr, QStringLiteral("磁盘读写错误（错误号 5）")},
+        {"a sync the disk refuses", Step::Sync, EIO, nullptr, QStringLiteral("磁盘读写错误（错误号 5）")},
+        {"a rename the file system refuses", Step::Rename, EBUSY, nullptr,
+         QStringLiteral("文件正在被使用（错误号 16）")},
+        {"a read-only target", std::nullopt, 0, "target", QStringLiteral("没有写入权限（错误号 13）")},
+        {"a read-only folder", std::nullopt, 0, "", QStringLiteral("没有写入权限（错误号 13）")},
     };
     for (const auto& c : cases) {
         TempFolder folder;
         folder.writeBytes("target", "old");
-        c.arrange(folder);
+        std::optional<FailingDisk> disk;
+        if (c.failing)
+            disk.emplace(*c.failing, c.error);
+        else
+            ::chmod(QFile::encodeName(folder.file(c.readOnly)).constData(), *c.readOnly ? 0444 : 0555);
         bool written = true;
         QString error;
         RunBoundByFileModes([&] { written = WriteFileDurably(folder.file("target"), "new bytes", &error); });
@@ -190,6 +195,9 @@ TEST(DurableFile, EachFailingStepLeavesTheTarget)
         EXPECT_EQ(error, "无法写入文件(" + folder.file("target") + ")：" + c.cause) << c.name;
         EXPECT_EQ(Read(folder.file("target")), QByteArray("old")) << c.name;
         EXPECT_EQ(Names(folder.path()), QStringList{"target"}) << c.name;
+        if (disk) {
+            EXPECT_EQ(disk->Failures(), 1) << c.name;
+        }
     }
 
     // A folder of that name is not replaced.
@@ -225,7 +233,7 @@ TEST(DurableFile, InPlaceOnlyWhereTheFolderTakesNoNewFile)
     bool shorter = false, failed = true;
     RunBoundByFileModes([&] {
         shorter = WriteFileDurably(folder.file("cfg.ini"), "in", nullptr, DurableWrite::InPlaceWhenFolderIsClosed);
-        FailDurableFileStepForTests(DurableFileStep::Sync, EIO);
+        const FailingDisk failing(FailingDisk::Step::Sync, EIO);
         failed = WriteFileDurably(folder.file("cfg.ini"), "longer text", nullptr, DurableWrite::InPlaceWhenFolderIsClosed);
     });
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
@@ -252,7 +260,7 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
         // One file that cannot be written keeps every file of the group out.
         CWholeFileGroup group;
         ASSERT_TRUE(group.Add(folder.file("1_form.dll")).Write("new form"));
-        FailDurableFileStepForTests(DurableFileStep::Write, ENOSPC);
+        const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
         EXPECT_FALSE(group.Add(folder.file("2_form.dll")).Write("new form"));
         EXPECT_FALSE(group.Commit());
         EXPECT_EQ(group.ErrorText(), "无法写入文件(" + folder.file("2_form.dll") + ")：" + kNoRoom);
@@ -260,12 +268,13 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
         EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
     }
     {
-        // So does a close the disk refuses at the commit.
+        // So does a close that reports a lost write at the commit.
+        const FailingDisk failing(FailingDisk::Step::Close, EDQUOT);
         CWholeFileGroup group;
         ASSERT_TRUE(group.Add(folder.file("1_form.dll")).Write("new form"));
         ASSERT_TRUE(group.Add(folder.file("2_form.dll")).Write("new form"));
-        FailDurableFileStepForTests(DurableFileStep::Close, EIO);
         EXPECT_FALSE(group.Commit());
+        EXPECT_EQ(group.ErrorText(), "无法写入文件(" + folder.file("1_form.dll") + ")：磁盘配额已用完（错误号 122）");
         EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
         EXPECT_EQ(Names(folder.path()), QStringList{"1_form.dll"});
     }
@@ -278,9 +287,9 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
     }
     // Working files are not synced: a disk that would refuse a sync does not
     // keep them out.
-    FailDurableFileStepForTests(DurableFileStep::Sync, EIO);
+    const FailingDisk failing(FailingDisk::Step::Sync, EIO);
     EXPECT_TRUE(group.Commit()) << group.ErrorText().toStdString();
-    FailDurableFileStepForTests(DurableFileStep::Sync, 0);
+    EXPECT_EQ(failing.Failures(), 0);
     EXPECT_TRUE(group.ErrorText().isEmpty());
     for (const char* name : {"1_form.dll", "2_form.dll", "update/3_form.dll"})
         EXPECT_EQ(Read(folder.file(name)), QByteArray("form ") + name);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+
+// The text and lines of a private-profile file as the reader and the writer
+// of cfg.ini (IniFile.h) both take them.
+
+// A file's text. A file that starts with FF FE is UTF-16LE: its text views
+// the file's bytes where this machine keeps UTF-16 so (the bytes must then
+// outlive it), else it is decoded. Any other file is code page 936, decoded.
+// An empty file becomes a UTF-16LE one when written.
+struct IniText
+{
+    explicit IniText(QByteArrayView bytes);
+
+    bool unicode = true;
+    QStringView text;
+    QString decoded; // what text views when the bytes were decoded
+};
+
+// A line of a text: lines end at LF, a CR before it is dropped; the last
+// line needs no LF.
+template<typename View>
+struct IniLine
+{
+    View text;
+    qsizetype number;
+    qsizetype begin; // where the line starts in the text
+    qsizetype end;   // after its LF, or the end of the text
+    bool crLf;       // ended by CR LF, as every line the writer writes
+};
+
+// Gives each line of the text to visit, in order, until visit answers false.
+template<typename View, typename Visit>
+void ForEachIniLine(View text, Visit visit)
+{
+    // Lines are short: a plain search finds their ends sooner than a call
+    // made for long texts.
+    const auto first = text.begin();
+    qsizetype number = 0;
+    for (qsizetype begin = 0; begin < text.size(); ++number) {
+        const qsizetype end = std::find(first + begin, text.end(), '\n') - first;
+        const qsizetype lineFeed = end < text.size() ? end : -1;
+        View line = text.sliced(begin, end - begin);
+        const bool carriageReturn = line.endsWith('\r');
+        if (carriageReturn)
+            line.chop(1);
+        if (!visit(IniLine<View>{line, number, begin, lineFeed < 0 ? end : end + 1, lineFeed >= 0 && carriageReturn}))
+            return;
+        begin = end + 1;
+    }
+}
+
+// What a line holds: a section's "[name]", an entry's "key=value" (not
+// after ";"), nothing but blanks, or anything else (a comment, noise).
+struct IniParts
+{
+    enum Kind
+    {
+        Other,
+        Blank,
+        Section,
+        Entry,
+    };
+    Kind kind = Other;
+    QStringView name;  // the section's or the key's, without the blanks around it
+    QStringView value; // the entry's, with the blanks after it (TrimmedIniName)
+};
+IniParts ParseIniLine(QStringView line);
+
+// A name without the blanks around it.
+QStringView TrimmedIniName(QStringView name);
+// Section and key names (each without the blanks around it) match without
+// regard to case.
+bool SameIniName(QStringView a, QStringView b);
+// A hash of a name (without the blanks around it) that is the same for names
+// that match: of each character folded as the comparison above folds it.
+size_t IniNameHash(QStringView name);
+
+// A value as a read gives it back: read as a C string into a buffer of
+// IniValueMaxLength characters (IniFile.h).
+QString IniValueAsRead(QStringView value);
