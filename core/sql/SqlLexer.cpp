@@ -20,12 +20,6 @@ bool IsDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// A name goes on with letters, digits and "$" ("a$b$" is one name).
-bool IsPgNameChar(QChar c)
-{
-    return IsPgLetter(c) || IsDigit(c) || c == u'$';
-}
-
 // A dollar tag goes on with letters and digits, not "$".
 bool IsPgTagChar(QChar c)
 {

@@ -41,6 +41,24 @@ struct SqlPiece
 // is read without copying each piece again and again.
 Q_DECLARE_TYPEINFO(SqlPiece, Q_RELOCATABLE_TYPE);
 
+// Whether pieces of the kind are literals: '...', E'...', U&'...' and
+// $tag$...$tag$. Inline, as the readers of pieces ask it of each piece.
+inline bool IsLiteralKind(SqlPieceKind kind)
+{
+    return kind == SqlPieceKind::Literal || kind == SqlPieceKind::EscapeLiteral
+        || kind == SqlPieceKind::UnicodeLiteral || kind == SqlPieceKind::DollarLiteral;
+}
+
+// Whether a PostgreSQL name goes on with the character: letters, digits, "_"
+// and "$" ("a$b$" is one name), every character beyond ASCII counting as a
+// letter. Inline, as the readers of SQL text ask it of each character.
+inline bool IsPgNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x80 || u == u'_' || u == u'$' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+        || (u >= u'0' && u <= u'9');
+}
+
 // Splits SQL text into pieces that cover it end to end, each as the
 // dialect reads it: [...] names on SQL Server and Access (SQLite), `...`
 // names on Access (SQLite), E'...', U&'...' (with the character of a

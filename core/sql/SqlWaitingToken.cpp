@@ -1,0 +1,187 @@
+#include "sql/SqlWaitingToken.h"
+
+namespace SqlFilling {
+
+namespace {
+
+// The digits of a character carried escaped.
+constexpr char16_t HexDigits[] = u"0123456789abcdef";
+
+bool CarriedAsItIs(char16_t u)
+{
+    return u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+void AppendCarried(QString& out, QStringView text)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype escapes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        escapes += CarriedAsItIs(s[i]) ? 0 : 1;
+    const qsizetype at = out.size();
+    out.resize(at + size + escapes * 4);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = s[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            continue;
+        }
+        *d++ = EscapeMark;
+        *d++ = HexDigits[u >> 12];
+        *d++ = HexDigits[(u >> 8) & 0xf];
+        *d++ = HexDigits[(u >> 4) & 0xf];
+        *d++ = HexDigits[u & 0xf];
+    }
+}
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<QString> FromCarried(QStringView carried)
+{
+    QString text(carried.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* s = carried.utf16();
+    const qsizetype size = carried.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t u = s[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            ++i;
+            continue;
+        }
+        if (u != EscapeMark || i + 4 >= size)
+            return std::nullopt;
+        int code = 0;
+        for (int k = 1; k <= 4; ++k) {
+            const int digit = HexValue(s[i + k]);
+            if (digit < 0)
+                return std::nullopt;
+            code = code * 16 + digit;
+        }
+        *d++ = char16_t(code);
+        i += 5;
+    }
+    text.truncate(d - reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+QString Waiting::Joined() const
+{
+    if (!carried.contains(EscapeMark))
+        return carried.toString().replace(u'.', u',');
+    QString joined;
+    bool first = true;
+    for (QStringView part : carried.split(u'.')) {
+        if (!first)
+            joined += u',';
+        joined += *FromCarried(part);
+        first = false;
+    }
+    return joined;
+}
+
+bool Waiting::Holds(char16_t c) const
+{
+    if (CarriedAsItIs(c))
+        return carried.contains(QChar(c));
+    const char16_t escaped[] = {EscapeMark, HexDigits[c >> 12], HexDigits[(c >> 8) & 0xf], HexDigits[(c >> 4) & 0xf],
+                                HexDigits[c & 0xf]};
+    return carried.contains(QStringView(escaped, 5));
+}
+
+QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
+{
+    qsizetype length = WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size();
+    for (const QString& value : values)
+        length += value.size() + 1;
+    QString waiting;
+    waiting.reserve(length + length / 4);
+    waiting += WaitingOpening;
+    waiting += QChar(char16_t(kind));
+    AppendCarried(waiting, token);
+    waiting += u'/';
+    AppendCarried(waiting, giver);
+    waiting += u':';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            waiting += u'.';
+        AppendCarried(waiting, values[i]);
+    }
+    waiting += WaitingClosing;
+    return waiting;
+}
+
+namespace {
+
+// The waiting token whose body (between the opening and the closing) is
+// given; nothing for a text that only looks like one.
+std::optional<Waiting> ReadWaiting(QStringView body)
+{
+    const qsizetype colon = body.indexOf(u':');
+    const qsizetype slash = body.indexOf(u'/');
+    if (body.isEmpty() || slash < 1 || colon < slash)
+        return std::nullopt;
+    Waiting waiting;
+    waiting.kind = WaitingKind(body[0].unicode());
+    if (waiting.kind != WaitingKind::Value && waiting.kind != WaitingKind::List
+        && waiting.kind != WaitingKind::RowLimit)
+        return std::nullopt;
+    const std::optional<QString> token = FromCarried(body.sliced(1, slash - 1));
+    const std::optional<QString> giver = FromCarried(body.sliced(slash + 1, colon - slash - 1));
+    if (!token || !giver)
+        return std::nullopt;
+    waiting.token = *token;
+    waiting.giver = *giver;
+    // Only what AppendCarried writes: characters carried as they are, "~"
+    // and four digits, "." between values.
+    waiting.carried = body.sliced(colon + 1);
+    const char16_t* c = waiting.carried.utf16();
+    const qsizetype size = waiting.carried.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (CarriedAsItIs(c[i]) || c[i] == u'.')
+            continue;
+        if (c[i] != EscapeMark || i + 4 >= size || HexValue(c[i + 1]) < 0 || HexValue(c[i + 2]) < 0
+            || HexValue(c[i + 3]) < 0 || HexValue(c[i + 4]) < 0)
+            return std::nullopt;
+        i += 4;
+    }
+    return waiting;
+}
+
+} // namespace
+
+QList<WaitingAt> FindWaitings(QStringView text)
+{
+    QList<WaitingAt> found;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(WaitingOpening, i);
+        if (open < 0)
+            break;
+        const qsizetype bodyBegin = open + WaitingOpening.size();
+        const qsizetype close = text.indexOf(WaitingClosing, bodyBegin);
+        if (close < 0)
+            break;
+        std::optional<Waiting> waiting = ReadWaiting(text.sliced(bodyBegin, close - bodyBegin));
+        if (waiting) {
+            found.append({open, close + WaitingClosing.size(), std::move(*waiting)});
+            i = close + WaitingClosing.size();
+        } else {
+            i = open + 1;
+        }
+    }
+    return found;
+}
+
+} // namespace SqlFilling

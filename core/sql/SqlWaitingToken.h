@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// The waiting tokens of the filling (SqlFill.h): what PutSqlValue and its
+// kin put in place of a template token, carrying the value, the token's name
+// and what gave the value, until FillSqlValues puts the value in where the
+// token finally stands. Parts of the filling, not for use elsewhere.
+namespace SqlFilling {
+
+// "{{" and a control character no form description can hold (XML forbids
+// it), so a template never holds a waiting token of its own making.
+inline const QString WaitingOpening = QStringLiteral("{{\x01");
+inline const QString WaitingClosing = QStringLiteral("}}");
+
+enum class WaitingKind : char16_t { Value = u'v', List = u'l', RowLimit = u'r' };
+
+// A value rides in its waiting token as its own letters and digits (ASCII
+// ones, and every character beyond ASCII); any other character is written
+// "~" and four hexadecimal digits. So nothing in a waiting token is a quote,
+// a comment mark, a backslash, a dollar, a token's brace or one of the
+// token's separators ("/", ":", "."), and it passes unchanged through every
+// level of quoting, while most text keeps its length.
+inline constexpr char16_t EscapeMark = u'~';
+
+// The text a value carried as above stands for; nothing for a text the
+// carrying cannot have written.
+std::optional<QString> FromCarried(QStringView carried);
+
+struct Waiting
+{
+    WaitingKind kind = WaitingKind::Value;
+    QString token;
+    QString giver;
+    // The values as the waiting token carries them (AppendCarried), joined
+    // by "."; a view of the text, which outlives the filling, so that a list
+    // of many keys is read without a string for each.
+    QStringView carried;
+
+    // The values joined by ",": the text that goes into a literal.
+    QString Joined() const;
+    // Whether a value holds the character.
+    bool Holds(char16_t c) const;
+};
+
+// The waiting token of a template token, carrying its values (joined by ".")
+// and what gave them.
+QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {});
+
+// A waiting token found in a text: where it stands and what it carries.
+struct WaitingAt
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    Waiting waiting;
+};
+
+// Every waiting token of the text, in order, found in one pass.
+QList<WaitingAt> FindWaitings(QStringView text);
+
+} // namespace SqlFilling
