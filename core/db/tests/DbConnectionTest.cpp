@@ -142,6 +142,33 @@ TEST_P(DbKindTest, ScriptsAreCutWhereTheirKindReadsCode)
     EXPECT_EQ(Value("SELECT count(uid_0) FROM c_app"), "1");
 }
 
+// SQLite's trigger is one statement up to the END after its body: the
+// script makes the trigger, and its body runs only when the trigger fires.
+TEST(DbSqliteScriptTest, ATriggerIsMadeWholeAndItsBodyRunsWhenItFires)
+{
+    DbTestDatabase database(kDbAccess);
+    CDbConnection db;
+    db.SetConnectString(database.ConnectText());
+    ASSERT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "ExecuteScriptAll" : "ExecuteScript");
+        const QString script =
+            "CREATE TABLE stock(goods_0 INTEGER, qty_0 INTEGER);CREATE TABLE line(goods_0 INTEGER);"
+            "CREATE TABLE log(what_0 TEXT);INSERT INTO stock VALUES(1, 10);\n"
+            "CREATE TRIGGER take AFTER INSERT ON line BEGIN\n"
+            "  INSERT INTO log VALUES('take; ' || new.goods_0);\n"
+            "  UPDATE stock SET qty_0=qty_0-1 WHERE goods_0=new.goods_0;\n"
+            "END;\nINSERT INTO line VALUES(1);INSERT INTO line VALUES(1)";
+        EXPECT_TRUE(all ? db.ExecuteScriptAll(script) : db.ExecuteScript(script)) << db.m_strErrorInfo.toStdString();
+        QString value;
+        EXPECT_TRUE(db.QueryValue("SELECT qty_0 FROM stock", value));
+        EXPECT_EQ(value, "8");
+        EXPECT_TRUE(db.QueryValue("SELECT group_concat(what_0, '|') FROM log", value));
+        EXPECT_EQ(value, "take; 1|take; 1");
+        EXPECT_TRUE(db.Execute("DROP TABLE stock;DROP TABLE line;DROP TABLE log"));
+    }
+}
+
 // A script whose statements cannot be told apart runs none of them, and
 // says why.
 TEST_P(DbKindTest, ScriptWithAnUnclosedLiteralRunsNothing)
