@@ -173,11 +173,15 @@ TEST_P(SaveActionsTest, DemoOrderIsSavedChangedAndSavedAgainAsTheGridShowsIt)
     EXPECT_EQ(Value("SELECT date_0 FROM ord_head"), GetControlText(Control(52)));
     ExpectLinesMatchGrid(uid);
 
-    // A second click of "保存新单" is refused by the order number's check.
+    // A second click of "保存新单" is refused by the order number's check;
+    // the key box shows 0, and 打开 brings the saved order back.
     m_messages.clear();
     Fire(SaveNew);
     EXPECT_EQ(m_messages, QStringList{"单号 SO-0001 已经存在；修改已保存的订单请按“保存修改”。"});
-    EXPECT_EQ(Text(RecordNo), uid);
+    EXPECT_EQ(Text(RecordNo), "0");
+    Fire(OpenOrder);
+    ASSERT_EQ(Text(RecordNo), uid);
+    ExpectLinesMatchGrid(uid);
 
     // Change a row, delete a row, add one, change the head.
     m_messages.clear();
@@ -326,11 +330,11 @@ TEST_P(SaveActionsTest, AFailureAtAnyRowAndStatementLeavesTablesAndRowsAsTheyWer
                   .arg(head));
 }
 
-// A refused 保存新单 on the demo order form: the key box that showed no
-// record's key shows "0" afterwards, also when the head was written and its
-// new key shown before a line was refused; one that showed the key of an
-// order saved before keeps it.
-TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBoxUnlessItHeldASavedKey)
+// A refused 保存新单 on the demo order form: the key box shows "0"
+// afterwards, whatever it showed before (the key of an order saved before
+// included), also when the head was written and its new key shown before a
+// line was refused.
+TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBox)
 {
     OpenOrderDemo();
     SetText(Customer, "宏达建材");
@@ -351,8 +355,8 @@ TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBoxUnlessItHeldASavedKe
         {"empty box, line without a match", "", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
         {"blank box, line without a match", " ", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
         {"box showing 0, line without a match", "0", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
-        {"saved key, order number taken", saved, "SO-0001", "螺母 M8", "已经存在", saved},
-        {"saved key, line without a match", saved, "SO-0002", "没有这种商品", "第 2 行数据异常", saved},
+        {"saved key, order number taken", saved, "SO-0001", "螺母 M8", "已经存在", "0"},
+        {"saved key, line without a match", saved, "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,7 +543,7 @@ TEST_P(SaveActionsTest, ARollbackResetsTheKeyControlOfTheOpenerAndGivesRowsTheir
     popup.FireEvent(1 + D_T1::ControlIdBase, "CLICK");
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("第 2 行数据异常")) << m_messages[0].toStdString();
-    EXPECT_EQ(Text(55), "7");
+    EXPECT_EQ(Text(55), "0");
     EXPECT_EQ(Text(5), "keep");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ord_head"), "0");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ord_line"), "0");
