@@ -141,6 +141,8 @@ bool CDbConnection::Connect()
     m_nDbType = DbKindOfText(m_strConnect);
 
     const DbDriverSettings settings = TranslateConnectText(m_strConnect);
+    if (!settings.problem.isEmpty())
+        return ConnectFailed(settings.problem);
     QSqlDatabase& db = Database(settings.driverName);
     if (!db.isValid())
         return ConnectFailed(DbText::kNoDriver.arg(settings.driverName));

@@ -66,6 +66,19 @@ inline const QStringList kLiteralReading = {
     QStringLiteral("SET client_encoding = 'UTF8'"),
 };
 
+// A value of a SQL Server connection that FreeTDS cannot be given; %1 the
+// field as the settings dialog names it.
+inline const QString kUnsendableValue =
+    QStringLiteral("连接设置的%1中含有“};”，SQL Server 的驱动程序（FreeTDS）不能传递这样的值，请修改后再连接。");
+
+// The stored connection texts of the settings dialog; PostgreSQL's driver
+// settings stand quoted in the outer text.
+inline const QString kSqlServerText = QStringLiteral("driver={SQL Server};Server=%1;DATABASE=%2;UID=%3;PWD=%4;");
+inline const QString kPostgreSqlText = QStringLiteral("Provider=MSDASQL.1;Password=%1;User Properties=\"%2\"");
+inline const QString kPostgreSqlProperties = QStringLiteral(
+    "DRIVER={PostgreSQL};DATABASE=%1;SERVER=%2;\t\t\t\t PORT=%3;UID=%4;PWD=%5;TextAsLongVarchar=0;"
+    "ByteaAsLongVarBinary=1");
+
 // Marks of the stored connection texts.
 inline const QString kSqlServerMark = QStringLiteral("driver={SQL Server};");
 inline const QString kAccessMark = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
