@@ -12,7 +12,6 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
-#include <QPair>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -123,7 +122,7 @@ QSqlDatabase& CDbConnection::Database(const QString& driverName)
 bool CDbConnection::ConnectFailed(const QString& message)
 {
     m_nResult = -1;
-    m_strError = DbText::kConnect;
+    m_strError = ErrorText(DbText::kConnect, message);
     m_strErrorInfo = message;
     m_strReason = message;
     m_bOpen = false;
@@ -186,14 +185,10 @@ QString CDbConnection::GetDbTypeText() const
 
 QString CDbConnection::ErrorText(const QString& error, const QString& message)
 {
-    const QList<QPair<const QStringList*, const QString*>> causes = {
-        {&DbText::kReadOnlyMarks, &DbText::kReadOnly},
-        {&DbText::kLockedMarks, &DbText::kLocked},
-    };
-    for (const auto& [marks, cause] : causes) {
-        for (const QString& mark : *marks) {
+    for (const DbText::DbFailureCause& cause : DbText::kFailureCauses) {
+        for (const QString& mark : cause.marks) {
             if (message.contains(mark, Qt::CaseInsensitive))
-                return error + (error.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + *cause;
+                return error + (error.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + cause.text;
         }
     }
     return error;

@@ -92,6 +92,7 @@ TEST(DbSignIn, PostgreSqlTakesEveryTextItsServerTakes)
         db.SetConnectString(PostgreSqlStoredText(server.Host(), server.Port(), s.database, s.user, s.password + u'x'));
         EXPECT_FALSE(db.Connect());
         EXPECT_TRUE(db.m_strErrorInfo.contains("password authentication failed")) << db.m_strErrorInfo.toStdString();
+        EXPECT_EQ(db.m_strError, DbText::kConnect + u'\n' + DbText::kLoginFailed);
     }
 }
 
