@@ -15,6 +15,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 namespace
@@ -40,6 +42,20 @@ bool SqliteEndedTransaction(const QSqlDatabase& db)
         return false;
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     return connection && sqlite3_get_autocommit(connection) != 0;
+}
+
+// True when the connection is an ODBC one whose driver knows it lost its
+// server: psqlODBC then answers a commit with success, having nothing left
+// to commit.
+bool OdbcConnectionLost(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() && db.driverName() == u"QODBC" ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return false;
+    const SQLHANDLE connection = *static_cast<const SQLHANDLE*>(handle.constData());
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return connection && SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+        && dead == SQL_CD_TRUE;
 }
 } // namespace
 
@@ -131,6 +147,10 @@ bool CDbConnection::ConnectFailed(const QString& message)
 
 bool CDbConnection::Connect()
 {
+    // The transaction's statements run on its connection or not at all: a
+    // new connection would run them one by one, each committed at once.
+    if (m_bInTransaction)
+        return ConnectFailed(DbText::kInTransaction);
     m_bOpen = true;
     if (m_strConnect.isEmpty())
         m_strConnect = UnscrambleText(theApp().m_strConnectText, kScrambleKey);
@@ -327,16 +347,23 @@ void CDbConnection::BeginTrans()
 {
     if (!m_db.transaction())
         throw CDbException(m_db.lastError().text());
+    m_bInTransaction = true;
 }
 
 void CDbConnection::CommitTrans()
 {
+    // Closed or lost, the connection took the transaction's work with it:
+    // nothing may be reported saved.
+    if (!m_db.isOpen() || OdbcConnectionLost(m_db))
+        throw CDbException(DbText::kTransactionLost);
     if (!m_db.commit())
         throw CDbException(m_db.lastError().text());
+    m_bInTransaction = false;
 }
 
 void CDbConnection::RollbackTrans()
 {
+    m_bInTransaction = false;
     // Rolling back what SQLite has already rolled back only fails with "cannot
     // rollback - no transaction is active", which would reach the log as
     // though something more had gone wrong.

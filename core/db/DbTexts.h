@@ -86,6 +86,11 @@ inline const QList<DbFailureCause> kFailureCauses = {
       QStringLiteral("Read from the server failed")}},
 };
 
+// An event's transaction whose connection was closed or lost before its
+// commit, and a connection asked for while a transaction is open.
+inline const QString kTransactionLost = QStringLiteral("数据库连接在保存过程中断开，本次操作没有保存。");
+inline const QString kInTransaction = QStringLiteral("事务进行中，不能重新连接数据库。");
+
 // Details this layer adds where no driver message exists; the user sees
 // them after the fixed texts above.
 inline const QString kNoDriver = QStringLiteral("本机缺少数据库驱动 %1");

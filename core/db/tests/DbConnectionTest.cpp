@@ -206,6 +206,69 @@ TEST(DbSqliteScriptTest, ATriggerIsMadeWholeAndItsBodyRunsWhenItFires)
     }
 }
 
+// An event's transaction whose connection the server ends (a restart):
+// psqlODBC knows it lost the server and would answer the commit with
+// success; the commit fails instead, as it does after the connection was
+// closed, and nothing is saved. A connection asked for inside the
+// transaction is refused: its statements would be saved one by one.
+TEST(DbTransactionTest, ACommitAfterTheConnectionWasLostOrClosedFails)
+{
+    DbTestDatabase database(kDbPostgreSql);
+    ASSERT_FALSE(database.ConnectText().isEmpty()) << database.Problem().toStdString();
+    CDbConnection db;
+    CDbConnection other;
+    db.SetConnectString(database.ConnectText());
+    other.SetConnectString(database.ConnectText());
+    ASSERT_TRUE(db.Connect() && other.Connect()) << db.m_strErrorInfo.toStdString();
+    ASSERT_TRUE(db.ExecuteCommand("CREATE TABLE t_saved(a_0 INTEGER)"));
+    const auto saved = [&other] {
+        QStringList values;
+        other.QueryAllToList("SELECT a_0 FROM t_saved ORDER BY a_0", values);
+        return values;
+    };
+
+    db.BeginTrans();
+    EXPECT_TRUE(db.ExecuteCommand("INSERT INTO t_saved VALUES(1)"));
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.m_strErrorInfo, DbText::kInTransaction);
+    EXPECT_NO_THROW(db.CommitTrans());
+    EXPECT_EQ(saved(), QStringList{"1"});
+
+    db.BeginTrans();
+    EXPECT_TRUE(db.ExecuteCommand("INSERT INTO t_saved VALUES(2)"));
+    QString pid;
+    ASSERT_TRUE(db.QueryValue("SELECT pg_backend_pid()", pid));
+    ASSERT_TRUE(other.ExecuteCommand("SELECT pg_terminate_backend(" + pid + ")"));
+    EXPECT_FALSE(db.ExecuteCommand("INSERT INTO t_saved VALUES(3)"));
+    EXPECT_TRUE(db.m_strError.contains(DbText::kConnectionLost)) << db.m_strErrorInfo.toStdString();
+    EXPECT_FALSE(db.Connect());
+    EXPECT_THROW(db.CommitTrans(), CDbException);
+    EXPECT_NO_THROW(db.RollbackTrans());
+    EXPECT_EQ(saved(), QStringList{"1"});
+
+    ASSERT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+    db.BeginTrans();
+    EXPECT_TRUE(db.ExecuteCommand("INSERT INTO t_saved VALUES(4)"));
+    db.Close();
+    db.SetConnectString(database.ConnectText());
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.m_strErrorInfo, DbText::kInTransaction);
+    try {
+        db.CommitTrans();
+        ADD_FAILURE() << "a transaction whose connection was closed was committed";
+    } catch (const CDbException& e) {
+        EXPECT_EQ(e.Message(), DbText::kTransactionLost);
+    }
+    try {
+        db.RollbackTrans();
+    } catch (const CDbException&) {
+        // Nothing is left to roll back on a closed connection.
+    }
+    db.SetConnectString(database.ConnectText());
+    EXPECT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+    EXPECT_EQ(saved(), QStringList{"1"});
+}
+
 // A script whose statements cannot be told apart runs none of them, and
 // says why.
 TEST_P(DbKindTest, ScriptWithAnUnclosedLiteralRunsNothing)
