@@ -330,6 +330,52 @@ TEST_P(SaveActionsTest, AFailureAtAnyRowAndStatementLeavesTablesAndRowsAsTheyWer
                   .arg(head));
 }
 
+// 保存新单 on a reopened order saves a new order with copies of its lines;
+// the order it was opened from keeps its own, and the form shows the new
+// order's key and lines. Refused (its 单号 taken), it leaves the reopened
+// order on the screen as it was, but for the key box's "0".
+TEST_P(SaveActionsTest, SaveNewOnAReopenedOrderCopiesItsLines)
+{
+    OpenOrderDemo();
+    SetText(OrderNo, "SO-0001");
+    SetText(Customer, "宏达建材");
+    AddDemoLine("六角螺栓 M8", "10", "12.5");
+    AddDemoLine("螺母 M8", "20", "6.8");
+    Fire(SaveNew);
+    ASSERT_EQ(m_messages, QStringList{"操作成功"});
+    const QString first = Text(RecordNo);
+    const QString firstLines = Rows("SELECT uid_0,head_uid_0,goods_uid_0,qty_0,price_0 FROM ord_line ORDER BY uid_0");
+
+    Fire(OpenOrder);
+    ASSERT_EQ(Text(RecordNo), first);
+    const QList<RowView> opened = GridRows();
+    m_messages.clear();
+    Fire(SaveNew);
+    EXPECT_EQ(m_messages, QStringList{"单号 SO-0001 已经存在；修改已保存的订单请按“保存修改”。"});
+    EXPECT_EQ(Text(RecordNo), "0");
+    EXPECT_EQ(GridRows(), opened);
+
+    SetText(OrderNo, "SO-0002");
+    m_messages.clear();
+    Fire(SaveNew);
+    ASSERT_EQ(m_messages, QStringList{"操作成功"});
+    const QString second = Text(RecordNo);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Value("SELECT no_0 FROM ord_head WHERE uid_0=" + second), "SO-0002");
+    ExpectLinesMatchGrid(second);
+    // The first order as it was.
+    EXPECT_EQ(Rows("SELECT uid_0,head_uid_0,goods_uid_0,qty_0,price_0 FROM ord_line WHERE head_uid_0=" + first
+                   + " ORDER BY uid_0"),
+              firstLines);
+    // 打开 of either shows its own lines.
+    for (const QString& no : {QString("SO-0001"), QString("SO-0002")}) {
+        SetText(OrderNo, no);
+        Fire(OpenOrder);
+        EXPECT_EQ(Grid()->GetItemCount(), 2) << no.toStdString();
+        ExpectLinesMatchGrid(Text(RecordNo));
+    }
+}
+
 // A refused 保存新单 on the demo order form: the key box shows "0"
 // afterwards, whatever it showed before (the key of an order saved before
 // included), also when the head was written and its new key shown before a
