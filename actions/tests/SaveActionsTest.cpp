@@ -6,6 +6,7 @@
 #include "ControlText.h"
 #include "DemoDatabase.h"
 #include "FormEventRunner.h"
+#include "OrderDemoIds.h"
 #include "QvControls.h"
 #include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
@@ -16,17 +17,7 @@
 
 namespace {
 
-// The order form's controls.
-constexpr int OrderNo = 50;
-constexpr int Customer = 51;
-constexpr int Note = 53;
-constexpr int RecordNo = 55;
-constexpr int Lines = 7;
-constexpr int AddRow = 10;
-constexpr int DeleteRow = 11;
-constexpr int SaveNew = 12;
-constexpr int SaveChanges = 13;
-constexpr int OpenOrder = 14;
+using namespace OrderDemo;
 
 // One grid row as the tests compare it: key, state and texts.
 struct RowView

@@ -6,6 +6,7 @@
 // server is back saves the order whole, once.
 #include "ActionFormTest.h"
 #include "DemoDatabase.h"
+#include "OrderDemoIds.h"
 #include "OwnPgServer.h"
 #include "PgRequestProxy.h"
 #include "SaveTexts.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-constexpr int OrderNo = 50;
-constexpr int Customer = 51;
-constexpr int RecordNo = 55;
-constexpr int Lines = 7;
-constexpr int AddRow = 10;
-constexpr int SaveNew = 12;
+using namespace OrderDemo;
 constexpr int LineCount = 12;
 
 class SaveRestartTest : public ActionFormTest
