@@ -1,5 +1,7 @@
 #include "sql/SqlStatements.h"
 
+#include <algorithm>
+
 namespace {
 
 // The blanks of both scanners: ASCII only. PostgreSQL and SQLite take every
@@ -285,11 +287,54 @@ QList<SqlStatement> CutLexedSql(QStringView sql, SqlDialect dialect, const QList
     return cut.Finish(sql.size());
 }
 
+// The text is lexed and cut a window at a time, so that the lexer's list of
+// pieces stays small whatever the text's length: a long script's pieces,
+// listed whole, took more time to make room for than to read. A ";" that
+// ends a statement is as final in a window as in the whole text: the
+// lexer reads from left to right, and no piece before a ";" of code
+// reaches past it. Only the window's last piece may be cut short by the
+// window's end, so the statements that end before it are kept and the
+// next window starts after them; a window in which none ends, or whose
+// last piece never closes, is read again twice as long.
 bool CutSqlStatements(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements, QString& error)
 {
+    constexpr qsizetype kWindow = 65536;
+    statements.clear();
     QList<SqlPiece> pieces;
-    if (!LexSql(sql, dialect, pieces, error))
-        return false;
-    statements = CutLexedSql(sql, dialect, pieces);
-    return true;
+    qsizetype start = 0;
+    qsizetype window = kWindow;
+    for (;;) {
+        const qsizetype end = std::min(sql.size(), start + window);
+        const bool last = end == sql.size();
+        const QStringView text = sql.sliced(start, end - start);
+        QString windowError;
+        if (!LexSql(text, dialect, pieces, windowError)) {
+            if (!last) {
+                window *= 2;
+                continue;
+            }
+            // A piece that never closes: the whole text read at once says
+            // where it stands.
+            statements.clear();
+            if (!LexSql(sql, dialect, pieces, error))
+                return false;
+            statements = CutLexedSql(sql, dialect, pieces);
+            return true;
+        }
+        const QList<SqlStatement> cut = CutLexedSql(text, dialect, pieces);
+        const qsizetype sure = last ? text.size() + 1 : pieces.last().begin;
+        qsizetype taken = 0;
+        while (taken < cut.size() && cut[taken].end < sure) {
+            const SqlStatement& statement = cut[taken++];
+            statements.append({statement.begin + start, statement.end + start, statement.holdsCode});
+        }
+        if (last)
+            return true;
+        if (taken == 0) {
+            window *= 2;
+            continue;
+        }
+        start = statements.last().end + 1;
+        window = kWindow;
+    }
 }

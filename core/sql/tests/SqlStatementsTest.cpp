@@ -167,6 +167,49 @@ private:
     std::mt19937 m_random{20260212};
 };
 
+// A long text is cut a window at a time: the statements are those of the
+// whole text read at once, whatever stands where a window ends (literals,
+// names, comments, dollar-quoted bodies and statements longer than a
+// window, a trigger), and a text that never closes its last literal is
+// refused with the same reason.
+TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
+{
+    std::mt19937 random(20260213);
+    const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const QStringList common = {"SELECT a, 'x;y' FROM t;\n", "-- note; it's\n", "/* a; b */ UPDATE t SET a=1;",
+                                "INSERT INTO t VALUES(1, \"q;\");", ";", "\r\n"};
+    const QStringList postgres = {"SELECT E'\\';';", "DO $b$ BEGIN NULL; END $b$;", "SELECT (1; 2);",
+                                  "CREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC SELECT 1; END;",
+                                  "SELECT 'a'\n'b;';"};
+    const QStringList sqlite = {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE u SET b=1; END;",
+                                "SELECT [x;y], `z;`;"};
+    for (const SqlDialect dialect : {MS, ACCESS, PG}) {
+        SCOPED_TRACE(int(dialect));
+        QStringList fragments = common;
+        fragments += dialect == PG ? postgres : dialect == ACCESS ? sqlite : QStringList{"SELECT [x;y];"};
+        QString script;
+        while (script.size() < 400000) {
+            script += fragments[below(int(fragments.size()))];
+            // Now and then a piece longer than a window.
+            if (below(400) == 0) {
+                const QString body(70000 + below(70000), u';');
+                script += below(2) ? "SELECT '" + body + "';" : "/*" + body + "*/";
+            }
+        }
+        QList<SqlPiece> pieces;
+        QString error;
+        ASSERT_TRUE(LexSql(script, dialect, pieces, error)) << error.toStdString();
+        QList<SqlStatement> statements;
+        ASSERT_TRUE(CutSqlStatements(script, dialect, statements, error)) << error.toStdString();
+        EXPECT_EQ(statements, CutLexedSql(script, dialect, pieces));
+
+        QString whole;
+        EXPECT_FALSE(LexSql(script + "SELECT 'never closed;", dialect, pieces, whole));
+        EXPECT_FALSE(CutSqlStatements(script + "SELECT 'never closed;", dialect, statements, error));
+        EXPECT_EQ(error, whole);
+    }
+}
+
 // The cut of kind 2 scripts against sqlite3_complete(), on generated
 // scripts: each ";" that ends a statement for SQLite ends one for the cut,
 // and no other.
