@@ -255,16 +255,13 @@ bool CFormActions::InsertHeadRecord(const CXmlNode& action, D_T1& form, QString&
     const CXmlNode info = action.GetChild(SaveTexts::HeadParaInfo);
     const QString uidRef = info.GetAttribute(QStringLiteral("uid_wnd_id"));
     // Whatever fails from here on, in this action or a later one of the
-    // event, the control that is to show the new key shows "0": the event
-    // leaves no record behind.
+    // event, the control that is to show the new key shows "0", whatever it
+    // showed before: the event leaves no record behind, and a form tells a
+    // new document by that "0".
     QWidget* uidControl = nullptr;
     if (!uidRef.isEmpty()) {
-        if (GetControlByRef(form, uidRef, uidControl)) {
-            const QString shown = GetControlText(uidControl);
-            const bool heldKey = !shown.trimmed().isEmpty() && shown.trimmed() != SaveTexts::NoKey;
-            // The key of a record saved before the event stays: it is not lost to a refusal.
-            m_resetControls.append({uidControl, heldKey ? shown : SaveTexts::NoKey});
-        }
+        if (GetControlByRef(form, uidRef, uidControl))
+            m_resetControls.append({uidControl, SaveTexts::NoKey});
         ClearErrors(m_db);
     }
 

@@ -103,18 +103,12 @@ inline const QString NotSaved = QStringLiteral("配置文件写入失败，原�
 // Settings whose scrambled text is longer than a cfg.ini read gives back.
 inline const QString SettingsTooLong =
     QStringLiteral("配置信息太长，cfg.ini 中存不下，原配置未改变。请缩短实例地址、实例名、用户名、密码或数据库路径。");
-inline const QString SqlServerText = QStringLiteral("driver={SQL Server};Server=%1,%2;DATABASE=%3;UID=%4;PWD=%5;");
-inline const QString PostgreSqlText = QStringLiteral(
-    "Provider=MSDASQL.1;Password=%1;User Properties=\"DRIVER={PostgreSQL};DATABASE=%2;SERVER=%3;\t\t\t\t PORT=%4;"
-    "UID=%5;PWD=%1;TextAsLongVarchar=0;ByteaAsLongVarBinary=1\"");
 inline const QString AccessPrefix = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
 inline const QString AccessPassword = QStringLiteral(";Jet OLEDB:Database Password=kpm.velanorbi.test;");
 inline const QString AccessPasswordOld = QStringLiteral(";Jet OLEDB:Database Password=wqz.velanorbi.test;");
 inline const QString AccessPasswordEmpty = QStringLiteral(";Jet OLEDB:Database Password=;");
 inline const QString JetPasswordMark = QStringLiteral(";Jet OLEDB:Database Password=");
 inline const QString SqlServerServer = QStringLiteral("driver={SQL Server};Server=");
-inline const QString DatabaseField = QStringLiteral(";DATABASE=");
-inline const QString UidField = QStringLiteral(";UID=");
 inline const QString ServiceAddressPath = QStringLiteral("/service/get.aspx");
 
 // Main window.

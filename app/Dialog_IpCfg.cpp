@@ -30,8 +30,6 @@
 namespace {
 
 constexpr int kScrambleKey = 1;
-// "driver={SQL Server};Server=" is followed by the address.
-constexpr int kServerFieldLength = 27;
 
 Dialog_IpCfg::Restarter& CurrentRestarter()
 {
@@ -44,16 +42,6 @@ void RestartProgram(const QString& programPath)
     StartProgramFile(programPath);
     std::fflush(nullptr);
     std::_Exit(-1);
-}
-
-QString TextBetween(const QString& text, const QString& after, const QString& before)
-{
-    const qsizetype start = text.indexOf(after);
-    if (start < 0)
-        return QString();
-    const qsizetype from = start + after.size();
-    const qsizetype end = text.indexOf(before, from);
-    return end < 0 ? text.mid(from) : text.mid(from, end - from);
 }
 
 QString IniPath()
@@ -156,12 +144,11 @@ void Dialog_IpCfg::OnInitDialog()
     m_editPort->setText(AppText::DefaultPort);
     const bool hosted = IsDbLookupServiceText(text);
     if (text.contains(AppText::SqlServerServer) || hosted) {
-        const QString address = TextBetween(text, AppText::SqlServerServer, QStringLiteral(","));
-        m_editAddress->setText(address);
-        m_editPort->setText(TextBetween(text.mid(text.indexOf(AppText::SqlServerServer) + kServerFieldLength),
-                                        QStringLiteral(","), AppText::DatabaseField));
-        m_editDatabase->setText(TextBetween(text, AppText::DatabaseField, AppText::UidField));
-        if (hosted || address.contains(AppText::ServiceAddressPath)) {
+        const DbServerFields fields = SqlServerFieldsOf(text);
+        m_editAddress->setText(fields.host);
+        m_editPort->setText(fields.port);
+        m_editDatabase->setText(fields.database);
+        if (hosted || fields.host.contains(AppText::ServiceAddressPath)) {
             m_editAddress->setText(AppText::HostedInstance);
             m_editPort->clear();
         }
@@ -232,8 +219,8 @@ void Dialog_IpCfg::OnOK()
             return;
         }
         const auto fill = [&](const QString& host) {
-            return m_nKind == 1 ? AppText::SqlServerText.arg(host, port, database, user, password)
-                                : AppText::PostgreSqlText.arg(password, database, host, port, user);
+            return m_nKind == 1 ? SqlServerStoredText(host, port, database, user, password)
+                                : PostgreSqlStoredText(host, port, database, user, password);
         };
         if (IsDbLookupServiceText(address)) {
             storedText = address;

@@ -1,7 +1,9 @@
 // The split of an update service script into statements, each after a "--"
 // comment, with its lines ended by LF, CR LF or CR alone (PostgreSQL, which
-// ends a comment at either), at 1,000 and 10,000 statements; beside it the
-// same script cut at every ";" with QString::split, which reads nothing else.
+// ends a comment at either), at 1,000, 10,000 and 100,000 statements; beside
+// it the same split made by a plain single-pass reader of the same rules
+// (PlainSqlCut), each statement then copied without its blanks.
+#include "PlainSqlCut.h"
 #include "ServiceScript.h"
 
 #include <QString>
@@ -40,12 +42,27 @@ void BM_SplitServiceScript(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * statements);
 }
 
-void BM_PlainSplitAtSemicolons(benchmark::State& state)
+void BM_PlainSplit(benchmark::State& state)
 {
     const int statements = int(state.range(1));
     const QString script = Script(statements, kLineEnds[state.range(0)]);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(script.split(u';').data());
+    for (auto _ : state) {
+        QList<SqlStatement> cut;
+        QStringList split;
+        if (!PlainCutPostgreSql(script, cut)) {
+            state.SkipWithError("the script was not cut");
+            return;
+        }
+        for (const SqlStatement& statement : std::as_const(cut)) {
+            if (statement.holdsCode)
+                split.append(QStringView(script).sliced(statement.begin, statement.end - statement.begin).trimmed().toString());
+        }
+        if (split.size() != statements) {
+            state.SkipWithError("the script was not split into its statements");
+            return;
+        }
+        benchmark::DoNotOptimize(split.data());
+    }
     state.SetItemsProcessed(state.iterations() * statements);
 }
 
@@ -53,7 +70,7 @@ void BM_PlainSplitAtSemicolons(benchmark::State& state)
 void LineEndsAndSizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"line_ends", "statements"});
-    for (const int statements : {1000, 10000})
+    for (const int statements : {1000, 10000, 100000})
         for (int lineEnds = 0; lineEnds < 3; ++lineEnds)
             benchmark->Args({lineEnds, statements});
 }
@@ -61,5 +78,5 @@ void LineEndsAndSizes(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(BM_SplitServiceScript)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainSplitAtSemicolons)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSplit)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,16 +1,43 @@
-// The cut of a PostgreSQL script into statements by the SQL lexer, where an
-// E'...' literal comes first and N comment lines and N inserts follow (the
-// lexer once looked back over the comments for every later quote), at 5,000,
-// 20,000 and 40,000 statements; beside it the same script cut at every ";"
-// with QString::split, which reads nothing else.
-#include "sql/SqlStatements.h"
+// The cut of PostgreSQL scripts into statements (CutSqlStatements: the
+// lexer's pieces, then the cut), beside a plain single-pass reader of the
+// same rules that gives the same statements (PlainSqlCut).
+//  - Scripts of 1, 10 and 50 MB of the statements an update script holds:
+//    comments, inserts with literals and E'...' literals, names in quotes,
+//    parentheses, dollar-quoted and BEGIN ATOMIC bodies.
+//  - A script where an E'...' literal comes first and N comment lines and
+//    N inserts follow (the lexer once looked back over the comments for
+//    every later quote), at 5,000, 20,000 and 40,000 statements.
+#include "PlainSqlCut.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString Script(int statements)
+// One block of five statements, numbered n.
+QString Block(int n)
+{
+    return QStringLiteral(
+               "-- 第%1条: 客户资料\n"
+               "INSERT INTO c_menu_dh (uid_0, name_0, note_0) VALUES (%1, '菜单%1', E'it\\'s; %1');\n"
+               "UPDATE \"c_app;x\" SET ver_1 = 'v;%1' WHERE uid_0 IN (1, 2, (SELECT max(uid_0) FROM c_app));\n"
+               "/* 函数 /* 嵌套 */ %1 */ CREATE FUNCTION f_%1() RETURNS int LANGUAGE sql\n"
+               "  BEGIN ATOMIC SELECT CASE WHEN %1 > 0 THEN 1 ELSE 0 END; END;\n"
+               "DO $body$ BEGIN PERFORM %1; END $body$;\n")
+        .arg(n);
+}
+
+QString ScriptOfMegabytes(int megabytes)
+{
+    const qsizetype characters = qsizetype(megabytes) * 1024 * 1024 / 2;
+    QString script;
+    script.reserve(characters + 1024);
+    for (int n = 0; script.size() < characters; ++n)
+        script += Block(n);
+    return script;
+}
+
+QString ScriptAfterEscapeLiteral(int statements)
 {
     QString script = QStringLiteral("SELECT E'x'\n");
     for (int n = 0; n < statements; ++n)
@@ -20,32 +47,69 @@ QString Script(int statements)
     return script;
 }
 
-void BM_CutAfterEscapeLiteral(benchmark::State& state)
+// Both cuts give the same statements, or the run stops.
+bool SameCuts(benchmark::State& state, const QString& script)
 {
-    const int statements = int(state.range(0));
-    const QString script = Script(statements);
+    QList<SqlStatement> cut;
+    QList<SqlStatement> plain;
+    QString error;
+    if (!CutSqlStatements(script, SqlDialect::PostgreSql, cut, error) || !PlainCutPostgreSql(script, plain)
+        || cut != plain) {
+        state.SkipWithError("the two cuts differ");
+        return false;
+    }
+    return true;
+}
+
+void RunCut(benchmark::State& state, const QString& script)
+{
+    if (!SameCuts(state, script))
+        return;
     for (auto _ : state) {
         QList<SqlStatement> cut;
         QString error;
-        if (!CutSqlStatements(script, SqlDialect::PostgreSql, cut, error) || cut.size() != statements + 1) {
-            state.SkipWithError("the script was not cut into its statements");
-            return;
-        }
+        CutSqlStatements(script, SqlDialect::PostgreSql, cut, error);
         benchmark::DoNotOptimize(cut.data());
     }
-    state.SetItemsProcessed(state.iterations() * statements);
+    state.SetBytesProcessed(state.iterations() * script.size() * 2);
 }
 
-void BM_PlainSplitAtSemicolons(benchmark::State& state)
+void RunPlainCut(benchmark::State& state, const QString& script)
 {
-    const QString script = Script(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(script.split(u';').data());
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (!SameCuts(state, script))
+        return;
+    for (auto _ : state) {
+        QList<SqlStatement> cut;
+        PlainCutPostgreSql(script, cut);
+        benchmark::DoNotOptimize(cut.data());
+    }
+    state.SetBytesProcessed(state.iterations() * script.size() * 2);
+}
+
+void BM_CutScript(benchmark::State& state)
+{
+    RunCut(state, ScriptOfMegabytes(int(state.range(0))));
+}
+
+void BM_PlainCutScript(benchmark::State& state)
+{
+    RunPlainCut(state, ScriptOfMegabytes(int(state.range(0))));
+}
+
+void BM_CutAfterEscapeLiteral(benchmark::State& state)
+{
+    RunCut(state, ScriptAfterEscapeLiteral(int(state.range(0))));
+}
+
+void BM_PlainCutAfterEscapeLiteral(benchmark::State& state)
+{
+    RunPlainCut(state, ScriptAfterEscapeLiteral(int(state.range(0))));
 }
 
 } // namespace
 
+BENCHMARK(BM_CutScript)->ArgName("MB")->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCutScript)->ArgName("MB")->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutAfterEscapeLiteral)->ArgName("statements")->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSplitAtSemicolons)->ArgName("statements")->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCutAfterEscapeLiteral)->ArgName("statements")->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -324,7 +324,7 @@ public:
     // form itself.
     QList<int> m_resetIds;
     // Controls that get a given text after a rollback, perhaps on another
-    // form (a key control: "0", or the key of a record it showed before).
+    // form (a key control: "0").
     struct ResetControl
     {
         QPointer<QWidget> control;

@@ -382,9 +382,11 @@ bool CFormEventRunner::FireEndEdit(D_T1& form, int listWindowId, int row, int co
     db.m_strError.clear();
     db.m_strErrorInfo.clear();
     db.m_strReason.clear();
-    // An edit that an action ends runs inside that action's event: its
-    // connection stays open for the rest of the event.
-    const bool opened = !db.IsOpen();
+    // An edit that an action ends runs inside that action's event, on its
+    // connection, which stays open for the rest of the event: never on one
+    // of its own, which would write outside the event's transaction, even
+    // when a failed statement of the event has marked the connection closed.
+    const bool opened = form.Life() != FormLife::InEvent && !db.IsOpen();
     // An edit whose queries cannot reach the database says so, as an event does.
     if (opened && !db.Connect()) {
         const QString text = EventTexts::EndEditIncomplete + u'\n' + ConnectFailure(db);

@@ -5,6 +5,7 @@
 #                                           without PORT it takes a free one; a
 #                                           FOLDER stopped before starts again as it was
 #   pg-test-server.sh stop FOLDER
+#   pg-test-server.sh reload FOLDER         the server reads its pg_hba.conf again
 set -euo pipefail
 
 cmd=${1:?start or stop}
@@ -55,6 +56,9 @@ start)
 stop)
   [ -d "$folder/data" ] && as_owner "$bin/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null || true
   ;;
+reload)
+  as_owner "$bin/pg_ctl" -D "$folder/data" reload >/dev/null
+  ;;
 *)
-  echo "usage: $0 start FOLDER [PORT] | stop FOLDER" >&2; exit 2 ;;
+  echo "usage: $0 start FOLDER [PORT] | stop FOLDER | reload FOLDER" >&2; exit 2 ;;
 esac

@@ -6,6 +6,7 @@
 #include "ControlText.h"
 #include "DemoDatabase.h"
 #include "FormEventRunner.h"
+#include "OrderDemoIds.h"
 #include "QvControls.h"
 #include "SaveTexts.h"
 #include "grid/ListCtrlEx.h"
@@ -16,17 +17,7 @@
 
 namespace {
 
-// The order form's controls.
-constexpr int OrderNo = 50;
-constexpr int Customer = 51;
-constexpr int Note = 53;
-constexpr int RecordNo = 55;
-constexpr int Lines = 7;
-constexpr int AddRow = 10;
-constexpr int DeleteRow = 11;
-constexpr int SaveNew = 12;
-constexpr int SaveChanges = 13;
-constexpr int OpenOrder = 14;
+using namespace OrderDemo;
 
 // One grid row as the tests compare it: key, state and texts.
 struct RowView
@@ -173,11 +164,15 @@ TEST_P(SaveActionsTest, DemoOrderIsSavedChangedAndSavedAgainAsTheGridShowsIt)
     EXPECT_EQ(Value("SELECT date_0 FROM ord_head"), GetControlText(Control(52)));
     ExpectLinesMatchGrid(uid);
 
-    // A second click of "保存新单" is refused by the order number's check.
+    // A second click of "保存新单" is refused by the order number's check;
+    // the key box shows 0, and 打开 brings the saved order back.
     m_messages.clear();
     Fire(SaveNew);
     EXPECT_EQ(m_messages, QStringList{"单号 SO-0001 已经存在；修改已保存的订单请按“保存修改”。"});
-    EXPECT_EQ(Text(RecordNo), uid);
+    EXPECT_EQ(Text(RecordNo), "0");
+    Fire(OpenOrder);
+    ASSERT_EQ(Text(RecordNo), uid);
+    ExpectLinesMatchGrid(uid);
 
     // Change a row, delete a row, add one, change the head.
     m_messages.clear();
@@ -326,11 +321,57 @@ TEST_P(SaveActionsTest, AFailureAtAnyRowAndStatementLeavesTablesAndRowsAsTheyWer
                   .arg(head));
 }
 
-// A refused 保存新单 on the demo order form: the key box that showed no
-// record's key shows "0" afterwards, also when the head was written and its
-// new key shown before a line was refused; one that showed the key of an
-// order saved before keeps it.
-TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBoxUnlessItHeldASavedKey)
+// 保存新单 on a reopened order saves a new order with copies of its lines;
+// the order it was opened from keeps its own, and the form shows the new
+// order's key and lines. Refused (its 单号 taken), it leaves the reopened
+// order on the screen as it was, but for the key box's "0".
+TEST_P(SaveActionsTest, SaveNewOnAReopenedOrderCopiesItsLines)
+{
+    OpenOrderDemo();
+    SetText(OrderNo, "SO-0001");
+    SetText(Customer, "宏达建材");
+    AddDemoLine("六角螺栓 M8", "10", "12.5");
+    AddDemoLine("螺母 M8", "20", "6.8");
+    Fire(SaveNew);
+    ASSERT_EQ(m_messages, QStringList{"操作成功"});
+    const QString first = Text(RecordNo);
+    const QString firstLines = Rows("SELECT uid_0,head_uid_0,goods_uid_0,qty_0,price_0 FROM ord_line ORDER BY uid_0");
+
+    Fire(OpenOrder);
+    ASSERT_EQ(Text(RecordNo), first);
+    const QList<RowView> opened = GridRows();
+    m_messages.clear();
+    Fire(SaveNew);
+    EXPECT_EQ(m_messages, QStringList{"单号 SO-0001 已经存在；修改已保存的订单请按“保存修改”。"});
+    EXPECT_EQ(Text(RecordNo), "0");
+    EXPECT_EQ(GridRows(), opened);
+
+    SetText(OrderNo, "SO-0002");
+    m_messages.clear();
+    Fire(SaveNew);
+    ASSERT_EQ(m_messages, QStringList{"操作成功"});
+    const QString second = Text(RecordNo);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Value("SELECT no_0 FROM ord_head WHERE uid_0=" + second), "SO-0002");
+    ExpectLinesMatchGrid(second);
+    // The first order as it was.
+    EXPECT_EQ(Rows("SELECT uid_0,head_uid_0,goods_uid_0,qty_0,price_0 FROM ord_line WHERE head_uid_0=" + first
+                   + " ORDER BY uid_0"),
+              firstLines);
+    // 打开 of either shows its own lines.
+    for (const QString& no : {QString("SO-0001"), QString("SO-0002")}) {
+        SetText(OrderNo, no);
+        Fire(OpenOrder);
+        EXPECT_EQ(Grid()->GetItemCount(), 2) << no.toStdString();
+        ExpectLinesMatchGrid(Text(RecordNo));
+    }
+}
+
+// A refused 保存新单 on the demo order form: the key box shows "0"
+// afterwards, whatever it showed before (the key of an order saved before
+// included), also when the head was written and its new key shown before a
+// line was refused.
+TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBox)
 {
     OpenOrderDemo();
     SetText(Customer, "宏达建材");
@@ -351,8 +392,8 @@ TEST_P(SaveActionsTest, ARefusedNewOrderShowsZeroInTheKeyBoxUnlessItHeldASavedKe
         {"empty box, line without a match", "", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
         {"blank box, line without a match", " ", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
         {"box showing 0, line without a match", "0", "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
-        {"saved key, order number taken", saved, "SO-0001", "螺母 M8", "已经存在", saved},
-        {"saved key, line without a match", saved, "SO-0002", "没有这种商品", "第 2 行数据异常", saved},
+        {"saved key, order number taken", saved, "SO-0001", "螺母 M8", "已经存在", "0"},
+        {"saved key, line without a match", saved, "SO-0002", "没有这种商品", "第 2 行数据异常", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,7 +580,7 @@ TEST_P(SaveActionsTest, ARollbackResetsTheKeyControlOfTheOpenerAndGivesRowsTheir
     popup.FireEvent(1 + D_T1::ControlIdBase, "CLICK");
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("第 2 行数据异常")) << m_messages[0].toStdString();
-    EXPECT_EQ(Text(55), "7");
+    EXPECT_EQ(Text(55), "0");
     EXPECT_EQ(Text(5), "keep");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ord_head"), "0");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM ord_line"), "0");

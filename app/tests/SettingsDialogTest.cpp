@@ -6,6 +6,7 @@
 #include "db/DbFetch.h"
 #include "Dialog_IpCfg.h"
 #include "FileModes.h"
+#include "OwnPgServer.h"
 #include "ShellFixture.h"
 #include "SmallDisk.h"
 #include "files/IniFile.h"
@@ -215,7 +216,7 @@ TEST_F(SettingsDialog, EveryAcceptedSettingReadsBackTheSame)
              FillNetwork(dialog, host, port, QStringLiteral("postgres"), user, password);
              return password.isEmpty()
                  ? QString()
-                 : AppText::PostgreSqlText.arg(password, QStringLiteral("postgres"), host, port, user);
+                 : PostgreSqlStoredText(host, port, QStringLiteral("postgres"), user, password);
          }},
         {2, QStringLiteral("a b "),
          [&](Dialog_IpCfg& dialog, const QString& name) {
@@ -285,6 +286,58 @@ TEST_F(SettingsDialog, EveryAcceptedSettingReadsBackTheSame)
     SetDbFetchFunction({});
 }
 
+// Whatever a PostgreSQL server takes as user, password and database, typed
+// into the dialog, is tested, stored and logs in at the next start: on a
+// server of the test's own that asks for passwords.
+TEST_F(SettingsDialog, EveryTextThePostgreSqlServerTakesLogsIn)
+{
+    OwnPgServer server;
+    ASSERT_TRUE(server.Problem().isEmpty()) << server.Problem().toStdString();
+    const struct
+    {
+        const char* what;
+        QString user, password, database;
+    } cases[] = {
+        {"printable ASCII", "dlg_ascii", " !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~", "postgres"},
+        {"a password in braces", "dlg_braces", "{a;b}", "postgres"},
+        {"blanks at the ends, percent codes", "dlg_blanks", "  %41+x  ", "postgres"},
+        {"CJK", " 用户;{名} ", "密码；测试", " 数据库;\"x\" "},
+    };
+    CDbConnection admin;
+    admin.SetConnectString(PostgreSqlStoredText(server.Host(), server.Port(), "postgres", server.User(), ""));
+    ASSERT_TRUE(admin.Connect()) << admin.m_strErrorInfo.toStdString();
+    ASSERT_TRUE(admin.ExecuteCommand("CREATE ROLE dlg_group NOLOGIN"));
+    const auto quoted = [](QString text, QChar mark) { return mark + text.replace(mark, QString(2, mark)) + mark; };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(admin.ExecuteCommand(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2 IN ROLE dlg_group")
+                                             .arg(quoted(c.user, u'"'), quoted(c.password, u'\''))));
+        if (c.database != u"postgres") {
+            ASSERT_TRUE(admin.ExecuteCommand("CREATE DATABASE " + quoted(c.database, u'"')));
+        }
+    }
+    admin.Close();
+    ASSERT_TRUE(server.RequirePasswordsOf("dlg_group")) << server.Problem().toStdString();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_shell.m_messages.clear();
+        Dialog_IpCfg dialog;
+        dialog.OnPostgreSqlInstance();
+        FillNetwork(dialog, server.Host(), server.Port(), c.database, c.user, c.password);
+        QTest::mouseClick(dialog.m_btnOk, Qt::LeftButton);
+        ASSERT_EQ(m_shell.m_messages, QStringList{AppText::Saved});
+        // The start reads cfg.ini anew.
+        theApp().m_strConnectText.clear();
+        CDbConnection db;
+        db.Configure();
+        ASSERT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+        QString who;
+        ASSERT_TRUE(db.QueryValue("SELECT current_user || '|' || current_database()", who));
+        EXPECT_EQ(who, c.user + u'|' + c.database);
+        db.Close();
+    }
+}
+
 TEST_F(SettingsDialog, ShowsWhatIsStored)
 {
     struct Case
@@ -298,9 +351,9 @@ TEST_F(SettingsDialog, ShowsWhatIsStored)
         {QStringLiteral("2"), AppText::AccessPrefix + path + AppText::AccessPassword, path, {}, {}, {}},
         {QStringLiteral("2"), AppText::AccessPrefix + path + AppText::AccessPasswordOld, path, {}, {}, {}},
         {QStringLiteral("2"), AppText::AccessPrefix + path + AppText::AccessPasswordEmpty, path, {}, {}, {}},
-        {QStringLiteral("1"), AppText::SqlServerText.arg("db.example", " 1433", "erp", "sa", "pw"), {},
+        {QStringLiteral("1"), SqlServerStoredText("db.example", " 1433", "erp", "sa", "pw"), {},
          QStringLiteral("db.example"), QStringLiteral(" 1433"), QStringLiteral("erp")},
-        {QStringLiteral("3"), AppText::PostgreSqlText.arg("pw", "erp", "pg.example", "5432", "u"), {}, {},
+        {QStringLiteral("3"), PostgreSqlStoredText("pg.example", "5432", "erp", "u", "pw"), {}, {},
          AppText::DefaultPort, {}},
     };
     for (const Case& c : cases) {

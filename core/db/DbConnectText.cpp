@@ -25,6 +25,9 @@ const QString kFreeTdsExtras = QStringLiteral("TDS_Version=auto;ClientCharset=UT
 const QString kPsqlOdbcExtras = QStringLiteral(
     "Protocol=7.4-2;TextAsLongVarchar=0;ByteaAsLongVarBinary=1;"
     "ConnSettings={SET statement_timeout=600000;SET standard_conforming_strings=on};");
+// The attribute of psqlODBC that takes libpq's own settings.
+const QString kPqOptions = QStringLiteral("pqopt=");
+
 QString LoginTimeoutOption(int seconds)
 {
     return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(seconds);
@@ -32,9 +35,32 @@ QString LoginTimeoutOption(int seconds)
 
 using KeyValues = QList<QPair<QString, QString>>;
 
+// A value that starts at `open` with "{" or a double quote and ends at the
+// matching closing mark, which stands for itself inside the value when
+// doubled. The value without its marks goes to value; the result is one
+// past the closing mark (the text's end when it never closes).
+qsizetype ReadEnclosedValue(const QString& text, qsizetype open, QString& value)
+{
+    const QChar close = text.at(open) == u'"' ? u'"' : u'}';
+    value.clear();
+    qsizetype i = open + 1;
+    for (; i < text.size(); ++i) {
+        if (text.at(i) != close) {
+            value += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == close) {
+            value += close;
+            ++i;
+        } else {
+            return i + 1;
+        }
+    }
+    return i;
+}
+
 // "key=value;" pairs; a value may be quoted ("...") or braced ({...}), and may
-// then hold ";". Keys are trimmed (stored PostgreSQL texts hold tabs before
-// PORT); values are taken as they stand, without their quotes or braces.
+// then hold ";" and its own closing mark doubled. Keys are trimmed (stored
+// PostgreSQL texts hold tabs before PORT); values are taken as they stand,
+// without their quotes or braces.
 KeyValues ParsePairs(const QString& text)
 {
     KeyValues pairs;
@@ -45,16 +71,11 @@ KeyValues ParsePairs(const QString& text)
         if (equals < 0)
             break;
         const QString key = text.mid(i, equals - i).trimmed();
-        qsizetype valueStart = equals + 1;
+        const qsizetype valueStart = equals + 1;
         QString value;
         const QChar first = valueStart < length ? text.at(valueStart) : QChar();
         if (first == u'"' || first == u'{') {
-            const QChar close = first == u'"' ? u'"' : u'}';
-            qsizetype end = text.indexOf(close, valueStart + 1);
-            if (end < 0)
-                end = length;
-            value = text.mid(valueStart + 1, end - valueStart - 1);
-            i = text.indexOf(u';', end);
+            i = text.indexOf(u';', ReadEnclosedValue(text, valueStart, value));
         } else {
             const qsizetype end = text.indexOf(u';', valueStart);
             value = text.mid(valueStart, end < 0 ? -1 : end - valueStart);
@@ -78,35 +99,81 @@ QString ValueOf(const KeyValues& pairs, const QString& key)
     return QString();
 }
 
-// One ODBC attribute; values that could end or open a field go in braces.
-QString OdbcPair(const QString& key, const QString& value)
+// A value as a field of a stored text: as it stands where ParsePairs reads
+// it back whole, else braced.
+QString StoredValue(const QString& value)
 {
-    const bool brace = value.contains(u';') || value.contains(u'{') || value.contains(u'}')
-        || value != value.trimmed();
-    if (!brace)
-        return key + u'=' + value + u';';
-    QString escaped = value;
-    escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
-    return key + QStringLiteral("={") + escaped + QStringLiteral("};");
+    const bool enclosed = value.startsWith(u'{') || value.startsWith(u'"');
+    if (!enclosed && !value.contains(u';'))
+        return value;
+    return u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}';
 }
+
+// One attribute of FreeTDS's connection string. FreeTDS (1.3) ends a value
+// at the first ";", and a value that starts with "{" at the first "}"
+// followed by ";" or the string's end, taking everything in between as it
+// stands ("}}" stays two braces); blanks are kept. A value holding "};"
+// cannot be given at all: false.
+bool FreeTdsPair(const QString& key, const QString& value, QString& odbc)
+{
+    if (!value.contains(u';') && !value.startsWith(u'{')) {
+        odbc += key + u'=' + value + u';';
+        return true;
+    }
+    if (value.contains(QStringLiteral("};")))
+        return false;
+    odbc += key + QStringLiteral("={") + value + QStringLiteral("};");
+    return true;
+}
+
+// psqlODBC reads a password in braces as it stands but for "}}", which
+// stands for "}"; one without braces it takes apart ("%41" and "+" are
+// decoded), so the password always goes in braces. The same braces hold
+// the libpq settings of pqopt.
+QString PsqlOdbcBraced(const QString& value)
+{
+    return u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}';
+}
+
+// One libpq setting: psqlODBC takes its UID, DATABASE and SERVER values up
+// to the first ";" as they stand, braces included, so that a name holding
+// ";" could not be given there; libpq's own quoting carries any text.
+QString LibpqSetting(const char* key, const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return QString::fromLatin1(key) + QStringLiteral("='") + quoted + QStringLiteral("' ");
+}
+
+// FreeTDS's field names in the unsendable-value text.
+const char* const kFreeTdsFields[][2] = {
+    {"SERVER", "服务器地址"}, {"PORT", "端口号"}, {"DATABASE", "实例名"}, {"UID", "用户名"}, {"PWD", "密码"}};
 
 DbDriverSettings SqlServerSettings(const QString& text)
 {
     const KeyValues pairs = ParsePairs(text);
     const QString server = ValueOf(pairs, QStringLiteral("Server"));
     const qsizetype comma = server.indexOf(u',');
-    QString odbc = QStringLiteral("DRIVER=") + kFreeTdsLibrary + u';';
-    const QString host = comma < 0 ? server : server.left(comma);
-    odbc += OdbcPair(QStringLiteral("SERVER"), host);
-    if (comma >= 0)
-        odbc += OdbcPair(QStringLiteral("PORT"), server.mid(comma + 1));
-    odbc += OdbcPair(QStringLiteral("DATABASE"), ValueOf(pairs, QStringLiteral("DATABASE")));
-    odbc += OdbcPair(QStringLiteral("UID"), ValueOf(pairs, QStringLiteral("UID")));
-    odbc += OdbcPair(QStringLiteral("PWD"), ValueOf(pairs, QStringLiteral("PWD")));
-    odbc += kFreeTdsExtras;
-    return {QStringLiteral("QODBC"), odbc, LoginTimeoutOption(kDbLoginSeconds), host, kDbSqlServer};
+    // An address or port is never blank at an end; a blank typed there is no part of it.
+    const QString host = (comma < 0 ? server : server.left(comma)).trimmed();
+    DbDriverSettings settings{QStringLiteral("QODBC"), QStringLiteral("DRIVER=") + kFreeTdsLibrary + u';',
+                              LoginTimeoutOption(kDbLoginSeconds), host, kDbSqlServer, QString()};
+    const QString values[] = {host, comma < 0 ? QString() : server.mid(comma + 1).trimmed(),
+                              ValueOf(pairs, QStringLiteral("DATABASE")), ValueOf(pairs, QStringLiteral("UID")),
+                              ValueOf(pairs, QStringLiteral("PWD"))};
+    for (int i = 0; i < 5; ++i) {
+        if ((i == 1 && comma < 0) || FreeTdsPair(QString::fromLatin1(kFreeTdsFields[i][0]), values[i], settings.databaseName))
+            continue;
+        settings.problem = DbText::kUnsendableValue.arg(QString::fromUtf8(kFreeTdsFields[i][1]));
+        break;
+    }
+    settings.databaseName += kFreeTdsExtras;
+    return settings;
 }
 
+// Every value goes where psqlODBC reads it as it stands: the password in
+// braces, host, port, database and user as libpq settings in pqopt, which
+// always comes last (AtServerAddress adds the address to it).
 DbDriverSettings PostgreSqlSettings(const QString& text)
 {
     const KeyValues outer = ParsePairs(text);
@@ -115,15 +182,15 @@ DbDriverSettings PostgreSqlSettings(const QString& text)
     QString password = ValueOf(pairs, QStringLiteral("PWD"));
     if (password.isEmpty())
         password = ValueOf(outer, QStringLiteral("Password"));
-    QString odbc = QStringLiteral("DRIVER=") + kPsqlOdbcLibrary + u';';
-    const QString host = ValueOf(pairs, QStringLiteral("SERVER"));
-    odbc += OdbcPair(QStringLiteral("SERVER"), host);
-    odbc += OdbcPair(QStringLiteral("PORT"), ValueOf(pairs, QStringLiteral("PORT")));
-    odbc += OdbcPair(QStringLiteral("DATABASE"), ValueOf(pairs, QStringLiteral("DATABASE")));
-    odbc += OdbcPair(QStringLiteral("UID"), ValueOf(pairs, QStringLiteral("UID")));
-    odbc += OdbcPair(QStringLiteral("PWD"), password);
-    odbc += kPsqlOdbcExtras;
-    return {QStringLiteral("QODBC"), odbc, LoginTimeoutOption(kDbLoginSeconds), host, kDbPostgreSql};
+    const QString host = ValueOf(pairs, QStringLiteral("SERVER")).trimmed();
+    QString odbc = QStringLiteral("DRIVER=") + kPsqlOdbcLibrary + u';' + kPsqlOdbcExtras;
+    odbc += QStringLiteral("PWD=") + PsqlOdbcBraced(password) + u';';
+    const QString libpq = LibpqSetting("host", host)
+        + LibpqSetting("port", ValueOf(pairs, QStringLiteral("PORT")).trimmed())
+        + LibpqSetting("dbname", ValueOf(pairs, QStringLiteral("DATABASE")))
+        + LibpqSetting("user", ValueOf(pairs, QStringLiteral("UID")));
+    odbc += kPqOptions + PsqlOdbcBraced(libpq.trimmed()) + u';';
+    return {QStringLiteral("QODBC"), odbc, LoginTimeoutOption(kDbLoginSeconds), host, kDbPostgreSql, QString()};
 }
 } // namespace
 
@@ -164,7 +231,7 @@ DbDriverSettings TranslateConnectText(const QString& text)
     case kDbSqlServer:
         return SqlServerSettings(text);
     case kDbAccess:
-        return {QStringLiteral("QSQLITE"), DbAccessPathOf(text), QString(), QString(), kDbAccess};
+        return {QStringLiteral("QSQLITE"), DbAccessPathOf(text), QString(), QString(), kDbAccess, QString()};
     default:
         return PostgreSqlSettings(text);
     }
@@ -177,17 +244,48 @@ DbDriverSettings AtServerAddress(const DbDriverSettings& settings, const QString
     if (settings.host.isEmpty())
         return aimed;
     if (settings.kind == kDbPostgreSql) {
-        // libpq connects to hostaddr and keeps the name for the rest.
-        aimed.databaseName += QStringLiteral("pqopt={hostaddr=%1};").arg(address);
+        // libpq connects to hostaddr and keeps the name for the rest. The
+        // pqopt attribute is the string's last, after the password.
+        const qsizetype options = aimed.databaseName.lastIndexOf(kPqOptions) + kPqOptions.size() + 1;
+        aimed.databaseName.insert(options, LibpqSetting("hostaddr", address));
     } else {
         // The server's pair follows the driver's; a password may hold the
         // same text further on.
-        const QString server = OdbcPair(QStringLiteral("SERVER"), settings.host);
-        const qsizetype at = aimed.databaseName.indexOf(server);
-        if (at >= 0)
-            aimed.databaseName.replace(at, server.size(), OdbcPair(QStringLiteral("SERVER"), address));
+        QString server;
+        QString at;
+        FreeTdsPair(QStringLiteral("SERVER"), settings.host, server);
+        FreeTdsPair(QStringLiteral("SERVER"), address, at);
+        const qsizetype found = aimed.databaseName.indexOf(server);
+        if (found >= 0)
+            aimed.databaseName.replace(found, server.size(), at);
     }
     return aimed;
+}
+
+QString SqlServerStoredText(const QString& host, const QString& port, const QString& database, const QString& user,
+                            const QString& password)
+{
+    return DbText::kSqlServerText.arg(StoredValue(host + u',' + port), StoredValue(database), StoredValue(user),
+                                      StoredValue(password));
+}
+
+QString PostgreSqlStoredText(const QString& host, const QString& port, const QString& database,
+                             const QString& user, const QString& password)
+{
+    QString properties = DbText::kPostgreSqlProperties.arg(StoredValue(database), StoredValue(host),
+                                                            StoredValue(port), StoredValue(user),
+                                                            StoredValue(password));
+    properties.replace(u'"', QStringLiteral("\"\""));
+    return DbText::kPostgreSqlText.arg(StoredValue(password), properties);
+}
+
+DbServerFields SqlServerFieldsOf(const QString& text)
+{
+    const KeyValues pairs = ParsePairs(text);
+    const QString server = ValueOf(pairs, QStringLiteral("Server"));
+    const qsizetype comma = server.indexOf(u',');
+    return {comma < 0 ? server : server.left(comma), comma < 0 ? QString() : server.mid(comma + 1),
+            ValueOf(pairs, QStringLiteral("DATABASE"))};
 }
 
 bool SpliceSqlServerHost(QString& text, QString& failure)

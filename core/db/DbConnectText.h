@@ -43,6 +43,9 @@ struct DbDriverSettings
     // 3); empty for a file.
     QString host;
     int kind = kDbAccess;
+    // Why the driver cannot be given the text (a value its connection
+    // string cannot carry); empty when it can.
+    QString problem;
 };
 
 // The seconds a driver waits for its server's answer when it logs in.
@@ -54,6 +57,25 @@ DbDriverSettings TranslateConnectText(const QString& text);
 // driver waiting loginSeconds for it; the server keeps its name where the
 // driver uses it beyond finding the server.
 DbDriverSettings AtServerAddress(const DbDriverSettings& settings, const QString& address, int loginSeconds);
+
+// The stored texts of a database server, as the settings dialog writes
+// them: each value (SQL Server's host and port as one) as it stands where
+// the text reads it back whole, else in braces with every "}" doubled; in
+// the quoted part of the PostgreSQL text every '"' is doubled too. Any text
+// the user typed comes back the same when the text is read.
+QString SqlServerStoredText(const QString& host, const QString& port, const QString& database, const QString& user,
+                            const QString& password);
+QString PostgreSqlStoredText(const QString& host, const QString& port, const QString& database,
+                             const QString& user, const QString& password);
+
+// What the settings dialog shows of a stored SQL Server text.
+struct DbServerFields
+{
+    QString host;
+    QString port;
+    QString database;
+};
+DbServerFields SqlServerFieldsOf(const QString& text);
 
 // The SQL Server host splice: when the Server field of a SQL Server text (the
 // text after "{SQL Server};Server=" up to the first "," or ";") holds a "/"

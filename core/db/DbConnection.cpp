@@ -12,10 +12,11 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
-#include <QPair>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 namespace
@@ -41,6 +42,20 @@ bool SqliteEndedTransaction(const QSqlDatabase& db)
         return false;
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     return connection && sqlite3_get_autocommit(connection) != 0;
+}
+
+// True when the connection is an ODBC one whose driver knows it lost its
+// server: psqlODBC then answers a commit with success, having nothing left
+// to commit.
+bool OdbcConnectionLost(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() && db.driverName() == u"QODBC" ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return false;
+    const SQLHANDLE connection = *static_cast<const SQLHANDLE*>(handle.constData());
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return connection && SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+        && dead == SQL_CD_TRUE;
 }
 } // namespace
 
@@ -123,7 +138,7 @@ QSqlDatabase& CDbConnection::Database(const QString& driverName)
 bool CDbConnection::ConnectFailed(const QString& message)
 {
     m_nResult = -1;
-    m_strError = DbText::kConnect;
+    m_strError = ErrorText(DbText::kConnect, message);
     m_strErrorInfo = message;
     m_strReason = message;
     m_bOpen = false;
@@ -132,6 +147,10 @@ bool CDbConnection::ConnectFailed(const QString& message)
 
 bool CDbConnection::Connect()
 {
+    // The transaction's statements run on its connection or not at all: a
+    // new connection would run them one by one, each committed at once.
+    if (m_bInTransaction)
+        return ConnectFailed(DbText::kInTransaction);
     m_bOpen = true;
     if (m_strConnect.isEmpty())
         m_strConnect = UnscrambleText(theApp().m_strConnectText, kScrambleKey);
@@ -141,6 +160,8 @@ bool CDbConnection::Connect()
     m_nDbType = DbKindOfText(m_strConnect);
 
     const DbDriverSettings settings = TranslateConnectText(m_strConnect);
+    if (!settings.problem.isEmpty())
+        return ConnectFailed(settings.problem);
     QSqlDatabase& db = Database(settings.driverName);
     if (!db.isValid())
         return ConnectFailed(DbText::kNoDriver.arg(settings.driverName));
@@ -184,14 +205,10 @@ QString CDbConnection::GetDbTypeText() const
 
 QString CDbConnection::ErrorText(const QString& error, const QString& message)
 {
-    const QList<QPair<const QStringList*, const QString*>> causes = {
-        {&DbText::kReadOnlyMarks, &DbText::kReadOnly},
-        {&DbText::kLockedMarks, &DbText::kLocked},
-    };
-    for (const auto& [marks, cause] : causes) {
-        for (const QString& mark : *marks) {
+    for (const DbText::DbFailureCause& cause : DbText::kFailureCauses) {
+        for (const QString& mark : cause.marks) {
             if (message.contains(mark, Qt::CaseInsensitive))
-                return error + (error.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + *cause;
+                return error + (error.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + cause.text;
         }
     }
     return error;
@@ -330,16 +347,23 @@ void CDbConnection::BeginTrans()
 {
     if (!m_db.transaction())
         throw CDbException(m_db.lastError().text());
+    m_bInTransaction = true;
 }
 
 void CDbConnection::CommitTrans()
 {
+    // Closed or lost, the connection took the transaction's work with it:
+    // nothing may be reported saved.
+    if (!m_db.isOpen() || OdbcConnectionLost(m_db))
+        throw CDbException(DbText::kTransactionLost);
     if (!m_db.commit())
         throw CDbException(m_db.lastError().text());
+    m_bInTransaction = false;
 }
 
 void CDbConnection::RollbackTrans()
 {
+    m_bInTransaction = false;
     // Rolling back what SQLite has already rolled back only fails with "cannot
     // rollback - no transaction is active", which would reach the log as
     // though something more had gone wrong.

@@ -82,7 +82,10 @@ public:
 
     // Transactions of the owner's event; a failure throws CDbException. A
     // transaction SQLite has already rolled back itself (after a full disk,
-    // an I/O error) is not rolled back again.
+    // an I/O error) is not rolled back again. From BeginTrans until the
+    // commit or the rollback, Connect refuses (the statements would run
+    // outside the transaction), and a commit whose connection was closed or
+    // lost meanwhile fails.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -174,4 +177,6 @@ private:
     // A text run on PostgreSQL may have changed how the server reads
     // literals (ReadLiteralsAsWritten).
     bool m_bLiteralsMayDiffer = false;
+    // BeginTrans succeeded; no commit or rollback since.
+    bool m_bInTransaction = false;
 };

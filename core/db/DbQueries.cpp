@@ -75,7 +75,7 @@ bool CDbConnection::QueryValue(const QString& sql, QString& value, const QVarian
     const bool hasRow = query.isActive() && query.next();
     if (!query.isActive() || ReadFailed(query)) {
         QueryFailed(sql, query.lastError().text());
-        m_strError = DbText::kStatement;
+        m_strError = ErrorText(DbText::kStatement, query.lastError().text());
         return false;
     }
     if (!hasRow) {

@@ -17,29 +17,79 @@ inline const QString kConnect = QStringLiteral("\n连接服务器异常，请正
 inline const QString kClose = QStringLiteral("关闭数据库连接出错");
 inline const QString kFieldsValues = QStringLiteral("字段和值不对应，不能添加");
 inline const QString kDetailPrefix = QStringLiteral("异常:\n");
-// Added on a line of its own to the error text when the database refuses to
-// be written, so that the user learns the cause without the log file.
+// The common failures, told on a line of their own after the fixed error
+// text and so before the driver's own words, which the owners show under
+// it: each cause with the marks by which the drivers name it (SQLite;
+// PostgreSQL, psqlODBC and libpq; SQL Server and FreeTDS), the first cause
+// whose mark the driver's message holds (case aside) being told.
+struct DbFailureCause
+{
+    QString text;
+    QStringList marks;
+};
 inline const QString kReadOnly =
     QStringLiteral("数据库是只读的，不能写入：请检查数据库文件及其所在文件夹是否允许当前用户写入。");
-// The driver messages of such a refusal: SQLite's for a file it may not
-// write and for a journal it cannot create beside the file (a read-only
-// folder), PostgreSQL's for a read-only transaction or server.
-inline const QStringList kReadOnlyMarks = {
-    QStringLiteral("readonly database"),
-    QStringLiteral("unable to open database file"),
-    QStringLiteral("read-only transaction"),
-};
-// Added the same way when the database stays locked by another program
-// longer than a statement waits for it.
 inline const QString kLocked = QStringLiteral("数据库正被其他程序锁定，请稍后再试。");
-// SQLite's busy database or table, PostgreSQL's lock_timeout, SQL Server's
-// LOCK_TIMEOUT.
-inline const QStringList kLockedMarks = {
-    QStringLiteral("database is locked"),
-    QStringLiteral("database table is locked"),
-    QStringLiteral("lock timeout"),
-    QStringLiteral("Lock request time out"),
+inline const QString kDiskFull = QStringLiteral("磁盘空间已满，数据库不能写入：请清理磁盘空间后再试。");
+inline const QString kCheckBroken = QStringLiteral("数据不符合数据库规定的取值条件（检查约束）。");
+inline const QString kUniqueBroken = QStringLiteral("数据与已有的记录重复（唯一约束）。");
+inline const QString kNotNullBroken = QStringLiteral("必须填写的数据是空的（非空约束）。");
+inline const QString kForeignKeyBroken =
+    QStringLiteral("数据引用的记录不存在，或者这条记录还被其他数据引用着（外键约束）。");
+inline const QString kRefused =
+    QStringLiteral("数据库服务器拒绝连接或无法到达：请确认服务器已经启动，地址和端口正确，网络畅通。");
+inline const QString kTimedOut = QStringLiteral("连接数据库服务器超时：请检查服务器地址和网络。");
+inline const QString kLoginFailed = QStringLiteral("登录数据库服务器失败：用户名、密码或数据库名不正确。");
+inline const QString kConnectionLost = QStringLiteral("与数据库服务器的连接断开了，操作没有完成。");
+inline const QList<DbFailureCause> kFailureCauses = {
+    // SQLite's file it may not write and journal it cannot create beside
+    // the file (a read-only folder); PostgreSQL's read-only transaction or
+    // server.
+    {kReadOnly,
+     {QStringLiteral("readonly database"), QStringLiteral("unable to open database file"),
+      QStringLiteral("read-only transaction")}},
+    // SQLite's busy database or table, PostgreSQL's lock_timeout, SQL
+    // Server's LOCK_TIMEOUT.
+    {kLocked,
+     {QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
+      QStringLiteral("lock timeout"), QStringLiteral("Lock request time out")}},
+    {kDiskFull,
+     {QStringLiteral("database or disk is full"), QStringLiteral("No space left on device"),
+      QStringLiteral("Could not allocate space"), QStringLiteral("The transaction log for database")}},
+    {kCheckBroken,
+     {QStringLiteral("CHECK constraint failed"), QStringLiteral("violates check constraint"),
+      QStringLiteral("conflicted with the CHECK constraint")}},
+    {kUniqueBroken,
+     {QStringLiteral("UNIQUE constraint failed"), QStringLiteral("violates unique constraint"),
+      QStringLiteral("Violation of PRIMARY KEY constraint"), QStringLiteral("Violation of UNIQUE KEY constraint"),
+      QStringLiteral("Cannot insert duplicate key")}},
+    {kNotNullBroken,
+     {QStringLiteral("NOT NULL constraint failed"), QStringLiteral("violates not-null constraint"),
+      QStringLiteral("Cannot insert the value NULL")}},
+    {kForeignKeyBroken,
+     {QStringLiteral("FOREIGN KEY constraint failed"), QStringLiteral("violates foreign key constraint"),
+      QStringLiteral("conflicted with the FOREIGN KEY constraint"),
+      QStringLiteral("conflicted with the REFERENCE constraint")}},
+    {kRefused,
+     {QStringLiteral("Connection refused"), QStringLiteral("Adaptive Server is unavailable or does not exist"),
+      QStringLiteral("No route to host"), QStringLiteral("Network is unreachable")}},
+    {kTimedOut, {QStringLiteral("timeout expired"), QStringLiteral("connection timed out")}},
+    {kLoginFailed,
+     {QStringLiteral("password authentication failed"), QStringLiteral("no pg_hba.conf entry"),
+      QStringLiteral("FATAL:  role \""), QStringLiteral("FATAL:  database \""), QStringLiteral("Login failed for user"),
+      QStringLiteral("Cannot open database")}},
+    {kConnectionLost,
+     {QStringLiteral("terminating connection"), QStringLiteral("server closed the connection unexpectedly"),
+      QStringLiteral("connection has been lost"), QStringLiteral("due to the connection lost"),
+      QStringLiteral("no connection to the server"), QStringLiteral("could not receive data from server"),
+      QStringLiteral("could not send data to server"), QStringLiteral("Write to the server failed"),
+      QStringLiteral("Read from the server failed")}},
 };
+
+// An event's transaction whose connection was closed or lost before its
+// commit, and a connection asked for while a transaction is open.
+inline const QString kTransactionLost = QStringLiteral("数据库连接在保存过程中断开，本次操作没有保存。");
+inline const QString kInTransaction = QStringLiteral("事务进行中，不能重新连接数据库。");
 
 // Details this layer adds where no driver message exists; the user sees
 // them after the fixed texts above.
@@ -65,6 +115,19 @@ inline const QStringList kLiteralReading = {
     QStringLiteral("SET standard_conforming_strings = on"),
     QStringLiteral("SET client_encoding = 'UTF8'"),
 };
+
+// A value of a SQL Server connection that FreeTDS cannot be given; %1 the
+// field as the settings dialog names it.
+inline const QString kUnsendableValue =
+    QStringLiteral("连接设置的%1中含有“};”，SQL Server 的驱动程序（FreeTDS）不能传递这样的值，请修改后再连接。");
+
+// The stored connection texts of the settings dialog; PostgreSQL's driver
+// settings stand quoted in the outer text.
+inline const QString kSqlServerText = QStringLiteral("driver={SQL Server};Server=%1;DATABASE=%2;UID=%3;PWD=%4;");
+inline const QString kPostgreSqlText = QStringLiteral("Provider=MSDASQL.1;Password=%1;User Properties=\"%2\"");
+inline const QString kPostgreSqlProperties = QStringLiteral(
+    "DRIVER={PostgreSQL};DATABASE=%1;SERVER=%2;\t\t\t\t PORT=%3;UID=%4;PWD=%5;TextAsLongVarchar=0;"
+    "ByteaAsLongVarBinary=1");
 
 // Marks of the stored connection texts.
 inline const QString kSqlServerMark = QStringLiteral("driver={SQL Server};");

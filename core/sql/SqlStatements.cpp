@@ -1,22 +1,69 @@
 #include "sql/SqlStatements.h"
 
+#include <algorithm>
+
 namespace {
 
-bool IsComment(SqlPieceKind kind)
+// The blanks of both scanners: ASCII only. PostgreSQL and SQLite take every
+// character beyond ASCII for part of a name, an ideographic space included.
+bool IsBlank(char16_t u)
 {
-    return kind == SqlPieceKind::LineComment || kind == SqlPieceKind::BlockComment;
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-// PostgreSQL takes every character beyond ASCII for a letter.
-bool IsLetter(QChar c)
+bool IsLetter(char16_t u)
 {
-    const char16_t u = c.unicode();
     return u >= 0x80 || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
-bool IsWordChar(QChar c)
+bool IsDigit(char16_t u)
 {
-    return IsLetter(c) || c.isDigit() || c == u'$';
+    return u >= u'0' && u <= u'9';
+}
+
+bool IsWordChar(char16_t u)
+{
+    return IsLetter(u) || IsDigit(u) || u == u'$';
+}
+
+// The words where a statement's end is decided.
+enum class Keyword { None, Begin, Atomic, Case, End, Create, Temp, Trigger, Explain };
+
+// keyword is in lower case; a word's characters are letters, digits, "_",
+// "$" or beyond ASCII, none of which OR 0x20 turns into another letter.
+bool IsKeyword(const char16_t* word, const char* keyword, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if ((word[i] | 0x20) != char16_t(keyword[i]))
+            return false;
+    }
+    return true;
+}
+
+Keyword KeywordOf(const char16_t* word, qsizetype length)
+{
+    switch (length) {
+    case 3:
+        return IsKeyword(word, "end", 3) ? Keyword::End : Keyword::None;
+    case 4:
+        if (IsKeyword(word, "case", 4))
+            return Keyword::Case;
+        return IsKeyword(word, "temp", 4) ? Keyword::Temp : Keyword::None;
+    case 5:
+        return IsKeyword(word, "begin", 5) ? Keyword::Begin : Keyword::None;
+    case 6:
+        if (IsKeyword(word, "atomic", 6))
+            return Keyword::Atomic;
+        return IsKeyword(word, "create", 6) ? Keyword::Create : Keyword::None;
+    case 7:
+        if (IsKeyword(word, "trigger", 7))
+            return Keyword::Trigger;
+        return IsKeyword(word, "explain", 7) ? Keyword::Explain : Keyword::None;
+    case 9:
+        return IsKeyword(word, "temporary", 9) ? Keyword::Temp : Keyword::None;
+    default:
+        return Keyword::None;
+    }
 }
 
 // What keeps a ";" of PostgreSQL's code from ending its statement: an open
@@ -26,18 +73,18 @@ bool IsWordChar(QChar c)
 class CPgNesting
 {
 public:
-    void Word(QStringView word)
+    void Word(Keyword word)
     {
-        if (m_bAfterBegin && Is(word, u"ATOMIC"))
+        if (m_bAfterBegin && word == Keyword::Atomic)
             ++m_nBodies;
-        else if (m_nBodies > 0 && Is(word, u"CASE"))
+        else if (m_nBodies > 0 && word == Keyword::Case)
             ++m_nBodies;
-        else if (m_nBodies > 0 && Is(word, u"END"))
+        else if (m_nBodies > 0 && word == Keyword::End)
             --m_nBodies;
-        m_bAfterBegin = Is(word, u"BEGIN");
+        m_bAfterBegin = word == Keyword::Begin;
     }
     // Any other token: a sign, a number, a literal or a quoted name.
-    void Other(QChar sign = {})
+    void Other(char16_t sign)
     {
         if (sign == u'(')
             ++m_nParens;
@@ -45,73 +92,249 @@ public:
             --m_nParens;
         m_bAfterBegin = false;
     }
-    bool Open() const { return m_nParens > 0 || m_nBodies > 0; }
+    bool SemicolonEnds() const { return m_nParens == 0 && m_nBodies == 0; }
 
 private:
-    static bool Is(QStringView word, QStringView keyword)
-    {
-        return word.compare(keyword, Qt::CaseInsensitive) == 0;
-    }
-
     int m_nParens = 0;
     int m_nBodies = 0; // BEGIN ATOMIC bodies and the CASEs inside them
     bool m_bAfterBegin = false;
+};
+
+// SQLite ends a CREATE [TEMP] TRIGGER statement only at the ";" after the
+// END that closes its body, which follows the ";" of the body's last
+// statement; the states and moves are those by which sqlite3_complete()
+// tells a statement whole. EXPLAIN (with any words after it) may stand
+// before CREATE.
+class CSqliteTrigger
+{
+public:
+    void Word(Keyword word)
+    {
+        // PostgreSQL's words are names like any other to SQLite.
+        if (word == Keyword::Begin || word == Keyword::Atomic || word == Keyword::Case)
+            word = Keyword::None;
+        switch (m_state) {
+        case State::Start:
+            m_state = word == Keyword::Explain ? State::Explain
+                : word == Keyword::Create      ? State::Create
+                                               : State::Normal;
+            break;
+        case State::Normal:
+            break;
+        case State::Explain:
+            m_state = word == Keyword::Create ? State::Create
+                : word == Keyword::None       ? State::Explain
+                                              : State::Normal;
+            break;
+        case State::Create:
+            m_state = word == Keyword::Temp ? State::Create
+                : word == Keyword::Trigger  ? State::Trigger
+                                            : State::Normal;
+            break;
+        case State::Trigger:
+            break;
+        case State::Semi:
+            m_state = word == Keyword::End ? State::End : State::Trigger;
+            break;
+        case State::End:
+            m_state = State::Trigger;
+            break;
+        }
+    }
+    void Other()
+    {
+        switch (m_state) {
+        case State::Start:
+        case State::Create:
+            m_state = State::Normal;
+            break;
+        case State::Semi:
+        case State::End:
+            m_state = State::Trigger;
+            break;
+        default:
+            break;
+        }
+    }
+    // A ";" read: true when it ends the statement.
+    bool Semicolon()
+    {
+        if (m_state == State::Trigger || m_state == State::Semi) {
+            m_state = State::Semi;
+            return false;
+        }
+        m_state = State::Start;
+        return true;
+    }
+
+private:
+    enum class State { Start, Normal, Explain, Create, Trigger, Semi, End };
+    State m_state = State::Start;
+};
+
+// The cut itself, fed piece by piece. Only the dialect's own rules look at
+// words: SQL Server ends a statement at every ";" of code.
+class CStatementCut
+{
+public:
+    CStatementCut(QStringView sql, SqlDialect dialect)
+        : m_sql(sql.utf16())
+        , m_dialect(dialect)
+    {
+    }
+
+    void Piece(const SqlPiece& piece)
+    {
+        switch (piece.kind) {
+        case SqlPieceKind::Code:
+            Code(piece.begin, piece.end);
+            break;
+        case SqlPieceKind::LineComment:
+        case SqlPieceKind::BlockComment:
+            break;
+        default:
+            m_statement.holdsCode = true;
+            Other(0);
+            break;
+        }
+    }
+
+    QList<SqlStatement> Finish(qsizetype size)
+    {
+        End(size);
+        return std::move(m_statements);
+    }
+
+private:
+    void Code(qsizetype i, qsizetype end)
+    {
+        while (i < end) {
+            const char16_t c = m_sql[i];
+            if (IsBlank(c)) {
+                ++i;
+                continue;
+            }
+            if (c == u';') {
+                if (SemicolonEnds())
+                    End(i);
+                ++i;
+                continue;
+            }
+            m_statement.holdsCode = true;
+            if (!IsLetter(c) && !IsDigit(c)) {
+                Other(c);
+                ++i;
+                continue;
+            }
+            // Words and numbers whole, so that "1end" or "x_begin" is no keyword.
+            const qsizetype begin = i;
+            while (++i < end && IsWordChar(m_sql[i])) {
+            }
+            if (IsLetter(c) && m_dialect != SqlDialect::SqlServer)
+                Word(KeywordOf(m_sql + begin, i - begin));
+            else
+                Other(0);
+        }
+    }
+
+    void Word(Keyword word)
+    {
+        if (m_dialect == SqlDialect::PostgreSql)
+            m_pg.Word(word);
+        else if (m_dialect == SqlDialect::Access)
+            m_sqlite.Word(word);
+    }
+
+    void Other(char16_t sign)
+    {
+        if (m_dialect == SqlDialect::PostgreSql)
+            m_pg.Other(sign);
+        else if (m_dialect == SqlDialect::Access)
+            m_sqlite.Other();
+    }
+
+    bool SemicolonEnds()
+    {
+        if (m_dialect == SqlDialect::PostgreSql)
+            return m_pg.SemicolonEnds();
+        if (m_dialect == SqlDialect::Access)
+            return m_sqlite.Semicolon();
+        return true;
+    }
+
+    void End(qsizetype at)
+    {
+        m_statement.end = at;
+        m_statements.append(m_statement);
+        m_statement = {at + 1, at + 1, false};
+    }
+
+    const char16_t* m_sql;
+    SqlDialect m_dialect;
+    CPgNesting m_pg;
+    CSqliteTrigger m_sqlite;
+    SqlStatement m_statement;
+    QList<SqlStatement> m_statements;
 };
 
 } // namespace
 
 QList<SqlStatement> CutLexedSql(QStringView sql, SqlDialect dialect, const QList<SqlPiece>& pieces)
 {
-    QList<SqlStatement> statements;
-    const bool postgres = dialect == SqlDialect::PostgreSql;
-    CPgNesting nesting;
-    SqlStatement statement;
-    const auto end = [&](qsizetype at) {
-        statement.end = at;
-        statements.append(statement);
-        statement = {at + 1, at + 1, false};
-    };
-    for (const SqlPiece& piece : pieces) {
-        if (piece.kind != SqlPieceKind::Code) {
-            if (!IsComment(piece.kind)) {
-                statement.holdsCode = true;
-                nesting.Other();
-            }
-            continue;
-        }
-        qsizetype i = piece.begin;
-        while (i < piece.end) {
-            const QChar c = sql[i];
-            if (c.isSpace()) {
-                ++i;
-                continue;
-            }
-            if (c == u';' && !(postgres && nesting.Open())) {
-                end(i++);
-                continue;
-            }
-            statement.holdsCode = true;
-            // Words and numbers whole, so that "1end" or "x_begin" is no keyword.
-            qsizetype tokenEnd = i + 1;
-            if (IsLetter(c) || c.isDigit())
-                while (tokenEnd < piece.end && IsWordChar(sql[tokenEnd]))
-                    ++tokenEnd;
-            if (IsLetter(c))
-                nesting.Word(sql.sliced(i, tokenEnd - i));
-            else
-                nesting.Other(c);
-            i = tokenEnd;
-        }
-    }
-    end(sql.size());
-    return statements;
+    CStatementCut cut(sql, dialect);
+    for (const SqlPiece& piece : pieces)
+        cut.Piece(piece);
+    return cut.Finish(sql.size());
 }
 
+// The text is lexed and cut a window at a time, so that the lexer's list of
+// pieces stays small whatever the text's length: a long script's pieces,
+// listed whole, took more time to make room for than to read. A ";" that
+// ends a statement is as final in a window as in the whole text: the
+// lexer reads from left to right, and no piece before a ";" of code
+// reaches past it. Only the window's last piece may be cut short by the
+// window's end, so the statements that end before it are kept and the
+// next window starts after them; a window in which none ends, or whose
+// last piece never closes, is read again twice as long.
 bool CutSqlStatements(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements, QString& error)
 {
+    constexpr qsizetype kWindow = 65536;
+    statements.clear();
     QList<SqlPiece> pieces;
-    if (!LexSql(sql, dialect, pieces, error))
-        return false;
-    statements = CutLexedSql(sql, dialect, pieces);
-    return true;
+    qsizetype start = 0;
+    qsizetype window = kWindow;
+    for (;;) {
+        const qsizetype end = std::min(sql.size(), start + window);
+        const bool last = end == sql.size();
+        const QStringView text = sql.sliced(start, end - start);
+        QString windowError;
+        if (!LexSql(text, dialect, pieces, windowError)) {
+            if (!last) {
+                window *= 2;
+                continue;
+            }
+            // A piece that never closes: the whole text read at once says
+            // where it stands.
+            statements.clear();
+            if (!LexSql(sql, dialect, pieces, error))
+                return false;
+            statements = CutLexedSql(sql, dialect, pieces);
+            return true;
+        }
+        const QList<SqlStatement> cut = CutLexedSql(text, dialect, pieces);
+        const qsizetype sure = last ? text.size() + 1 : pieces.last().begin;
+        qsizetype taken = 0;
+        while (taken < cut.size() && cut[taken].end < sure) {
+            const SqlStatement& statement = cut[taken++];
+            statements.append({statement.begin + start, statement.end + start, statement.holdsCode});
+        }
+        if (last)
+            return true;
+        if (taken == 0) {
+            window *= 2;
+            continue;
+        }
+        start = statements.last().end + 1;
+        window = kWindow;
+    }
 }

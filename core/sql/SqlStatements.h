@@ -19,13 +19,17 @@ struct SqlStatement
 
 // Cuts SQL text into its statements, read by the SQL lexer of the dialect:
 // a ";" ends a statement only where the dialect reads code, never inside a
-// literal, a quoted name, a dollar-quoted body or a comment, and on
+// literal, a quoted name, a dollar-quoted body or a comment, on
 // PostgreSQL never inside parentheses (the actions of a rule, DO (...; ...))
-// or the body of a function or procedure written as BEGIN ATOMIC ... END.
+// or the body of a function or procedure written as BEGIN ATOMIC ... END,
+// and on SQLite (kind 2) never inside the body of CREATE [TEMP] TRIGGER:
+// the trigger ends at the ";" after the END that follows its body's last
+// ";", where sqlite3_complete() finds it whole.
 // The statements cover the text but for their ";": the rest after the last
 // ";" is one too, so a text without one is one statement. A literal, name
 // or comment that the text never closes refuses the whole text (false,
-// error set): where its statements end would be a guess.
+// error set): where its statements end would be a guess. The time taken
+// grows in step with the text's length.
 bool CutSqlStatements(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements, QString& error);
 
 // The same for a text whose pieces the lexer has given already.

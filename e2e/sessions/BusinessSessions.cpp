@@ -219,6 +219,69 @@ TEST_F(BusinessSessions, OrderEntry_RefusedNewOrderShowsZeroAsItsRecordNumber)
     EXPECT_EQ(form->Read(RecordNo), QStringLiteral("0"));
 }
 
+// 订单录入: an order opened with 打开, given a new 单号 and saved with
+// 保存新单, becomes a new order with a copy of its line, and the order it
+// came from keeps its own. With the opened order's own 单号, 保存新单 is
+// refused and 记录号, which showed the opened order's number, shows 0.
+TEST_F(BusinessSessions, OrderEntry_SaveNewOnAReopenedOrderCopiesItsLines)
+{
+    const QString kind = QString::number(E2eRun::Get().Kind());
+    const QString first = QStringLiteral("E2E-COPY-A-") + kind, second = QStringLiteral("E2E-COPY-B-") + kind;
+    std::optional<FormWindow> form = Open(QStringLiteral("订单录入"));
+    ASSERT_TRUE(form);
+    Step(QStringLiteral("an order with one line, 保存新单"));
+    form->Fill(OrderNo, first);
+    form->Fill(Customer, QStringLiteral("宏达建材"));
+    form->Click(AddLine);
+    form->EditCell(Lines, 0, GoodsColumn, QStringLiteral("螺母 M8"));
+    Desktop().Key(QStringLiteral("Tab"));
+    Desktop().Type(QStringLiteral("3"));
+    Desktop().Key(QStringLiteral("Tab"));
+    Desktop().Key(QStringLiteral("ctrl+a"));
+    Desktop().Type(QStringLiteral("7"));
+    Desktop().Key(QStringLiteral("Return"));
+    form->Click(SaveNew);
+    ExpectMessage(); // 操作成功
+    const QString firstKey = Db().Value(QStringLiteral("SELECT uid_0 FROM ord_head WHERE no_0='%1'").arg(first));
+    ASSERT_FALSE(firstKey.isEmpty()) << "the first order was not saved";
+    const QList<QStringList> firstLines = SavedLines(first);
+    ASSERT_EQ(firstLines.size(), 1);
+
+    Step(QStringLiteral("a new window of the entry, its 单号, 打开"));
+    std::optional<FormWindow> again = Open(QStringLiteral("订单录入"));
+    ASSERT_TRUE(again);
+    again->Fill(OrderNo, first);
+    again->Click(OpenOrder);
+    ExpectNoMessage();
+    EXPECT_EQ(again->WaitForFilledRows(Lines, GoodsColumn, 1), 1);
+    EXPECT_EQ(again->Read(RecordNo), firstKey);
+
+    Step(QStringLiteral("保存新单 with the opened order's 单号: refused, 记录号 shows 0"));
+    again->Click(SaveNew);
+    EXPECT_FALSE(ExpectMessage().isEmpty());
+    EXPECT_EQ(again->Read(RecordNo), QStringLiteral("0"));
+    EXPECT_EQ(Db().Count(QStringLiteral("SELECT COUNT(*) FROM ord_head WHERE no_0='%1'").arg(first)), 1);
+
+    Step(QStringLiteral("a new 单号, 保存新单: a new order with a copy of the line"));
+    again->Fill(OrderNo, second);
+    again->Click(SaveNew);
+    ExpectMessage(); // 操作成功
+    const QString secondKey = Db().Value(QStringLiteral("SELECT uid_0 FROM ord_head WHERE no_0='%1'").arg(second));
+    ASSERT_FALSE(secondKey.isEmpty()) << "the new order was not saved";
+    EXPECT_NE(secondKey, firstKey);
+    EXPECT_EQ(again->Read(RecordNo), secondKey);
+    EXPECT_EQ(SavedLines(second), firstLines) << "the new order has not the opened order's line";
+    EXPECT_EQ(SavedLines(first), firstLines) << "the opened order lost its line";
+
+    Step(QStringLiteral("打开 the new order: the screen shows what the database holds"));
+    again->Fill(OrderNo, second);
+    again->Click(OpenOrder);
+    ExpectNoMessage();
+    EXPECT_EQ(again->Read(RecordNo), secondKey);
+    EXPECT_EQ(again->WaitForFilledRows(Lines, GoodsColumn, 1), 1);
+    EXPECT_DOUBLE_EQ(Number(again->Read(Total)), Number(SavedLines(second).value(0).value(3)));
+}
+
 // 客户资料: a customer typed in is saved and listed; chosen in the list it is
 // deleted after a yes; the remark box starts empty.
 TEST_F(BusinessSessions, Customers_SaveAndDelete)

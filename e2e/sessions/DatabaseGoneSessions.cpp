@@ -4,70 +4,15 @@
 // server is shared with the other tests and may not stop).
 #include "E2eRun.h"
 #include "E2eTexts.h"
+#include "OwnPgServer.h"
 #include "db/DbTexts.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
 
 namespace {
-
-// A PostgreSQL server in a folder of its own, started, stopped and started
-// again on its port through the test-server script.
-class OwnPgServer
-{
-public:
-    OwnPgServer() { Start(); }
-    ~OwnPgServer() { Script({QStringLiteral("stop"), m_folder.path()}); }
-    OwnPgServer(const OwnPgServer&) = delete;
-    OwnPgServer& operator=(const OwnPgServer&) = delete;
-
-    PgServer Address() const { return m_address; }
-    QString Problem() const { return m_strProblem; }
-
-    bool Start()
-    {
-        QStringList arguments = {QStringLiteral("start"), m_folder.path()};
-        if (!m_address.port.isEmpty())
-            arguments << m_address.port;
-        const QString line = Script(arguments);
-        static const QRegularExpression port(QStringLiteral("TEMBRA_TEST_PG_PORT=(\\d+)"));
-        const QRegularExpressionMatch match = port.match(line);
-        if (!match.hasMatch())
-            return false;
-        m_address = {QStringLiteral("127.0.0.1"), match.captured(1), QStringLiteral("postgres")};
-        return true;
-    }
-
-    bool Stop()
-    {
-        Script({QStringLiteral("stop"), m_folder.path()});
-        return m_strProblem.isEmpty();
-    }
-
-private:
-    // What the script printed; a failure leaves its reason in Problem().
-    QString Script(const QStringList& arguments)
-    {
-        QProcess script;
-        script.start(QStringLiteral("bash"), QStringList{QStringLiteral(TEMBRA_E2E_SCRIPTS_DIR "/pg-test-server.sh")}
-                                                 + arguments);
-        const bool done = script.waitForFinished(90000) && script.exitStatus() == QProcess::NormalExit
-                          && script.exitCode() == 0;
-        m_strProblem = done ? QString()
-                            : QStringLiteral("pg-test-server.sh %1: %2")
-                                  .arg(arguments.first(), QString::fromLocal8Bit(script.readAllStandardError()));
-        return QString::fromLocal8Bit(script.readAllStandardOutput());
-    }
-
-    QTemporaryDir m_folder;
-    PgServer m_address;
-    QString m_strProblem;
-};
 
 class DatabaseGoneSessions : public OwnProgramSession
 {
@@ -97,7 +42,7 @@ TEST_F(DatabaseGoneSessions, Customers_SaveWithoutTheDatabaseSaysWhyAndTheNextCl
         ASSERT_TRUE(server->Problem().isEmpty()) << qPrintable(server->Problem());
     }
     Step(QStringLiteral("start the program and log in"));
-    ASSERT_TRUE(StartProgram(server ? server->Address() : PgServer::FromEnvironment())) << qPrintable(m_program->Problem());
+    ASSERT_TRUE(StartProgram(server ? PgServer{server->Host(), server->Port(), server->User()} : PgServer::FromEnvironment())) << qPrintable(m_program->Problem());
     Step(QStringLiteral("open from the navigation tree"));
     std::optional<FormWindow> form = m_program->OpenEntry(QStringLiteral("客户资料"));
     ASSERT_TRUE(form) << qPrintable(m_program->Problem());

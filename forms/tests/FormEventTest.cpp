@@ -397,6 +397,8 @@ TEST_P(FormEventTest, ADatabaseOnAFullDiskLogsOnlyWhatHappened)
     form->FireEvent(1025, "CLICK");
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith(DbText::kStatement + '\n')) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].startsWith(DbText::kStatement + '\n' + DbText::kDiskFull + '\n'))
+        << m_messages[0].toStdString();
     EXPECT_TRUE(m_messages[0].contains("database or disk is full")) << m_messages[0].toStdString();
     EXPECT_TRUE(LogFile().startsWith(m_messages[0]));
     EXPECT_FALSE(LogFile().contains("rollback", Qt::CaseInsensitive)) << LogFile().right(120).toStdString();

@@ -74,6 +74,13 @@ TEST(ServiceScript, SplitsAtTheSemicolonsOfCode)
           "INSERT INTO a VALUES (3)"}},
         {"a closing parenthesis too many", SqlDialect::PostgreSql, "SELECT 1);SELECT (2)", {"SELECT 1)", "SELECT (2)"}},
         {"parentheses on SQLite", SqlDialect::Access, "SELECT (1;2)", {"SELECT (1", "2)"}},
+        // SQLite: a trigger's body ends with the END after its last ";".
+        {"trigger on SQLite", SqlDialect::Access,
+         "CREATE TRIGGER t AFTER INSERT ON c_menu_dh BEGIN\r\n  INSERT INTO c_log VALUES(new.uid_0);\r\n"
+         "  UPDATE c_app SET ver_1=ver_1||';';\r\nEND;\r\nUPDATE c_app SET ver_1='x';",
+         {"CREATE TRIGGER t AFTER INSERT ON c_menu_dh BEGIN\r\n  INSERT INTO c_log VALUES(new.uid_0);\r\n"
+          "  UPDATE c_app SET ver_1=ver_1||';';\r\nEND",
+          "UPDATE c_app SET ver_1='x'"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -142,6 +142,133 @@ TEST_P(DbKindTest, ScriptsAreCutWhereTheirKindReadsCode)
     EXPECT_EQ(Value("SELECT count(uid_0) FROM c_app"), "1");
 }
 
+// A broken constraint is told in Chinese on a line after the fixed text,
+// before the database's own words (m_strReason), which owners show under
+// it; a statement and a record write alike.
+TEST_P(DbKindTest, BrokenConstraintsAreToldInChinese)
+{
+    if (GetParam() == kDbAccess) {
+        ASSERT_TRUE(m_db.ExecuteCommand("PRAGMA foreign_keys = ON"));
+    }
+    ASSERT_TRUE(m_db.Execute("CREATE TABLE t_parent(uid_0 INTEGER PRIMARY KEY);"
+                             "CREATE TABLE t_child(uid_0 INTEGER PRIMARY KEY, code_0 VARCHAR(10) NOT NULL UNIQUE, "
+                             "qty_0 INTEGER CHECK (qty_0 > 0), parent_0 INTEGER REFERENCES t_parent(uid_0));"
+                             "INSERT INTO t_parent VALUES(1);INSERT INTO t_child VALUES(1,'a',1,1)"))
+        << m_db.m_strErrorInfo.toStdString();
+    const struct
+    {
+        const char* statement;
+        QString cause;
+    } cases[] = {
+        {"INSERT INTO t_child VALUES(2,'b',0,1)", DbText::kCheckBroken},
+        {"INSERT INTO t_child VALUES(2,'a',1,1)", DbText::kUniqueBroken},
+        {"INSERT INTO t_child VALUES(2,NULL,1,1)", DbText::kNotNullBroken},
+        {"INSERT INTO t_child VALUES(2,'b',1,9)", DbText::kForeignKeyBroken},
+        {"DELETE FROM t_parent", DbText::kForeignKeyBroken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        m_db.m_strReason.clear();
+        EXPECT_FALSE(m_db.Execute(c.statement));
+        EXPECT_EQ(m_db.m_strError, DbText::kStatement + u'\n' + c.cause) << m_db.m_strReason.toStdString();
+        EXPECT_FALSE(m_db.m_strReason.isEmpty());
+    }
+    EXPECT_FALSE(m_db.AddRecord("SELECT uid_0,code_0,qty_0 FROM t_child WHERE uid_0=5", {"uid_0", "code_0", "qty_0"},
+                                {"5", "a", "1"}));
+    EXPECT_EQ(m_db.m_strError, DbText::kData + DbText::kUniqueBroken) << m_db.m_strReason.toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t_child"), "1");
+}
+
+// SQLite's trigger is one statement up to the END after its body: the
+// script makes the trigger, and its body runs only when the trigger fires.
+TEST(DbSqliteScriptTest, ATriggerIsMadeWholeAndItsBodyRunsWhenItFires)
+{
+    DbTestDatabase database(kDbAccess);
+    CDbConnection db;
+    db.SetConnectString(database.ConnectText());
+    ASSERT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "ExecuteScriptAll" : "ExecuteScript");
+        const QString script =
+            "CREATE TABLE stock(goods_0 INTEGER, qty_0 INTEGER);CREATE TABLE line(goods_0 INTEGER);"
+            "CREATE TABLE log(what_0 TEXT);INSERT INTO stock VALUES(1, 10);\n"
+            "CREATE TRIGGER take AFTER INSERT ON line BEGIN\n"
+            "  INSERT INTO log VALUES('take; ' || new.goods_0);\n"
+            "  UPDATE stock SET qty_0=qty_0-1 WHERE goods_0=new.goods_0;\n"
+            "END;\nINSERT INTO line VALUES(1);INSERT INTO line VALUES(1)";
+        EXPECT_TRUE(all ? db.ExecuteScriptAll(script) : db.ExecuteScript(script)) << db.m_strErrorInfo.toStdString();
+        QString value;
+        EXPECT_TRUE(db.QueryValue("SELECT qty_0 FROM stock", value));
+        EXPECT_EQ(value, "8");
+        EXPECT_TRUE(db.QueryValue("SELECT group_concat(what_0, '|') FROM log", value));
+        EXPECT_EQ(value, "take; 1|take; 1");
+        EXPECT_TRUE(db.Execute("DROP TABLE stock;DROP TABLE line;DROP TABLE log"));
+    }
+}
+
+// An event's transaction whose connection the server ends (a restart):
+// psqlODBC knows it lost the server and would answer the commit with
+// success; the commit fails instead, as it does after the connection was
+// closed, and nothing is saved. A connection asked for inside the
+// transaction is refused: its statements would be saved one by one.
+TEST(DbTransactionTest, ACommitAfterTheConnectionWasLostOrClosedFails)
+{
+    DbTestDatabase database(kDbPostgreSql);
+    ASSERT_FALSE(database.ConnectText().isEmpty()) << database.Problem().toStdString();
+    CDbConnection db;
+    CDbConnection other;
+    db.SetConnectString(database.ConnectText());
+    other.SetConnectString(database.ConnectText());
+    ASSERT_TRUE(db.Connect() && other.Connect()) << db.m_strErrorInfo.toStdString();
+    ASSERT_TRUE(db.ExecuteCommand("CREATE TABLE t_saved(a_0 INTEGER)"));
+    const auto saved = [&other] {
+        QStringList values;
+        other.QueryAllToList("SELECT a_0 FROM t_saved ORDER BY a_0", values);
+        return values;
+    };
+
+    db.BeginTrans();
+    EXPECT_TRUE(db.ExecuteCommand("INSERT INTO t_saved VALUES(1)"));
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.m_strErrorInfo, DbText::kInTransaction);
+    EXPECT_NO_THROW(db.CommitTrans());
+    EXPECT_EQ(saved(), QStringList{"1"});
+
+    db.BeginTrans();
+    EXPECT_TRUE(db.ExecuteCommand("INSERT INTO t_saved VALUES(2)"));
+    QString pid;
+    ASSERT_TRUE(db.QueryValue("SELECT pg_backend_pid()", pid));
+    ASSERT_TRUE(other.ExecuteCommand("SELECT pg_terminate_backend(" + pid + ")"));
+    EXPECT_FALSE(db.ExecuteCommand("INSERT INTO t_saved VALUES(3)"));
+    EXPECT_TRUE(db.m_strError.contains(DbText::kConnectionLost)) << db.m_strErrorInfo.toStdString();
+    EXPECT_FALSE(db.Connect());
+    EXPECT_THROW(db.CommitTrans(), CDbException);
+    EXPECT_NO_THROW(db.RollbackTrans());
+    EXPECT_EQ(saved(), QStringList{"1"});
+
+    ASSERT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+    db.BeginTrans();
+    EXPECT_TRUE(db.ExecuteCommand("INSERT INTO t_saved VALUES(4)"));
+    db.Close();
+    db.SetConnectString(database.ConnectText());
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.m_strErrorInfo, DbText::kInTransaction);
+    try {
+        db.CommitTrans();
+        ADD_FAILURE() << "a transaction whose connection was closed was committed";
+    } catch (const CDbException& e) {
+        EXPECT_EQ(e.Message(), DbText::kTransactionLost);
+    }
+    try {
+        db.RollbackTrans();
+    } catch (const CDbException&) {
+        // Nothing is left to roll back on a closed connection.
+    }
+    db.SetConnectString(database.ConnectText());
+    EXPECT_TRUE(db.Connect()) << db.m_strErrorInfo.toStdString();
+    EXPECT_EQ(saved(), QStringList{"1"});
+}
+
 // A script whose statements cannot be told apart runs none of them, and
 // says why.
 TEST_P(DbKindTest, ScriptWithAnUnclosedLiteralRunsNothing)
@@ -407,7 +534,7 @@ TEST_P(DbKindTest, AddRecordsAddsEachRowAsAddRecordWould)
         {{"1", "3", "1025", "a"}, "", ""},
         {{"2", "3"}, DbText::kFieldsValues, ""},
         {{"3", "abc", "1025", "c"}, DbText::kData, "字段 menu_uid_0 的值与该列的类型不符：abc"},
-        {{"1", "3", "1025", "twice"}, DbText::kData, staging},
+        {{"1", "3", "1025", "twice"}, DbText::kData + DbText::kUniqueBroken, staging},
         {{"4", "3", "1025", "d"}, "", ""},
         {{"-1", "3", "1025", "e"}, "", ""},
         // The query finds the row above now: nothing is added, nothing failed.
@@ -561,9 +688,14 @@ TEST_F(DbSqlServerTest, RefusedConnection)
     EXPECT_EQ(db.GetDbTypeText(), "1");
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(db.m_nResult, -1);
-    EXPECT_EQ(db.m_strError, DbText::kConnect);
+    EXPECT_EQ(db.m_strError, DbText::kConnect + u'\n' + DbText::kRefused) << db.m_strErrorInfo.toStdString();
     EXPECT_TRUE(db.m_strError.startsWith("\n"));
     EXPECT_FALSE(db.m_strErrorInfo.isEmpty());
+    // psqlODBC's words for the same.
+    CDbConnection pg;
+    pg.SetConnectString(DbTestDatabase::PostgreSqlText("127.0.0.1", ClosedPort(), "erp", "u", "pw"));
+    EXPECT_FALSE(pg.Connect());
+    EXPECT_EQ(pg.m_strError, DbText::kConnect + u'\n' + DbText::kRefused) << pg.m_strErrorInfo.toStdString();
     // Kind 1 sends a script as one batch: the detail holds the whole text.
     const QString batch = "UPDATE a SET x=1;UPDATE b SET y=2";
     EXPECT_FALSE(db.Execute(batch));
@@ -634,10 +766,12 @@ TEST_F(DbSilentServerTest, ConnectEndsWithinTheBoundWithTheTimeout)
     {
         QString text;
         QString detail; // a part of the driver's message
+        QString cause;  // what the user is told of it
     } cases[] = {
-        {PostgreSql("localhost", silent.Port()), "timeout expired"},
+        {PostgreSql("localhost", silent.Port()), "timeout expired", DbText::kTimedOut},
+        // FreeTDS does not tell a silent server from a refusing one.
         {DbTestDatabase::SqlServerText("localhost", QString::number(silent.Port()), "erp", "sa", "pw"),
-         "Unable to connect"},
+         "Unable to connect", DbText::kRefused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -646,7 +780,7 @@ TEST_F(DbSilentServerTest, ConnectEndsWithinTheBoundWithTheTimeout)
         db.SetConnectString(c.text);
         EXPECT_FALSE(db.Connect());
         ExpectWithinBound();
-        EXPECT_EQ(db.m_strError, DbText::kConnect);
+        EXPECT_EQ(db.m_strError, DbText::kConnect + u'\n' + c.cause);
         EXPECT_TRUE(db.m_strErrorInfo.contains(c.detail)) << db.m_strErrorInfo.toStdString();
         EXPECT_FALSE(db.IsOpen());
     }

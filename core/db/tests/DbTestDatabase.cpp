@@ -1,5 +1,6 @@
 #include "db/tests/DbTestDatabase.h"
 
+#include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 
 #include <QAtomicInteger>
@@ -69,16 +70,11 @@ QString DbTestDatabase::AccessText(const QString& path)
 QString DbTestDatabase::PostgreSqlText(const QString& host, const QString& port, const QString& database,
                                        const QString& user, const QString& password)
 {
-    // The form the database settings dialog writes.
-    return QStringLiteral("Provider=MSDASQL.1;Password=%1;User Properties=\"DRIVER={PostgreSQL};"
-                          "DATABASE=%2;SERVER=%3;\t\t\t\t PORT=%4;UID=%5;PWD=%1;TextAsLongVarchar=0;"
-                          "ByteaAsLongVarBinary=1\"")
-        .arg(password, database, host, port, user);
+    return PostgreSqlStoredText(host, port, database, user, password);
 }
 
 QString DbTestDatabase::SqlServerText(const QString& host, const QString& port, const QString& database,
                                       const QString& user, const QString& password)
 {
-    return QStringLiteral("driver={SQL Server};Server=%1,%2;DATABASE=%3;UID=%4;PWD=%5;")
-        .arg(host, port, database, user, password);
+    return SqlServerStoredText(host, port, database, user, password);
 }

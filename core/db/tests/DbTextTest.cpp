@@ -43,17 +43,40 @@ TEST(DbConnectTextTest, TranslatesTheStoredForms)
         TranslateConnectText(DbTestDatabase::SqlServerText("10.0.0.5", "1433", "erp", "sa", "p}w"));
     EXPECT_EQ(sqlServer.driverName, "QODBC");
     EXPECT_TRUE(sqlServer.databaseName.startsWith("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;"));
-    EXPECT_TRUE(sqlServer.databaseName.contains("SERVER=10.0.0.5;PORT=1433;DATABASE=erp;UID=sa;PWD={p}}w};"))
+    EXPECT_TRUE(sqlServer.databaseName.contains("SERVER=10.0.0.5;PORT=1433;DATABASE=erp;UID=sa;PWD=p}w;"))
         << sqlServer.databaseName.toStdString();
     EXPECT_TRUE(sqlServer.options.contains("SQL_ATTR_LOGIN_TIMEOUT=10"));
 
     const DbDriverSettings pg =
-        TranslateConnectText(DbTestDatabase::PostgreSqlText("db.local", "5433", "erp", "app", "secret"));
+        TranslateConnectText(DbTestDatabase::PostgreSqlText("db.local", "5433", "erp", "app", "se}cret"));
     EXPECT_EQ(pg.driverName, "QODBC");
     EXPECT_TRUE(pg.databaseName.startsWith("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;"));
-    EXPECT_TRUE(pg.databaseName.contains("SERVER=db.local;PORT=5433;DATABASE=erp;UID=app;PWD=secret;"))
+    EXPECT_TRUE(pg.databaseName.endsWith("PWD={se}}cret};pqopt={host='db.local' port='5433' dbname='erp' user='app'};"))
         << pg.databaseName.toStdString();
     EXPECT_TRUE(pg.databaseName.contains("Protocol=7.4-2;"));
+}
+
+// The stored texts read back as typed, whatever the values hold; values
+// that need nothing are stored as they stand, as texts stored before hold
+// them.
+TEST(DbConnectTextTest, StoredTextsKeepEveryValue)
+{
+    const QStringList values = {"plain", "", " blanks ", "a;b", "{braced}", "}{", "\"quoted\"", "a\"b;c}}d", "密码"};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const DbServerFields fields = SqlServerFieldsOf(SqlServerStoredText("h", "1433", value, "u", "p"));
+        EXPECT_EQ(fields.database, value);
+        EXPECT_EQ(fields.host, "h");
+        EXPECT_EQ(fields.port, "1433");
+        // psqlODBC's braces double "}".
+        const QString odbc = TranslateConnectText(PostgreSqlStoredText("h", "5432", "d", "u", value)).databaseName;
+        EXPECT_TRUE(odbc.contains("PWD={" + QString(value).replace("}", "}}") + "};")) << odbc.toStdString();
+    }
+    EXPECT_EQ(PostgreSqlStoredText("db", "5432", "erp", "u", "pw"),
+              "Provider=MSDASQL.1;Password=pw;User Properties=\"DRIVER={PostgreSQL};DATABASE=erp;SERVER=db;\t\t\t\t "
+              "PORT=5432;UID=u;PWD=pw;TextAsLongVarchar=0;ByteaAsLongVarBinary=1\"");
+    EXPECT_EQ(SqlServerStoredText("db", "1433", "erp", "sa", "pw"),
+              "driver={SQL Server};Server=db,1433;DATABASE=erp;UID=sa;PWD=pw;");
 }
 
 // Aimed at one address: PostgreSQL keeps the server's name and is told the
@@ -62,10 +85,11 @@ TEST(DbConnectTextTest, TranslatesTheStoredForms)
 TEST(DbConnectTextTest, AimsAtOneAddress)
 {
     const DbDriverSettings pg =
-        TranslateConnectText(DbTestDatabase::PostgreSqlText("db.local", "5433", "erp", "app", "secret"));
+        TranslateConnectText(DbTestDatabase::PostgreSqlText("db.local", "5433", "erp", "app", "pqopt={x}"));
     EXPECT_EQ(pg.host, "db.local");
     const DbDriverSettings pgAimed = AtServerAddress(pg, "::1", 4);
-    EXPECT_EQ(pgAimed.databaseName, pg.databaseName + "pqopt={hostaddr=::1};");
+    EXPECT_EQ(pgAimed.databaseName, QString(pg.databaseName).replace("pqopt={host=", "pqopt={hostaddr='::1' host="));
+    EXPECT_TRUE(pgAimed.databaseName.contains("PWD={pqopt={x}}};")) << pgAimed.databaseName.toStdString();
     EXPECT_EQ(pgAimed.options, "SQL_ATTR_LOGIN_TIMEOUT=4");
 
     const DbDriverSettings sqlServer =

@@ -2,6 +2,9 @@
 #include "sql/SqlTexts.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
 
 namespace {
 
@@ -59,6 +62,25 @@ TEST(SqlStatements, CutAtTheSemicolonsOfCode)
         {"parentheses on PostgreSQL", PG, "CREATE RULE r AS ON INSERT TO a DO (DELETE FROM b; DELETE FROM c);SELECT 1",
          {"CREATE RULE r AS ON INSERT TO a DO (DELETE FROM b; DELETE FROM c)", "SELECT 1"}},
         {"parentheses elsewhere", MS, "SELECT (1;2)", {"SELECT (1", "2)"}},
+        // SQLite's trigger: its body's statements end with the END after them.
+        {"trigger", ACCESS,
+         "CREATE TRIGGER t AFTER INSERT ON ord_line BEGIN INSERT INTO log VALUES(1); "
+         "UPDATE stock SET qty=qty-1; END;UPDATE stock SET qty=9",
+         {"CREATE TRIGGER t AFTER INSERT ON ord_line BEGIN INSERT INTO log VALUES(1); UPDATE stock SET qty=qty-1; END",
+          "UPDATE stock SET qty=9"}},
+        {"temporary trigger with CASE ... END inside", ACCESS,
+         "create temporary trigger t before update on a begin\n  select case when new.x<0 then raise(abort,'no') end;"
+         "\nend ;\nselect 1",
+         {"create temporary trigger t before update on a begin\n  select case when new.x<0 then raise(abort,'no') end;"
+          "\nend ",
+          "\nselect 1"}},
+        {"comments and a literal between the body's end and END", ACCESS,
+         "EXPLAIN CREATE TEMP TRIGGER t DELETE ON a BEGIN DELETE FROM b; -- x;\n/* ; */ END;SELECT 'end;'",
+         {"EXPLAIN CREATE TEMP TRIGGER t DELETE ON a BEGIN DELETE FROM b; -- x;\n/* ; */ END", "SELECT 'end;'"}},
+        {"CREATE elsewhere, words that hold END", ACCESS,
+         "CREATE TEMP TABLE t(a);SELECT 1 trigger;CREATE VIEW v AS SELECT end_0, \"end\";x",
+         {"CREATE TEMP TABLE t(a)", "SELECT 1 trigger", "CREATE VIEW v AS SELECT end_0, \"end\"", "x"}},
+        {"no trigger on PostgreSQL", PG, "CREATE TRIGGER t BEGIN SELECT 1; END;", {"CREATE TRIGGER t BEGIN SELECT 1", " END", "[]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +97,137 @@ TEST(SqlStatements, RefusesATextWhoseStatementsCannotBeToldApart)
     QString error;
     EXPECT_FALSE(CutSqlStatements(u"UPDATE a SET x='1;\nUPDATE b SET y=2;", ACCESS, statements, error));
     EXPECT_EQ(SqlTexts::UnterminatedLiteral.arg(16), error);
+}
+
+// SQLite's own word on where its statements end: a ";" ends one where
+// sqlite3_complete() finds the text up to it whole and the text before it
+// not. A ";" in front starts the oracle at a statement's start, as the cut
+// starts, not in the state of a text of blanks only.
+QList<qsizetype> SqliteEnds(const QString& script)
+{
+    QList<qsizetype> ends;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (script[i] != u';')
+            continue;
+        const QByteArray before = (u';' + script.left(i)).toUtf8();
+        if (sqlite3_complete((before + ';').constData()) && !sqlite3_complete(before.constData()))
+            ends.append(i);
+    }
+    return ends;
+}
+
+// The ends of the cut's statements that hold code, but for the rest after
+// the last ";".
+QList<qsizetype> CutEnds(const QString& script, const QList<SqlStatement>& statements)
+{
+    QList<qsizetype> ends;
+    for (const SqlStatement& statement : statements) {
+        if (statement.holdsCode && statement.end < script.size())
+            ends.append(statement.end);
+    }
+    return ends;
+}
+
+// Kind 2 scripts made of the tokens where a statement's end is decided
+// (the trigger's words in either case, ";", words that hold them, quoted
+// ";" and END, comments, whole trigger heads and body ends) in random
+// order, every literal, name and comment closed.
+class CSqliteScriptMaker
+{
+public:
+    QString Make()
+    {
+        static const QStringList fragments = {
+            "CREATE", "create", "TEMP", "Temporary", "TRIGGER", "trigger", "END", "end", "EXPLAIN", "BEGIN",
+            "CASE", "SELECT", "UPDATE t SET a=1", "x", "end_0", "1end", "$end", "结束", "(", ")", "=", "-",
+            "/", "*", ",", ";", ";", ";", ";", "'a;b'", "'it''s;'", "''", "\"end\"", "\"a;\"", "[end;]",
+            "`;`", "-- c;'\n", "/* ; end */", "CREATE TRIGGER t AFTER INSERT ON a BEGIN",
+            "CREATE TEMP TRIGGER t DELETE ON a FOR EACH ROW BEGIN", "EXPLAIN QUERY PLAN CREATE TRIGGER t BEGIN",
+            "; END;", ";END", "END;", "INSERT INTO b VALUES(1);",
+        };
+        static const QStringList blanks = {"", " ", "\n", "\t", "\r\n"};
+        QString script;
+        const int count = Below(40) + 1;
+        for (int n = 0; n < count; ++n) {
+            const QString& next = fragments[Below(int(fragments.size()))];
+            QString blank = blanks[Below(int(blanks.size()))];
+            // Two tokens must not make a comment mark where they meet.
+            const bool marks = (script.endsWith(u'-') && next.startsWith(u'-'))
+                || (script.endsWith(u'/') && next.startsWith(u'*'));
+            if (blank.isEmpty() && marks)
+                blank = " ";
+            script += blank + next;
+        }
+        return script;
+    }
+
+private:
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
+
+    std::mt19937 m_random{20260212};
+};
+
+// A long text is cut a window at a time: the statements are those of the
+// whole text read at once, whatever stands where a window ends (literals,
+// names, comments, dollar-quoted bodies and statements longer than a
+// window, a trigger), and a text that never closes its last literal is
+// refused with the same reason.
+TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
+{
+    std::mt19937 random(20260213);
+    const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    const QStringList common = {"SELECT a, 'x;y' FROM t;\n", "-- note; it's\n", "/* a; b */ UPDATE t SET a=1;",
+                                "INSERT INTO t VALUES(1, \"q;\");", ";", "\r\n"};
+    const QStringList postgres = {"SELECT E'\\';';", "DO $b$ BEGIN NULL; END $b$;", "SELECT (1; 2);",
+                                  "CREATE FUNCTION f() RETURNS int LANGUAGE sql BEGIN ATOMIC SELECT 1; END;",
+                                  "SELECT 'a'\n'b;';"};
+    const QStringList sqlite = {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE u SET b=1; END;",
+                                "SELECT [x;y], `z;`;"};
+    for (const SqlDialect dialect : {MS, ACCESS, PG}) {
+        SCOPED_TRACE(int(dialect));
+        QStringList fragments = common;
+        fragments += dialect == PG ? postgres : dialect == ACCESS ? sqlite : QStringList{"SELECT [x;y];"};
+        QString script;
+        while (script.size() < 400000) {
+            script += fragments[below(int(fragments.size()))];
+            // Now and then a piece longer than a window.
+            if (below(400) == 0) {
+                const QString body(70000 + below(70000), u';');
+                script += below(2) ? "SELECT '" + body + "';" : "/*" + body + "*/";
+            }
+        }
+        QList<SqlPiece> pieces;
+        QString error;
+        ASSERT_TRUE(LexSql(script, dialect, pieces, error)) << error.toStdString();
+        QList<SqlStatement> statements;
+        ASSERT_TRUE(CutSqlStatements(script, dialect, statements, error)) << error.toStdString();
+        EXPECT_EQ(statements, CutLexedSql(script, dialect, pieces));
+
+        QString whole;
+        EXPECT_FALSE(LexSql(script + "SELECT 'never closed;", dialect, pieces, whole));
+        EXPECT_FALSE(CutSqlStatements(script + "SELECT 'never closed;", dialect, statements, error));
+        EXPECT_EQ(error, whole);
+    }
+}
+
+// The cut of kind 2 scripts against sqlite3_complete(), on generated
+// scripts: each ";" that ends a statement for SQLite ends one for the cut,
+// and no other.
+TEST(SqlStatements, CutsKind2ScriptsWhereSqliteEndsTheirStatements)
+{
+    CSqliteScriptMaker maker;
+    int triggers = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const QString script = maker.Make();
+        QList<SqlStatement> statements;
+        QString error;
+        ASSERT_TRUE(CutSqlStatements(script, ACCESS, statements, error)) << script.toStdString();
+        const QList<qsizetype> expected = SqliteEnds(script);
+        ASSERT_EQ(CutEnds(script, statements), expected) << script.toStdString();
+        triggers += script.contains("TRIGGER t", Qt::CaseInsensitive) && script.contains("END;") ? 1 : 0;
+    }
+    // The scripts reach the trigger's states, not only plain statements.
+    EXPECT_GT(triggers, 300);
 }
 
 } // namespace
