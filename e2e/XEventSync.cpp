@@ -21,6 +21,7 @@ struct XEventSync::Connection
     Window probe;
     Atom protocols;
     Atom ping;
+    Atom deleteWindow;
     Atom requestFrameExtents;
     Atom frameExtents;
 };
@@ -91,6 +92,7 @@ XEventSync::XEventSync(const QString& display, bool windowManager)
                                   probe,
                                   XInternAtom(connection, "WM_PROTOCOLS", False),
                                   XInternAtom(connection, "_NET_WM_PING", False),
+                                  XInternAtom(connection, "WM_DELETE_WINDOW", False),
                                   XInternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS", False),
                                   XInternAtom(connection, "_NET_FRAME_EXTENTS", False)};
     XSync(connection, False);
@@ -118,6 +120,22 @@ void XEventSync::WaitForProgram(const QString& window)
     const unsigned long id = window.toULong();
     for (int round = 0; round < kRounds && m_connection && id != 0; ++round)
         RoundTrip({id});
+}
+
+void XEventSync::AskToClose(const QString& window)
+{
+    const unsigned long id = window.toULong();
+    if (!m_connection || id == 0)
+        return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = id;
+    request.xclient.message_type = m_connection->protocols;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = long(m_connection->deleteWindow);
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_connection->display, id, False, NoEventMask, &request);
+    XSync(m_connection->display, False);
 }
 
 void XEventSync::RoundTrip(const QList<unsigned long>& windows)
