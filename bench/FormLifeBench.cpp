@@ -1,0 +1,263 @@
+// Forms opened and closed 1,000 times, as the program opens them: the menu
+// entries' stored forms of the demo database (客户资料, 订单录入, 商品分页列表,
+// 用户列表 in turn) read, built by the real builder and opened with their
+// opening step, as windows on an Xvfb display of this benchmark's own. Each
+// is closed as its user closes it (the close request a window manager sends)
+// or, every second form, by another program destroying its window. What is
+// measured is what the forms after the first ten leave behind, per form: the
+// program's heap, the shared-memory pictures of its windows (/memfd:xorg)
+// and the X server's memory. The reference is a plain dialog of the same
+// size with delete-on-close, closed by the same request.
+//
+// Run it alone; it starts its own display.
+#include "DemoDatabase.h"
+#include "FormEventRunner.h"
+#include "FormTexts.h"
+#include "FormWindowActions.h"
+#include "QvControls.h"
+#include "RegisterFormActions.h"
+#include "StoredFormOpener.h"
+#include "TempFolder.h"
+#include "XDisplay.h"
+#include "D_T1.h"
+#include "db/DbConnection.h"
+#include "files/ModuleFolder.h"
+#include "state/AppState.h"
+#include "state/MessageSink.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <malloc.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int WarmUpForms = 10;
+const int kEntries[] = {21, 22, 31, 11}; // 客户资料, 订单录入, 商品分页列表, 用户列表
+
+// Resident bytes of a process's window pictures and of its private
+// anonymous memory, from /proc/N/smaps.
+struct Resident
+{
+    double pictures = 0;
+    double anonymous = 0;
+
+    static Resident Of(qint64 pid)
+    {
+        Resident memory;
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+        if (!smaps.open(QIODevice::ReadOnly))
+            return memory;
+        double* counted = nullptr;
+        for (const QByteArray& line : smaps.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 2)
+                continue;
+            if (!fields[0].endsWith(':')) {
+                const QByteArray name = fields.value(5);
+                counted = name.startsWith("/memfd:xorg") ? &memory.pictures
+                          : name.isEmpty() || name == "[heap]" ? &memory.anonymous
+                                                              : nullptr;
+            } else if (fields[0] == "Rss:" && counted) {
+                *counted += fields[1].toDouble() * 1024;
+            }
+        }
+        return memory;
+    }
+};
+
+double Heap()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// The display, the demo database with its settings in a program folder,
+// the administrator logged in, and a connection of another program to the
+// display that ends windows.
+class DemoOnDisplay
+{
+public:
+    DemoOnDisplay() = default;
+    ~DemoOnDisplay()
+    {
+        if (m_other)
+            XCloseDisplay(m_other);
+        SetModuleFolderOverride(QString());
+    }
+    DemoOnDisplay(const DemoOnDisplay&) = delete;
+    DemoOnDisplay& operator=(const DemoOnDisplay&) = delete;
+
+    static DemoOnDisplay& Get()
+    {
+        static DemoOnDisplay rig;
+        return rig;
+    }
+    // The database and the other program's connection, made once the
+    // application runs; false when either cannot be made.
+    bool Ready()
+    {
+        if (m_other)
+            return true;
+        QString failure;
+        if (!m_display.IsRunning()
+            || !MakeDemoSqliteFile(DemoSourceFolder(), m_folder.file(QStringLiteral("demo.mdb")), failure))
+            return false;
+        m_folder.writeBytes(QStringLiteral("cfg.ini"), DemoSettings(m_folder.file(QStringLiteral("demo.mdb"))));
+        SetModuleFolderOverride(m_folder.path());
+        theApp().m_strUserUid = QStringLiteral("1");
+        theApp().m_strUserId = QStringLiteral("admin");
+        m_other = XOpenDisplay(m_display.Name().toLocal8Bit().constData());
+        return m_other != nullptr;
+    }
+    QString DisplayName() const { return m_display.Name(); }
+    qint64 Server() const { return m_display.ServerProcessId(); }
+
+    // The stored forms of the entries, read and decoded as the program does.
+    QList<StoredMenuForm> ReadForms() const
+    {
+        QList<StoredMenuForm> forms;
+        CDbConnection db;
+        db.Configure();
+        if (!db.Connect())
+            return forms;
+        for (const int uid : kEntries) {
+            StoredMenuForm stored;
+            stored.menuUid = QString::number(uid);
+            stored.form = ReadStoredForm(db, FormTexts::SelectLeafForm.arg(uid));
+            forms.append(stored);
+        }
+        db.Close();
+        return forms;
+    }
+
+    // What a window manager's close box sends.
+    void AskToClose(QWidget* window) const
+    {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window->winId();
+        request.xclient.message_type = XInternAtom(m_other, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = long(XInternAtom(m_other, "WM_DELETE_WINDOW", False));
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_other, window->winId(), False, NoEventMask, &request);
+        XSync(m_other, False);
+    }
+    // What another program that destroys the window does.
+    void Destroy(QWidget* window) const
+    {
+        XDestroyWindow(m_other, window->winId());
+        XSync(m_other, False);
+    }
+
+private:
+    XDisplay m_display;
+    TempFolder m_folder;
+    Display* m_other = nullptr;
+};
+
+// Opens and ends `count` windows made by open(i), the odd ones destroyed
+// when destroyOdd is set, and reports what the windows after the first ten
+// left behind, per window.
+void RunWindows(benchmark::State& state, int count, bool destroyOdd, const std::function<QWidget*(int)>& open)
+{
+    const DemoOnDisplay& life = DemoOnDisplay::Get();
+    double heap = 0;
+    Resident program, server;
+    int left = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            if (i == WarmUpForms) {
+                heap = Heap();
+                program = Resident::Of(QCoreApplication::applicationPid());
+                server = Resident::Of(life.Server());
+            }
+            const QPointer<QWidget> window = open(i);
+            if (!window || !QTest::qWaitForWindowExposed(window)) {
+                state.SkipWithError("a window did not open");
+                return;
+            }
+            if (destroyOdd && i % 2 == 1)
+                life.Destroy(window);
+            else
+                life.AskToClose(window);
+            // A window still there after half a second stays (and is counted).
+            if (!QTest::qWaitFor([&] { return window.isNull(); }, 500))
+                ++left;
+        }
+    }
+    const double measured = count - WarmUpForms;
+    const Resident programNow = Resident::Of(QCoreApplication::applicationPid());
+    const Resident serverNow = Resident::Of(life.Server());
+    state.counters["windows_left"] = left;
+    state.counters["heap_per_form"] = (Heap() - heap) / measured;
+    state.counters["pictures_per_form"] = (programNow.pictures - program.pictures) / measured;
+    state.counters["server_per_form"] =
+        (serverNow.pictures + serverNow.anonymous - server.pictures - server.anonymous) / measured;
+    state.SetItemsProcessed(count);
+}
+
+void BM_FormsOpenedAndClosed(benchmark::State& state)
+{
+    DemoOnDisplay& life = DemoOnDisplay::Get();
+    if (!life.Ready()) {
+        state.SkipWithError("no display or no demo database");
+        return;
+    }
+    const QList<StoredMenuForm> forms = life.ReadForms();
+    if (forms.size() != int(std::size(kEntries))) {
+        state.SkipWithError("the demo forms cannot be read");
+        return;
+    }
+    RunWindows(state, int(state.range(0)), true,
+               [&forms](int i) -> QWidget* { return StartPopupFormThread(forms[i % forms.size()]); });
+}
+
+void BM_PlainDialogsOpenedAndClosed(benchmark::State& state)
+{
+    if (!DemoOnDisplay::Get().Ready()) {
+        state.SkipWithError("no display or no demo database");
+        return;
+    }
+    RunWindows(state, int(state.range(0)), false, [](int) {
+        auto* dialog = new QDialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->resize(660, 560);
+        dialog->show();
+        return dialog;
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_FormsOpenedAndClosed)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDialogsOpenedAndClosed)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The display must run before the application connects to it.
+    const QString display = DemoOnDisplay::Get().DisplayName();
+    qputenv("DISPLAY", display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    SetMessageSink([](const QString&) {});
+    RegisterFormWindowActions();
+    RegisterFormActions();
+    SetStoredFormSetUp([](D_T1& form) {
+        form.SetBuilder(std::make_unique<QvControls>());
+        form.SetEvents(std::make_unique<CFormEventRunner>());
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
