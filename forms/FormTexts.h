@@ -14,6 +14,7 @@ inline const QString NoHtmlRoot = QStringLiteral("表单数据缺少html根元�
 // A form larger than the program opens: %1 what it has, %2 the most it may.
 inline const QString FormTooLong = QStringLiteral("表单数据太大（%1 个字符，最多 %2 个），无法打开表单");
 inline const QString FormTooManyControls = QStringLiteral("表单的控件太多（%1 个，最多 %2 个），无法打开表单");
+inline const QString PagesNestedTooDeep = QStringLiteral("表单的容器页嵌套太深（%1 层，最多 %2 层），无法打开表单");
 
 // Where the form's own database objects find their connection text, still
 // scrambled: cfg.ini, section SERVER, key NAME.
