@@ -134,8 +134,10 @@ private:
     void Repaint();
     void DrawTreeList(CChartPainter& g);
     void CollectLeafWidths(const QvTree* node);
+    // One more column of the width, for the drawing.
+    void AddColumn(int width);
     int ComputeHeaderHeight() const;
-    void DrawHeaderNode(CChartPainter& g, const QvTree* node, QPoint origin);
+    void DrawHeader(CChartPainter& g, QPoint origin);
     // Places every row, when a change or another frame asks for it.
     void LayOutRows(const LayoutFrame& frame);
     // One row of the layout walk; the rectangle's top runs on from row to row.
@@ -154,8 +156,11 @@ private:
     void ToggleRow(QvTree* row);
     int ColumnAt(int x) const;
     Qt::CursorShape CursorAt(int x, int y) const;
-    void ShiftColumnEdges(QvTree* node, int edge, int delta);
-    void ShiftColumnEdgesOf(QvTree* node, int edge, int delta, const QvTree* grown);
+    // A column border dragged by delta: the header nodes at and right of
+    // it move or grow; a node that grew at its right edge takes the width
+    // from the nodes beside it (ShiftColumnEdgesBeside).
+    void ShiftColumnEdges(int edge, int delta);
+    void ShiftColumnEdgesBeside(int edge, int delta, const QvTree* grown);
     // The row layout pass over the body: hidden rows lose their height,
     // the rows at a dragged border (edge, on the view) take the drag.
     void RelayoutRows(int edge, int delta);

@@ -84,12 +84,14 @@ bool QvTree::SetLevelTexts(int depth, QvTree* node, const QStringList& texts, qs
 {
     if (!node || position >= texts.size() || depth < node->m_nLevel)
         return false;
-    if (depth == node->m_nLevel) {
-        node->SetText(texts.at(position++));
-        return true;
-    }
-    for (const auto& child : node->m_children)
-        SetLevelTexts(depth, child.get(), texts, position);
+    Walk(node, [&](QvTree* visited) {
+        if (position >= texts.size())
+            return WalkStep::Stop;
+        if (visited->m_nLevel < depth)
+            return WalkStep::Into;
+        visited->SetText(texts.at(position++));
+        return WalkStep::Over;
+    });
     return true;
 }
 

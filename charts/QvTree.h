@@ -80,11 +80,20 @@ public:
     // Whether this node lies in the subtree of the other (or is it).
     bool IsWithin(const QvTree* other) const;
 
+    // What a walk does after a node: goes into its children, passes over
+    // them, or ends.
+    enum class WalkStep { Into, Over, Stop };
     // Visits the node and its subtree depth first, each node before its
-    // children, until the visitor returns false. Rows may nest thousands of
-    // levels deep, so no walk over a body tree recurses.
-    template <typename Visitor>
-    static void WalkPreOrder(QvTree* root, Visitor visit);
+    // children, as the visitor's step says. Rows and header nodes may nest
+    // thousands of levels deep, so no walk over a tree recurses.
+    template <typename Tree, typename Visitor>
+    static void Walk(Tree* root, Visitor visit);
+    // The same, every node until the visitor returns false.
+    template <typename Tree, typename Visitor>
+    static void WalkPreOrder(Tree* root, Visitor visit)
+    {
+        Walk(root, [&visit](Tree* node) { return visit(node) ? WalkStep::Into : WalkStep::Stop; });
+    }
 
     QString m_strKey;
     _QvTreeItem m_item;
@@ -115,22 +124,25 @@ private:
     std::vector<std::unique_ptr<QvTree>> m_children;
 };
 
-template <typename Visitor>
-void QvTree::WalkPreOrder(QvTree* root, Visitor visit)
+template <typename Tree, typename Visitor>
+void QvTree::Walk(Tree* root, Visitor visit)
 {
-    if (!visit(root))
+    const WalkStep first = visit(root);
+    if (first != WalkStep::Into)
         return;
-    std::vector<std::pair<QvTree*, size_t>> stack{{root, 0}};
+    std::vector<std::pair<Tree*, size_t>> stack{{root, 0}};
     while (!stack.empty()) {
-        QvTree* node = stack.back().first;
+        Tree* node = stack.back().first;
         const size_t next = stack.back().second++;
         if (next >= node->m_children.size()) {
             stack.pop_back();
             continue;
         }
-        QvTree* child = node->m_children[next].get();
-        if (!visit(child))
+        Tree* child = node->m_children[next].get();
+        const WalkStep step = visit(child);
+        if (step == WalkStep::Stop)
             return;
-        stack.emplace_back(child, 0);
+        if (step == WalkStep::Into)
+            stack.emplace_back(child, 0);
     }
 }
