@@ -137,6 +137,9 @@ inline const QString CloseQuestion = QStringLiteral("是否确认退出系统？
 inline const QString CloseCaption = QStringLiteral("当前用户:");
 inline const QString HelpQuery = QStringLiteral("s=dh&appid=");
 inline const QString AdministratorUid = QStringLiteral("1");
+// Menu entries that would lie deeper than a tree may be (%1 the most
+// levels, %2 how many were left out).
+inline const QString MenuTooDeep = QStringLiteral("菜单的层次太深（最多 %1 层），有 %2 个菜单项没有显示");
 inline const QString NavColumn = QStringLiteral("auth_0");
 inline const QString FavColumn = QStringLiteral("auth1_0");
 

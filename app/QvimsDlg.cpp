@@ -257,22 +257,21 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
     if (!rows.isActive())
         return;
     CTreeItemIndex items(tree);
-    int previousParent = -1;
-    QTreeWidgetItem* parent = nullptr;
     while (rows.next()) {
         if (allowed && !allowed->contains(DbValueToText(rows.value(3))))
             continue;
         const int parentUid = NumberOf(rows.value(0));
-        if (parentUid != previousParent) {
-            parent = parentUid == 0 ? nullptr : items.Find(parentUid);
-            previousParent = parentUid;
-        }
+        const int uid = NumberOf(rows.value(3));
+        const std::optional<QTreeWidgetItem*> parent =
+            parentUid == 0 ? std::optional<QTreeWidgetItem*>(nullptr) : items.ParentFor(parentUid, uid);
+        if (!parent)
+            continue; // deeper than a tree may be
         // Made whole before it goes in: the tree hears of it once.
         auto* item = new QTreeWidgetItem(QStringList{DbValueToText(rows.value(2))});
-        item->setData(0, kTreeItemDataRole, NumberOf(rows.value(3)));
+        item->setData(0, kTreeItemDataRole, uid);
         item->setIcon(0, DbValueToText(rows.value(1)) == QStringLiteral("1") ? m_leafIcon : m_folderIcon);
-        if (parent)
-            parent->addChild(item);
+        if (*parent)
+            (*parent)->addChild(item);
         else
             tree->addTopLevelItem(item);
         items.Add(item);
@@ -280,6 +279,8 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
     // A read that fails half-way shows nothing, as a failed query does.
     if (rows.lastError().isValid())
         tree->clear();
+    else if (items.LeftOut() > 0)
+        ShowMessage(AppText::MenuTooDeep.arg(kMaxTreeLevels).arg(items.LeftOut()));
 }
 
 void CQvimsDlg::ChangeFavourites(QTreeWidget* tree, bool add)

@@ -25,6 +25,10 @@ inline const QString IniConnectionKey = QStringLiteral("NAME");
 // The face of fonts that name none and the system gives none.
 inline const QString DefaultFace = QStringLiteral("宋体");
 
+// A tree control's items that would lie deeper than a tree may be (%1 the
+// most levels, %2 how many were left out).
+inline const QString TreeTooDeep = QStringLiteral("树的层次太深（最多 %1 层），有 %2 项没有显示");
+
 // The window text of a tree-list board.
 inline const QString TreeListTitle = QStringLiteral("TreeList");
 
