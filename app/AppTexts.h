@@ -157,6 +157,9 @@ inline const QString SelectFavourites = QStringLiteral("select auth1_0 from view
 // the rows the user's lists keep entries of.
 inline const QString WholeTree =
     QStringLiteral("SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh order by level_0,pUid_0,order_0,uid_0");
+// The entries of the favourites list, their uids as numbers.
+inline const QString FavouriteRows = QStringLiteral(
+    "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh WHERE uid_0 IN (%1) order by level_0,pUid_0,order_0,uid_0");
 inline const QString SelectUserFavourites = QStringLiteral("SELECT auth1_0 FROM c_user WHERE uid_0=? ");
 // The list and the user uid are bound.
 inline const QString UpdateFavourites = QStringLiteral("UPDATE c_user SET auth1_0=? WHERE uid_0=?");

@@ -73,6 +73,21 @@ int NumberOf(const QVariant& value)
     return DbValueToText(value).toInt();
 }
 
+// The rows of the entries whose uids are in the set, in the menu's order;
+// empty when none is a uid. A piece of a list names the entry whose uid
+// reads as it does, so only pieces written as the number they are go in.
+QString FavouriteRowsSql(const QSet<QString>& uids)
+{
+    QStringList numbers;
+    for (const QString& uid : uids) {
+        bool isNumber = false;
+        const qlonglong number = uid.toLongLong(&isNumber);
+        if (isNumber && QString::number(number) == uid)
+            numbers.append(uid);
+    }
+    return numbers.isEmpty() ? QString() : AppText::FavouriteRows.arg(numbers.join(u','));
+}
+
 // The menu trees' rows are a tenth taller than the style makes them.
 class TallerRows : public QStyledItemDelegate
 {
@@ -247,9 +262,16 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
         QStringList favourites;
         m_db->QueryAllToList(AppText::SelectRights.arg(UserUidNumber()), rights);
         m_db->QueryAllToList(AppText::SelectFavourites.arg(UserUidNumber()), favourites);
-        allowed = UidSet(rights.value(0));
-        if (!navigation)
-            allowed->intersect(UidSet(favourites.value(0)));
+        if (navigation) {
+            allowed = UidSet(rights.value(0));
+        } else {
+            // The favourites are read by their uids, not picked out of the
+            // whole menu: adding one to a menu of 100,000 entries read them all.
+            allowed = SharedUids(favourites.value(0), rights.value(0));
+            sql = FavouriteRowsSql(*allowed);
+            if (sql.isEmpty())
+                return;
+        }
     }
     // The rows go straight into the tree, one by one, without a list of
     // every value's text in between.
