@@ -442,7 +442,19 @@ void D_T1::PostWaitingEvents()
 
 bool D_T1::RunEventActions(int windowId, const QString& event)
 {
-    return m_events && m_pDoc && m_life != FormLife::Closed && m_events->RunEventActions(*this, windowId, event);
+    if (!m_events || !m_pDoc || m_life == FormLife::Closed)
+        return false;
+    if (m_nNestedLists == 0)
+        m_bNestedTooDeep = false;
+    if (m_nNestedLists >= MaxNestedLists) {
+        m_bNestedTooDeep = true;
+        m_actions.m_db.m_strError = FormTexts::ListsNestedTooDeep.arg(MaxNestedLists);
+        return false;
+    }
+    ++m_nNestedLists;
+    const bool ran = m_events->RunEventActions(*this, windowId, event);
+    --m_nNestedLists;
+    return ran;
 }
 
 void D_T1::RunAfterEvent(std::function<void()> work)

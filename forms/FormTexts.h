@@ -25,6 +25,11 @@ inline const QString IniConnectionKey = QStringLiteral("NAME");
 // The face of fonts that name none and the system gives none.
 inline const QString DefaultFace = QStringLiteral("宋体");
 
+// Action lists that run one another ("sendmessage", "click_page",
+// "print_pre") more than %1 deep: a loop in the form description.
+inline const QString ListsNestedTooDeep =
+    QStringLiteral("动作列表嵌套超过%1层（sendmessage或click_page循环？），已停止。");
+
 // A tree control's items that would lie deeper than a tree may be (%1 the
 // most levels, %2 how many were left out).
 inline const QString TreeTooDeep = QStringLiteral("树的层次太深（最多 %1 层），有 %2 项没有显示");
