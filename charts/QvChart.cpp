@@ -128,7 +128,7 @@ void QvChart::AdoptBody()
 
 QvTree* QvChart::FindNode(const QString& key) const
 {
-    return m_nodes.value(key, nullptr);
+    return m_nodes.Find(key);
 }
 
 void QvChart::Redraw()
@@ -142,9 +142,9 @@ void QvChart::Repaint()
     viewport()->update();
 }
 
-void QvChart::RegisterNode(const QString& key, QvTree* node)
+void QvChart::RegisterNode(QvTree* node)
 {
-    m_nodes.insert(key, node);
+    m_nodes.Insert(node);
 }
 
 void QvChart::RowsChanged()
@@ -161,15 +161,15 @@ void QvChart::ForgetSubtree(const QvTree* root)
     if (below(m_pLastNode))
         m_pLastNode = nullptr;
     if (root == &m_body) {
-        m_nodes.clear();
+        m_nodes.Clear();
         return;
     }
-    m_nodes.removeIf([&below](const auto& entry) { return below(entry.value()); });
+    m_nodes.RemoveIf(below);
 }
 
 void QvChart::ClearNodeMap()
 {
-    m_nodes.clear();
+    m_nodes.Clear();
     m_bLayoutStale = true;
 }
 
@@ -280,7 +280,9 @@ void QvChart::LayOutRows(const LayoutFrame& frame)
     rect.top = frame.top;
     rect.right = frame.right;
     m_nBodyHeight = 0;
-    m_rows.Clear();
+    int rows = 0;
+    QvTree::WalkPreOrder(&m_body, [&rows](const QvTree*) { return ++rows > 0; });
+    m_rows.Clear(rows);
     QvTree::WalkPreOrder(&m_body, [&](QvTree* node) {
         PlaceRow(node, rect, frame.w0);
         return true;
@@ -408,7 +410,7 @@ void QvChart::DrawRowCells(CChartPainter& g, const QvTree* node, int left, int t
     for (int i = 0; i < shown; ++i) {
         const int column = i + 2;
         const int width = m_colWidths[column];
-        const QString& text = node->Item(i).m_strText;
+        const QString& text = node->CellText(i);
         const int kind = column < m_colKinds.size() ? m_colKinds[column] : -1;
         if (kind == 0) {
             g.DrawTextCentred(text, QRectF(x, top, width, height), TextPoints, Black);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "QvChartRows.h"
+#include "QvNodeMap.h"
 #include "QvTree.h"
 
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -89,7 +89,7 @@ public:
     static void FitTimeBar(QRectF& bar, int value);
 
     // Called by the nodes of the body tree.
-    void RegisterNode(const QString& key, QvTree* node);
+    void RegisterNode(QvTree* node);
     void RowsChanged();
     void ForgetSubtree(const QvTree* root);
     void ClearNodeMap();
@@ -103,7 +103,7 @@ public:
     int TotalWidth() const { return m_nTotalWidth; }
     const QList<int>& ColumnWidths() const { return m_colWidths; }
     const QList<int>& RowHeights() const { return m_rows.Heights(); }
-    int NodeCount() const { return static_cast<int>(m_nodes.size()); }
+    int NodeCount() const { return m_nodes.Size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -180,7 +180,7 @@ private:
     QvChartRows m_rows;
     LayoutFrame m_laidOutIn;
     bool m_bLayoutStale = true;
-    QHash<QString, QvTree*> m_nodes;
+    QvNodeMap m_nodes;
     int m_nHeaderHeight = 0;
     int m_nTotalWidth = 0;
     int m_nBodyHeight = 0;
