@@ -206,7 +206,7 @@ void RunWindows(benchmark::State& state, int count, bool destroyOdd, const std::
     state.SetItemsProcessed(count);
 }
 
-void BM_FormsOpenedAndClosed(benchmark::State& state)
+void BM_OpenedAndClosedFormsMemory(benchmark::State& state)
 {
     DemoOnDisplay& life = DemoOnDisplay::Get();
     if (!life.Ready()) {
@@ -222,7 +222,7 @@ void BM_FormsOpenedAndClosed(benchmark::State& state)
                [&forms](int i) -> QWidget* { return StartPopupFormThread(forms[i % forms.size()]); });
 }
 
-void BM_PlainDialogsOpenedAndClosed(benchmark::State& state)
+void BM_OpenedAndClosedPlainDialogsMemory(benchmark::State& state)
 {
     if (!DemoOnDisplay::Get().Ready()) {
         state.SkipWithError("no display or no demo database");
@@ -239,8 +239,8 @@ void BM_PlainDialogsOpenedAndClosed(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FormsOpenedAndClosed)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainDialogsOpenedAndClosed)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenedAndClosedFormsMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenedAndClosedPlainDialogsMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
