@@ -18,7 +18,9 @@
 #include "RegisterFormActions.h"
 #include "StoredFormOpener.h"
 #include "TempFolder.h"
+#include "ProcessMemory.h"
 #include "XDisplay.h"
+#include "XEventSync.h"
 #include "D_T1.h"
 #include "db/DbConnection.h"
 #include "files/ModuleFolder.h"
@@ -31,7 +33,6 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <malloc.h>
 
@@ -41,37 +42,6 @@ namespace {
 
 constexpr int WarmUpForms = 10;
 const int kEntries[] = {21, 22, 31, 11}; // 客户资料, 订单录入, 商品分页列表, 用户列表
-
-// Resident bytes of a process's window pictures and of its private
-// anonymous memory, from /proc/N/smaps.
-struct Resident
-{
-    double pictures = 0;
-    double anonymous = 0;
-
-    static Resident Of(qint64 pid)
-    {
-        Resident memory;
-        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-        if (!smaps.open(QIODevice::ReadOnly))
-            return memory;
-        double* counted = nullptr;
-        for (const QByteArray& line : smaps.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() < 2)
-                continue;
-            if (!fields[0].endsWith(':')) {
-                const QByteArray name = fields.value(5);
-                counted = name.startsWith("/memfd:xorg") ? &memory.pictures
-                          : name.isEmpty() || name == "[heap]" ? &memory.anonymous
-                                                              : nullptr;
-            } else if (fields[0] == "Rss:" && counted) {
-                *counted += fields[1].toDouble() * 1024;
-            }
-        }
-        return memory;
-    }
-};
 
 double Heap()
 {
@@ -116,6 +86,7 @@ public:
         theApp().m_strUserUid = QStringLiteral("1");
         theApp().m_strUserId = QStringLiteral("admin");
         m_other = XOpenDisplay(m_display.Name().toLocal8Bit().constData());
+        m_sync = std::make_unique<XEventSync>(m_display.Name(), false);
         return m_other != nullptr;
     }
     QString DisplayName() const { return m_display.Name(); }
@@ -140,18 +111,7 @@ public:
     }
 
     // What a window manager's close box sends.
-    void AskToClose(QWidget* window) const
-    {
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = window->winId();
-        request.xclient.message_type = XInternAtom(m_other, "WM_PROTOCOLS", False);
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = long(XInternAtom(m_other, "WM_DELETE_WINDOW", False));
-        request.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_other, window->winId(), False, NoEventMask, &request);
-        XSync(m_other, False);
-    }
+    void AskToClose(QWidget* window) const { m_sync->AskToClose(QString::number(window->winId())); }
     // What another program that destroys the window does.
     void Destroy(QWidget* window) const
     {
@@ -163,6 +123,7 @@ private:
     XDisplay m_display;
     TempFolder m_folder;
     Display* m_other = nullptr;
+    std::unique_ptr<XEventSync> m_sync;
 };
 
 // Opens and ends `count` windows made by open(i), the odd ones destroyed
@@ -172,14 +133,14 @@ void RunWindows(benchmark::State& state, int count, bool destroyOdd, const std::
 {
     const DemoOnDisplay& life = DemoOnDisplay::Get();
     double heap = 0;
-    Resident program, server;
+    ProcessMemory program, server;
     int left = 0;
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             if (i == WarmUpForms) {
                 heap = Heap();
-                program = Resident::Of(QCoreApplication::applicationPid());
-                server = Resident::Of(life.Server());
+                program = ProcessMemory::Of(QCoreApplication::applicationPid());
+                server = ProcessMemory::Of(life.Server());
             }
             const QPointer<QWidget> window = open(i);
             if (!window || !QTest::qWaitForWindowExposed(window)) {
@@ -196,13 +157,13 @@ void RunWindows(benchmark::State& state, int count, bool destroyOdd, const std::
         }
     }
     const double measured = count - WarmUpForms;
-    const Resident programNow = Resident::Of(QCoreApplication::applicationPid());
-    const Resident serverNow = Resident::Of(life.Server());
+    const ProcessMemory programNow = ProcessMemory::Of(QCoreApplication::applicationPid());
+    const ProcessMemory serverNow = ProcessMemory::Of(life.Server());
     state.counters["windows_left"] = left;
     state.counters["heap_per_form"] = (Heap() - heap) / measured;
     state.counters["pictures_per_form"] = (programNow.pictures - program.pictures) / measured;
     state.counters["server_per_form"] =
-        (serverNow.pictures + serverNow.anonymous - server.pictures - server.anonymous) / measured;
+        (serverNow.pictures + serverNow.heap - server.pictures - server.heap) / measured;
     state.SetItemsProcessed(count);
 }
 

@@ -3,43 +3,9 @@
 // the X server, whether its user closed it or another program destroyed its
 // window.
 #include "E2eRun.h"
-
-#include <QFile>
+#include "ProcessMemory.h"
 
 namespace {
-
-// What a process holds, from /proc/N/smaps: the resident bytes of the
-// shared-memory pictures of windows (the X server's MIT-SHM segments,
-// /memfd:xorg, in both the program and the server) and of its private
-// anonymous memory (the heap).
-struct ProcessMemory
-{
-    double pictures = 0;
-    double heap = 0;
-
-    static ProcessMemory Of(qint64 pid)
-    {
-        ProcessMemory memory;
-        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-        if (!smaps.open(QIODevice::ReadOnly))
-            return memory;
-        double* counted = nullptr;
-        for (const QByteArray& line : smaps.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() < 2)
-                continue;
-            if (!fields[0].endsWith(':')) { // a mapping's first line: address, mode, offset, device, inode, name
-                const QByteArray name = fields.value(5);
-                counted = name.startsWith("/memfd:xorg") ? &memory.pictures
-                          : name.isEmpty() || name == "[heap]" ? &memory.heap
-                                                              : nullptr;
-            } else if (fields[0] == "Rss:" && counted) {
-                *counted += fields[1].toDouble() * 1024;
-            }
-        }
-        return memory;
-    }
-};
 
 class FormLifeSessions : public DemoSession
 {
