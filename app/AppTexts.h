@@ -131,6 +131,9 @@ inline const QString CloseQuestion = QStringLiteral("是否确认退出系统？
 inline const QString CloseCaption = QStringLiteral("当前用户:");
 inline const QString HelpQuery = QStringLiteral("s=dh&appid=");
 inline const QString AdministratorUid = QStringLiteral("1");
+// Menu entries that would lie deeper than a tree may be (%1 the most
+// levels, %2 how many were left out).
+inline const QString MenuTooDeep = QStringLiteral("菜单的层次太深（最多 %1 层），有 %2 个菜单项没有显示");
 inline const QString NavColumn = QStringLiteral("auth_0");
 inline const QString FavColumn = QStringLiteral("auth1_0");
 
@@ -148,6 +151,9 @@ inline const QString SelectFavourites = QStringLiteral("select auth1_0 from view
 // the rows the user's lists keep entries of.
 inline const QString WholeTree =
     QStringLiteral("SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh order by level_0,pUid_0,order_0,uid_0");
+// The entries of the favourites list, their uids as numbers.
+inline const QString FavouriteRows = QStringLiteral(
+    "SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh WHERE uid_0 IN (%1) order by level_0,pUid_0,order_0,uid_0");
 inline const QString SelectUserFavourites = QStringLiteral("SELECT auth1_0 FROM c_user WHERE uid_0=? ");
 // The list and the user uid are bound.
 inline const QString UpdateFavourites = QStringLiteral("UPDATE c_user SET auth1_0=? WHERE uid_0=?");

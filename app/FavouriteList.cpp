@@ -1,6 +1,7 @@
 #include "FavouriteList.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
 
 namespace {
 
@@ -30,4 +31,17 @@ QSet<QString> UidSet(const QString& list)
 {
     const QStringList uids = list.split(u',');
     return QSet<QString>(uids.begin(), uids.end());
+}
+
+QSet<QString> SharedUids(const QString& list, const QString& other)
+{
+    QSet<QStringView> pieces;
+    for (const QStringView piece : QStringTokenizer(list, u','))
+        pieces.insert(piece);
+    QSet<QString> shared;
+    for (const QStringView piece : QStringTokenizer(other, u',')) {
+        if (pieces.contains(piece))
+            shared.insert(piece.toString());
+    }
+    return shared;
 }

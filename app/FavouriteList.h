@@ -15,3 +15,7 @@ QString RemoveFavourite(const QString& list, const QString& uid);
 // The uids of the list as a set: an entry is in the list when its uid is one
 // of the pieces between the commas.
 QSet<QString> UidSet(const QString& list);
+
+// The uids of the first list that the second one holds too; the second may
+// be long (the rights to every entry of a large menu) and is only read.
+QSet<QString> SharedUids(const QString& list, const QString& other);

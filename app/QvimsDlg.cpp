@@ -73,6 +73,21 @@ int NumberOf(const QVariant& value)
     return DbValueToText(value).toInt();
 }
 
+// The rows of the entries whose uids are in the set, in the menu's order;
+// empty when none is a uid. A piece of a list names the entry whose uid
+// reads as it does, so only pieces written as the number they are go in.
+QString FavouriteRowsSql(const QSet<QString>& uids)
+{
+    QStringList numbers;
+    for (const QString& uid : uids) {
+        bool isNumber = false;
+        const qlonglong number = uid.toLongLong(&isNumber);
+        if (isNumber && QString::number(number) == uid)
+            numbers.append(uid);
+    }
+    return numbers.isEmpty() ? QString() : AppText::FavouriteRows.arg(numbers.join(u','));
+}
+
 // The menu trees' rows are a tenth taller than the style makes them.
 class TallerRows : public QStyledItemDelegate
 {
@@ -247,9 +262,16 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
         QStringList favourites;
         m_db->QueryAllToList(AppText::SelectRights.arg(UserUidNumber()), rights);
         m_db->QueryAllToList(AppText::SelectFavourites.arg(UserUidNumber()), favourites);
-        allowed = UidSet(rights.value(0));
-        if (!navigation)
-            allowed->intersect(UidSet(favourites.value(0)));
+        if (navigation) {
+            allowed = UidSet(rights.value(0));
+        } else {
+            // The favourites are read by their uids, not picked out of the
+            // whole menu: adding one to a menu of 100,000 entries read them all.
+            allowed = SharedUids(favourites.value(0), rights.value(0));
+            sql = FavouriteRowsSql(*allowed);
+            if (sql.isEmpty())
+                return;
+        }
     }
     // The rows go straight into the tree, one by one, without a list of
     // every value's text in between.
@@ -257,22 +279,21 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
     if (!rows.isActive())
         return;
     CTreeItemIndex items(tree);
-    int previousParent = -1;
-    QTreeWidgetItem* parent = nullptr;
     while (rows.next()) {
         if (allowed && !allowed->contains(DbValueToText(rows.value(3))))
             continue;
         const int parentUid = NumberOf(rows.value(0));
-        if (parentUid != previousParent) {
-            parent = parentUid == 0 ? nullptr : items.Find(parentUid);
-            previousParent = parentUid;
-        }
+        const int uid = NumberOf(rows.value(3));
+        const std::optional<QTreeWidgetItem*> parent =
+            parentUid == 0 ? std::optional<QTreeWidgetItem*>(nullptr) : items.ParentFor(parentUid, uid);
+        if (!parent)
+            continue; // deeper than a tree may be
         // Made whole before it goes in: the tree hears of it once.
         auto* item = new QTreeWidgetItem(QStringList{DbValueToText(rows.value(2))});
-        item->setData(0, kTreeItemDataRole, NumberOf(rows.value(3)));
+        item->setData(0, kTreeItemDataRole, uid);
         item->setIcon(0, DbValueToText(rows.value(1)) == QStringLiteral("1") ? m_leafIcon : m_folderIcon);
-        if (parent)
-            parent->addChild(item);
+        if (*parent)
+            (*parent)->addChild(item);
         else
             tree->addTopLevelItem(item);
         items.Add(item);
@@ -280,6 +301,8 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
     // A read that fails half-way shows nothing, as a failed query does.
     if (rows.lastError().isValid())
         tree->clear();
+    else if (items.LeftOut() > 0)
+        ShowMessage(AppText::MenuTooDeep.arg(kMaxTreeLevels).arg(items.LeftOut()));
 }
 
 void CQvimsDlg::ChangeFavourites(QTreeWidget* tree, bool add)

@@ -1,8 +1,11 @@
 // One frame of a board of 10,000, 100,000 and 1,000,000 rows and of a
 // 20-series chart of 1,000 rows drawn into an image, each beside the same
 // picture drawn with plain QPainter calls (for the board, of the rows in
-// view, which are all the board draws).
+// view, which are all the board draws); and the memory a board of those
+// rows holds, fed as the show_table action feeds it, beside the data it
+// holds: the query's rows in one QStringList.
 #include "BoardFixture.h"
+#include "HeldMemory.h"
 #include "QtBenchmarkMain.h"
 #include "QvPicture.h"
 
@@ -227,6 +230,85 @@ void BM_Chart20Series1000Points(benchmark::State& state)
         benchmark::DoNotOptimize(chart.RenderImage());
 }
 BENCHMARK(BM_Chart20Series1000Points)->Unit(benchmark::kMillisecond);
+
+// The rows as a query gives them to the show_table action: per row its
+// parent's key, its key, its text, two cells (a state and a time bar's
+// value) and its colour, each text made anew. Groups of 100: a group at the
+// top, then its 99 members.
+constexpr int RowValues = 6;
+
+QStringList QueryRows(int rows, TextBytes& bytes)
+{
+    QStringList values;
+    values.reserve(qsizetype(rows) * RowValues);
+    for (int row = 0; row < rows; ++row) {
+        const bool group = row % 100 == 0;
+        const QStringList one = {group ? QString() : QString::number(row - row % 100), QString::number(row),
+                                 group ? QStringLiteral("班组%1").arg(row / 100) : QStringLiteral("人员%1").arg(row),
+                                 QStringLiteral("在岗"), QString::number((row % 12) * 10000 * 60 + 240),
+                                 QStringLiteral("255,%1,120,246").arg(row % 256)};
+        for (const QString& text : one) {
+            values << text;
+            bytes.Add(text);
+        }
+    }
+    return values;
+}
+
+// The board, fed row by row as the show_table action feeds it and laid out
+// by a drawing: what it holds once the query's rows are gone, counted from
+// before they were read.
+void BM_BoardMemory(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        auto board = std::make_unique<QvChart>();
+        board->resize(FrameSize);
+        BoardFixture::BuildStandardHeader(*board);
+        BoardFixture::PrepareBody(*board);
+        // Drawn empty first: the fonts and pictures any drawing makes once
+        // are not the board's.
+        board->RenderImage();
+        const HeldMemory held;
+        TextBytes bytes;
+        QStringList values = QueryRows(rows, bytes);
+        {
+            QvTree templ;
+            templ.m_nHeight = RowHeight;
+            for (qsizetype at = 0; at + RowValues <= values.size(); at += RowValues) {
+                QvTree* parent = board->FindNode(values[at]);
+                if (!parent)
+                    parent = &board->Body();
+                templ.m_strKey = values[at + 1];
+                templ.SetText(values[at + 2]);
+                templ.m_item.m_strText3 = values[at + 5];
+                QvTree* node = parent->AddChild(templ);
+                node->AddItem(values[at + 3]);
+                node->AddItem(values[at + 4]);
+            }
+        }
+        values = QStringList(); // gone with the action that read it
+        board->RenderImage();
+        held.Report(state, bytes);
+        board.reset();
+    }
+}
+BENCHMARK(BM_BoardMemory)->Apply(BoardSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The reference: the data the board holds, the query's rows as the action
+// gets them, one QStringList of their texts.
+void BM_QueryRowsMemory(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        const HeldMemory held;
+        TextBytes bytes;
+        QStringList values = QueryRows(rows, bytes);
+        held.Report(state, bytes);
+        benchmark::DoNotOptimize(values);
+    }
+}
+BENCHMARK(BM_QueryRowsMemory)->Apply(BoardSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the chart draws, in plain QPainter calls with the same pens, fonts and
 // hints: per point its bar, its value text and its mark, per series a curve

@@ -72,7 +72,7 @@ void BM_OpenFormWithBuilder(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * controlCount);
 }
-BENCHMARK(BM_OpenFormWithBuilder)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFormWithBuilder)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_SameWidgetsByHand(benchmark::State& state)
 {
@@ -121,6 +121,6 @@ void BM_SameWidgetsByHand(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * controlCount);
 }
-BENCHMARK(BM_SameWidgetsByHand)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameWidgetsByHand)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

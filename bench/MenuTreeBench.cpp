@@ -2,9 +2,12 @@
 // 1,000, 10,000 and 100,000 entries, for the administrator (every entry) and
 // for a user with the right to every entry, beside plain QTreeWidgets filled
 // the same way with plain Qt: the whole menu read through QSqlQuery and kept
-// by a set of the user's lists, parents found in a hash, on a connection
+// by a set of the user's lists (the favourites read by their uids), parents
+// found in a hash, on a connection
 // opened and closed around it as the window does; and the memory the
-// navigation tree holds, beside a plain QTreeWidget with the same texts.
+// navigation tree holds, beside a plain QTreeWidget with the same texts;
+// and a favourite added through the navigation tree's menu command, beside
+// the same list change and favourites tree made with plain Qt.
 // SQLite (kind 2) and the PostgreSQL test server (kind 3, skipped without
 // TEMBRA_TEST_PG_HOST).
 #include "AppTexts.h"
@@ -13,6 +16,7 @@
 #include "QvimsDlg.h"
 
 #include "db/DbConnectText.h"
+#include "db/DbConnection.h"
 #include "state/AppState.h"
 #include "text/TextScramble.h"
 #include "text/TreeItems.h"
@@ -84,6 +88,29 @@ QList<MenuRow> PlainMenuRows(const QSqlDatabase& connection, const QSet<QString>
         rows.append({query.value(0).toInt(), query.value(1).toInt() == 1, query.value(2).toString(),
                      query.value(3).toInt()});
     }
+    return rows;
+}
+
+// The rows of the entries whose uids the set holds as numbers, in the
+// menu's order; none without such a uid.
+QList<MenuRow> PlainFavouriteRows(const QSqlDatabase& connection, const QSet<QString>& uids)
+{
+    QStringList numbers;
+    for (const QString& uid : uids) {
+        if (!uid.isEmpty() && QString::number(uid.toLongLong()) == uid)
+            numbers << uid;
+    }
+    QList<MenuRow> rows;
+    if (numbers.isEmpty())
+        return rows;
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    query.exec(QStringLiteral("SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh WHERE uid_0 IN (%1) "
+                              "order by level_0,pUid_0,order_0,uid_0")
+                   .arg(numbers.join(u',')));
+    while (query.next())
+        rows.append({query.value(0).toInt(), query.value(1).toInt() == 1, query.value(2).toString(),
+                     query.value(3).toInt()});
     return rows;
 }
 
@@ -170,7 +197,7 @@ void BM_PlainMenuTree(benchmark::State& state)
             PlainFill(tree, PlainMenuRows(connection, uid == kAdministrator ? nullptr : &rights), &pictures);
             tree.scrollToItem(tree.topLevelItem(0));
             favouriteTree.clear();
-            PlainFill(favouriteTree, PlainMenuRows(connection, &favourites), &pictures);
+            PlainFill(favouriteTree, PlainFavouriteRows(connection, favourites), &pictures);
             connection.close();
             favouriteTree.expandAll();
             favouriteTree.scrollToItem(favouriteTree.topLevelItem(0));
@@ -181,6 +208,121 @@ void BM_PlainMenuTree(benchmark::State& state)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_menu"));
     state.SetItemsProcessed(state.iterations() * entries);
+}
+
+// The user with the right to every entry gets 20 favourites spread over
+// the menu, and the last entry is the one added, for as long as the object
+// lives; then none again, as the other benchmarks have it.
+class Favourites
+{
+public:
+    Favourites(const DbTestDatabase& database, int entries)
+    {
+        m_db.SetConnectString(database.ConnectText());
+        QStringList uids;
+        for (int uid = entries / 20; uid < entries; uid += entries / 20)
+            uids << QString::number(uid);
+        Set(uids.join(u','));
+    }
+    ~Favourites() { Set(QString()); }
+    Favourites(const Favourites&) = delete;
+    Favourites& operator=(const Favourites&) = delete;
+
+private:
+    void Set(const QString& list)
+    {
+        if (m_db.Connect())
+            m_db.ExecuteCommand(AppText::UpdateFavourites, {list, kUserWithRights});
+        m_db.Close();
+    }
+
+    CDbConnection m_db;
+};
+
+// The last entry added to the favourites of the user with every right,
+// through the navigation tree's menu command: the list read and written,
+// the favourites tree filled anew and opened.
+void BM_AddFavourite(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int entries = int(state.range(1));
+    const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
+    if (!database)
+        return;
+    const Favourites favourites(*database, entries);
+    LogInAs(*database, kind, kUserWithRights);
+    CQvimsDlg window;
+    window.show();
+    window.m_treeNav->setCurrentItem(FindTreeItemByData(window.m_treeNav, window.m_treeNav->topLevelItem(0), entries));
+    for (auto _ : state) {
+        window.OnAddFavourite();
+        QCoreApplication::processEvents();
+    }
+    if (ItemCount(window.m_treeFav) != 20)
+        state.SkipWithError("the favourites tree does not hold the favourites");
+}
+
+// The reference: the list read and written, the rights and favourites read,
+// the favourites' rows read by their uids into a plain QTreeWidget, opened.
+void BM_PlainAddFavourite(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int entries = int(state.range(1));
+    const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
+    if (!database)
+        return;
+    const Favourites favourites(*database, entries);
+    {
+        QSqlDatabase connection = PlainConnection(*database);
+        const MenuPictures pictures;
+        QTreeWidget tree;
+        tree.setHeaderHidden(true);
+        tree.show();
+        const QString added = QString::number(entries);
+        for (auto _ : state) {
+            if (!connection.open()) {
+                state.SkipWithError("plain connection failed");
+                break;
+            }
+            QSqlQuery list(connection);
+            list.prepare(QStringLiteral("SELECT auth1_0 FROM c_user WHERE uid_0=?"));
+            list.addBindValue(kUserWithRights);
+            list.exec();
+            QStringList uids = list.next() ? list.value(0).toString().split(u',', Qt::SkipEmptyParts) : QStringList();
+            uids.removeAll(added);
+            uids << added;
+            QSqlQuery update(connection);
+            update.prepare(AppText::UpdateFavourites);
+            update.addBindValue(uids.join(u','));
+            update.addBindValue(kUserWithRights);
+            update.exec();
+            // The favourites the rights allow: the rights' uids looked up
+            // among the favourites.
+            const QSet<QString> favouriteSet = PlainList(connection, AppText::SelectFavourites.arg(kUserWithRights));
+            QSqlQuery rights(connection);
+            rights.exec(AppText::SelectRights.arg(kUserWithRights));
+            QSet<QString> shown;
+            if (rights.next()) {
+                for (const QString& uid : rights.value(0).toString().split(u',')) {
+                    if (favouriteSet.contains(uid))
+                        shown.insert(uid);
+                }
+            }
+            tree.clear();
+            PlainFill(tree, PlainFavouriteRows(connection, shown), &pictures);
+            connection.close();
+            tree.expandAll();
+            QCoreApplication::processEvents();
+        }
+        if (ItemCount(&tree) != 20)
+            state.SkipWithError("the favourites tree does not hold the favourites");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_menu"));
+}
+
+void FavouriteArguments(benchmark::internal::Benchmark* benchmark)
+{
+    MenuSizesAndKinds(benchmark, {0});
 }
 
 TextBytes TreeTextBytes(QTreeWidget* tree)
@@ -240,6 +382,8 @@ void MenuTreeArguments(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_MenuTree)->Apply(MenuTreeArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMenuTree)->Apply(MenuTreeArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddFavourite)->Apply(FavouriteArguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAddFavourite)->Apply(FavouriteArguments)->Unit(benchmark::kMillisecond);
 // One at a time (--benchmark_filter=Memory), in a process of their own.
 BENCHMARK(BM_MenuTreeMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -39,9 +39,16 @@ for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory K
     run "memory-$memory" controls_grid_bench 1 --benchmark_filter="^BM_$memory/"
 done
 run query db_query_bench 5
-run charts charts_draw_bench 5
+run charts charts_draw_bench 5 --benchmark_filter=-Memory
+for memory in BoardMemory QueryRowsMemory; do
+    for rows in 10000 100000 1000000; do
+        run "memory-$memory-$rows" charts_draw_bench 1 --benchmark_filter="^BM_$memory/$rows/"
+    done
+done
 run printing printing_table_bench 5
 run forms forms_builder_bench 5
+# 1,000 forms opened and closed on an Xvfb display of its own.
+run form-life forms_life_bench 1
 run export actions_excel_export_bench 5
 run script app_service_script_bench 5
 run merge app_menu_merge_bench 5

@@ -92,12 +92,13 @@ QvChart::~QvChart()
 
 void QvChart::CollectLeafColumns(QvTree* node)
 {
-    for (int i = 0; i < node->ChildCount(); ++i)
-        CollectLeafColumns(node->Child(i));
-    if (!node->HasChildren() && node->m_pParent) {
-        m_colKinds.append(node->m_item.m_nKind);
-        m_colButtons.append(node->m_nNumber);
-    }
+    QvTree::WalkPreOrder(node, [this](const QvTree* visited) {
+        if (!visited->HasChildren() && visited->m_pParent) {
+            m_colKinds.append(visited->m_item.m_nKind);
+            m_colButtons.append(visited->m_nNumber);
+        }
+        return true;
+    });
 }
 
 void QvChart::SetControlFinder(ControlFinder finder)
@@ -127,7 +128,7 @@ void QvChart::AdoptBody()
 
 QvTree* QvChart::FindNode(const QString& key) const
 {
-    return m_nodes.value(key, nullptr);
+    return m_nodes.Find(key);
 }
 
 void QvChart::Redraw()
@@ -141,9 +142,9 @@ void QvChart::Repaint()
     viewport()->update();
 }
 
-void QvChart::RegisterNode(const QString& key, QvTree* node)
+void QvChart::RegisterNode(QvTree* node)
 {
-    m_nodes.insert(key, node);
+    m_nodes.Insert(node);
 }
 
 void QvChart::RowsChanged()
@@ -160,15 +161,15 @@ void QvChart::ForgetSubtree(const QvTree* root)
     if (below(m_pLastNode))
         m_pLastNode = nullptr;
     if (root == &m_body) {
-        m_nodes.clear();
+        m_nodes.Clear();
         return;
     }
-    m_nodes.removeIf([&below](const auto& entry) { return below(entry.value()); });
+    m_nodes.RemoveIf(below);
 }
 
 void QvChart::ClearNodeMap()
 {
-    m_nodes.clear();
+    m_nodes.Clear();
     m_bLayoutStale = true;
 }
 
@@ -215,7 +216,7 @@ void QvChart::DrawTreeList(CChartPainter& g)
     m_nTotalWidth = 0;
     m_nColumns = 0;
     m_colWidths.clear();
-    DrawHeaderNode(g, &m_header, QPoint(m_rcClient.left() - m_nScrollX, m_rcClient.top()));
+    DrawHeader(g, QPoint(m_rcClient.left() - m_nScrollX, m_rcClient.top()));
 
     if (m_bColumnDrag)
         g.DrawLine(QPointF(m_nDragX, 0), QPointF(m_nDragX, m_rcClient.bottom() + 1), 1, Black);
@@ -225,13 +226,18 @@ void QvChart::DrawTreeList(CChartPainter& g)
 
 void QvChart::CollectLeafWidths(const QvTree* node)
 {
-    for (int i = 0; i < node->ChildCount(); ++i)
-        CollectLeafWidths(node->Child(i));
-    if (!node->HasChildren() && node->m_pParent) {
-        m_colWidths.append(node->m_nWidth);
-        m_nTotalWidth += node->m_nWidth;
-        ++m_nColumns;
-    }
+    QvTree::WalkPreOrder(node, [this](const QvTree* visited) {
+        if (!visited->HasChildren() && visited->m_pParent)
+            AddColumn(visited->m_nWidth);
+        return true;
+    });
+}
+
+void QvChart::AddColumn(int width)
+{
+    m_colWidths.append(width);
+    m_nTotalWidth += width;
+    ++m_nColumns;
 }
 
 int QvChart::ComputeHeaderHeight() const
@@ -243,27 +249,25 @@ int QvChart::ComputeHeaderHeight() const
     return height;
 }
 
-void QvChart::DrawHeaderNode(CChartPainter& g, const QvTree* node, QPoint origin)
+void QvChart::DrawHeader(CChartPainter& g, QPoint origin)
 {
-    const QRectF rect(origin.x() + node->m_nLeft, origin.y() + node->m_nTop, node->m_nWidth, node->m_nHeight);
-    const bool leaf = !node->HasChildren() && node->m_pParent;
-    if (node->m_nWidth > 0 && node->m_nHeight > 0) {
-        g.DrawCell(rect, 1, CellBorder);
-        g.DrawTextCentred(node->GetText(), rect, TextPoints, Black);
-        if (leaf) {
-            const qreal bottom = m_rcClient.bottom() + 1;
-            g.DrawLine(rect.bottomLeft(), rect.bottomRight(), 1, GridLine);
-            g.DrawLine(rect.topLeft(), QPointF(rect.left(), bottom), 1, GridLine);
-            g.DrawLine(rect.topRight(), QPointF(rect.right(), bottom), 1, GridLine);
+    QvTree::WalkPreOrder(&m_header, [&](const QvTree* node) {
+        const QRectF rect(origin.x() + node->m_nLeft, origin.y() + node->m_nTop, node->m_nWidth, node->m_nHeight);
+        const bool leaf = !node->HasChildren() && node->m_pParent;
+        if (node->m_nWidth > 0 && node->m_nHeight > 0) {
+            g.DrawCell(rect, 1, CellBorder);
+            g.DrawTextCentred(node->GetText(), rect, TextPoints, Black);
+            if (leaf) {
+                const qreal bottom = m_rcClient.bottom() + 1;
+                g.DrawLine(rect.bottomLeft(), rect.bottomRight(), 1, GridLine);
+                g.DrawLine(rect.topLeft(), QPointF(rect.left(), bottom), 1, GridLine);
+                g.DrawLine(rect.topRight(), QPointF(rect.right(), bottom), 1, GridLine);
+            }
         }
-    }
-    for (int i = 0; i < node->ChildCount(); ++i)
-        DrawHeaderNode(g, node->Child(i), origin);
-    if (leaf) {
-        m_colWidths.append(node->m_nWidth);
-        m_nTotalWidth += node->m_nWidth;
-        ++m_nColumns;
-    }
+        if (leaf)
+            AddColumn(node->m_nWidth);
+        return true;
+    });
 }
 
 void QvChart::LayOutRows(const LayoutFrame& frame)
@@ -276,7 +280,9 @@ void QvChart::LayOutRows(const LayoutFrame& frame)
     rect.top = frame.top;
     rect.right = frame.right;
     m_nBodyHeight = 0;
-    m_rows.Clear();
+    int rows = 0;
+    QvTree::WalkPreOrder(&m_body, [&rows](const QvTree*) { return ++rows > 0; });
+    m_rows.Clear(rows);
     QvTree::WalkPreOrder(&m_body, [&](QvTree* node) {
         PlaceRow(node, rect, frame.w0);
         return true;
@@ -404,7 +410,7 @@ void QvChart::DrawRowCells(CChartPainter& g, const QvTree* node, int left, int t
     for (int i = 0; i < shown; ++i) {
         const int column = i + 2;
         const int width = m_colWidths[column];
-        const QString& text = node->Item(i).m_strText;
+        const QString& text = node->CellText(i);
         const int kind = column < m_colKinds.size() ? m_colKinds[column] : -1;
         if (kind == 0) {
             g.DrawTextCentred(text, QRectF(x, top, width, height), TextPoints, Black);
@@ -602,7 +608,7 @@ void QvChart::OnLeftUp(int x, int y)
         m_pLastNode = nullptr;
         // The header lies in content coordinates; the dragged border was
         // found on the scrolled view.
-        ShiftColumnEdges(&m_header, m_nColumnDragStart + m_nScrollX, end - m_nColumnDragStart);
+        ShiftColumnEdges(m_nColumnDragStart + m_nScrollX, end - m_nColumnDragStart);
     }
     if (m_bRowDrag) {
         const int end = std::max(y, m_nRowDragStart + m_nRowDragMin);
@@ -618,54 +624,56 @@ void QvChart::OnLeftUp(int x, int y)
     Repaint();
 }
 
-void QvChart::ShiftColumnEdges(QvTree* node, int edge, int delta)
+void QvChart::ShiftColumnEdges(int edge, int delta)
 {
-    m_pLastNode = node;
-    if (node->m_nLeft == edge && node->m_nRight == edge) {
-        if (delta <= 0) {
-            node->m_nLeft += delta;
-            node->m_nRight += delta;
-        } else {
+    QvTree::WalkPreOrder(&m_header, [&](QvTree* node) {
+        m_pLastNode = node;
+        if (node->m_nLeft == edge && node->m_nRight == edge) {
+            if (delta <= 0) {
+                node->m_nLeft += delta;
+                node->m_nRight += delta;
+            } else {
+                node->m_nWidth += delta;
+                node->m_nRight += delta;
+                if (node->m_pNext && node->m_pNext->m_nWidth <= 0) {
+                    node->m_nWidth -= delta;
+                    node->m_nRight -= delta;
+                } else {
+                    ShiftColumnEdgesBeside(edge, delta, node);
+                }
+            }
+        } else if (node->m_nLeft < edge && edge <= node->m_nRight) {
             node->m_nWidth += delta;
             node->m_nRight += delta;
-            if (node->m_pNext && node->m_pNext->m_nWidth <= 0) {
-                node->m_nWidth -= delta;
-                node->m_nRight -= delta;
-            } else {
-                ShiftColumnEdgesOf(&m_header, edge, delta, node);
-            }
+        } else if (node->m_nLeft >= edge) {
+            node->m_nLeft += delta;
+            node->m_nRight += delta;
         }
-    } else if (node->m_nLeft < edge && edge <= node->m_nRight) {
-        node->m_nWidth += delta;
-        node->m_nRight += delta;
-    } else if (node->m_nLeft >= edge) {
-        node->m_nLeft += delta;
-        node->m_nRight += delta;
-    }
-    for (int i = 0; i < node->ChildCount(); ++i)
-        ShiftColumnEdges(node->Child(i), edge, delta);
+        return true;
+    });
 }
 
-void QvChart::ShiftColumnEdgesOf(QvTree* node, int edge, int delta, const QvTree* grown)
+void QvChart::ShiftColumnEdgesBeside(int edge, int delta, const QvTree* grown)
 {
-    if (node == grown || node->m_nBottom > grown->m_nBottom)
-        return;
-    if (node->m_nRight - delta == edge || node->m_nLeft - delta == edge) {
-        if (node->m_nBottom == grown->m_nBottom) {
-            node->m_nWidth -= delta;
-            node->m_nRight -= delta;
-        } else if (grown->IsWithin(node)) {
-            if (node->m_nLeft >= grown->m_nLeft && grown->m_nRight < node->m_nRight) {
-                node->m_nWidth += delta;
-                node->m_nLeft -= delta;
+    QvTree::Walk(&m_header, [&](QvTree* node) {
+        if (node == grown || node->m_nBottom > grown->m_nBottom)
+            return QvTree::WalkStep::Over;
+        if (node->m_nRight - delta == edge || node->m_nLeft - delta == edge) {
+            if (node->m_nBottom == grown->m_nBottom) {
+                node->m_nWidth -= delta;
+                node->m_nRight -= delta;
+            } else if (grown->IsWithin(node)) {
+                if (node->m_nLeft >= grown->m_nLeft && grown->m_nRight < node->m_nRight) {
+                    node->m_nWidth += delta;
+                    node->m_nLeft -= delta;
+                }
+            } else if (node->m_nRight >= grown->m_nLeft) {
+                node->m_nWidth -= delta;
+                node->m_nRight -= delta;
             }
-        } else if (node->m_nRight >= grown->m_nLeft) {
-            node->m_nWidth -= delta;
-            node->m_nRight -= delta;
         }
-    }
-    for (int i = 0; i < node->ChildCount(); ++i)
-        ShiftColumnEdgesOf(node->Child(i), edge, delta, grown);
+        return QvTree::WalkStep::Into;
+    });
 }
 
 void QvChart::RelayoutRows(int edge, int delta)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "QvChartRows.h"
+#include "QvNodeMap.h"
 #include "QvTree.h"
 
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -89,7 +89,7 @@ public:
     static void FitTimeBar(QRectF& bar, int value);
 
     // Called by the nodes of the body tree.
-    void RegisterNode(const QString& key, QvTree* node);
+    void RegisterNode(QvTree* node);
     void RowsChanged();
     void ForgetSubtree(const QvTree* root);
     void ClearNodeMap();
@@ -103,7 +103,7 @@ public:
     int TotalWidth() const { return m_nTotalWidth; }
     const QList<int>& ColumnWidths() const { return m_colWidths; }
     const QList<int>& RowHeights() const { return m_rows.Heights(); }
-    int NodeCount() const { return static_cast<int>(m_nodes.size()); }
+    int NodeCount() const { return m_nodes.Size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -134,8 +134,10 @@ private:
     void Repaint();
     void DrawTreeList(CChartPainter& g);
     void CollectLeafWidths(const QvTree* node);
+    // One more column of the width, for the drawing.
+    void AddColumn(int width);
     int ComputeHeaderHeight() const;
-    void DrawHeaderNode(CChartPainter& g, const QvTree* node, QPoint origin);
+    void DrawHeader(CChartPainter& g, QPoint origin);
     // Places every row, when a change or another frame asks for it.
     void LayOutRows(const LayoutFrame& frame);
     // One row of the layout walk; the rectangle's top runs on from row to row.
@@ -154,8 +156,11 @@ private:
     void ToggleRow(QvTree* row);
     int ColumnAt(int x) const;
     Qt::CursorShape CursorAt(int x, int y) const;
-    void ShiftColumnEdges(QvTree* node, int edge, int delta);
-    void ShiftColumnEdgesOf(QvTree* node, int edge, int delta, const QvTree* grown);
+    // A column border dragged by delta: the header nodes at and right of
+    // it move or grow; a node that grew at its right edge takes the width
+    // from the nodes beside it (ShiftColumnEdgesBeside).
+    void ShiftColumnEdges(int edge, int delta);
+    void ShiftColumnEdgesBeside(int edge, int delta, const QvTree* grown);
     // The row layout pass over the body: hidden rows lose their height,
     // the rows at a dragged border (edge, on the view) take the drag.
     void RelayoutRows(int edge, int delta);
@@ -175,7 +180,7 @@ private:
     QvChartRows m_rows;
     LayoutFrame m_laidOutIn;
     bool m_bLayoutStale = true;
-    QHash<QString, QvTree*> m_nodes;
+    QvNodeMap m_nodes;
     int m_nHeaderHeight = 0;
     int m_nTotalWidth = 0;
     int m_nBodyHeight = 0;

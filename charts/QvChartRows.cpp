@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-void QvChartRows::Clear()
+void QvChartRows::Clear(int rows)
 {
-    m_rows.clear();
-    m_heights.clear();
-    m_borders.clear();
+    // Made for the rows to come, and no more: a board of a million rows
+    // would otherwise keep room for another half million.
+    m_rows = {};
+    m_rows.reserve(size_t(rows));
+    m_heights = {};
+    m_heights.reserve(rows);
+    m_borders = {};
+    m_borders.reserve(size_t(rows));
     m_bOrdered = true;
 }
 

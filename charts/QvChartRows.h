@@ -14,7 +14,8 @@ class QvTree;
 class QvChartRows
 {
 public:
-    void Clear();
+    // Empties the list, with room for the rows that will be appended.
+    void Clear(int rows = 0);
     // The next row in drawing order; border is how far its lower border
     // lies below the one before (0 for a hidden row).
     void Append(QvTree* row, int border);

@@ -36,9 +36,7 @@ QString QvTree::GetText() const
 
 bool QvTree::AddItem(const QString& text)
 {
-    auto item = std::make_unique<_QvTreeItem>();
-    item->m_strText = text;
-    m_items.push_back(std::move(item));
+    m_cells.push_back(text);
     return true;
 }
 
@@ -58,7 +56,7 @@ QvTree* QvTree::AddChild(const QvTree& templ)
     child->m_pChart = m_pChart;
     if (m_pChart) {
         if (!child->m_strKey.isEmpty())
-            m_pChart->RegisterNode(child->m_strKey, child);
+            m_pChart->RegisterNode(child);
         m_pChart->RowsChanged();
     }
 
@@ -84,12 +82,14 @@ bool QvTree::SetLevelTexts(int depth, QvTree* node, const QStringList& texts, qs
 {
     if (!node || position >= texts.size() || depth < node->m_nLevel)
         return false;
-    if (depth == node->m_nLevel) {
-        node->SetText(texts.at(position++));
-        return true;
-    }
-    for (const auto& child : node->m_children)
-        SetLevelTexts(depth, child.get(), texts, position);
+    Walk(node, [&](QvTree* visited) {
+        if (position >= texts.size())
+            return WalkStep::Stop;
+        if (visited->m_nLevel < depth)
+            return WalkStep::Into;
+        visited->SetText(texts.at(position++));
+        return WalkStep::Over;
+    });
     return true;
 }
 
@@ -132,7 +132,7 @@ int QvTree::ToggleExpanded()
 
 void QvTree::ClearItems()
 {
-    m_items.clear();
+    m_cells.clear();
 }
 
 void QvTree::DestroyChildren()

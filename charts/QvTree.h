@@ -37,10 +37,13 @@ public:
 
     bool SetText(const QString& text);
     QString GetText() const;
-    // Appends a cell item for the next further column.
+    // Appends a cell item for the next further column. A cell item carries
+    // nothing but its text (its kind, data and other texts stay empty), so
+    // the node keeps the texts alone: a board of a million rows holds two
+    // or more of them a row.
     bool AddItem(const QString& text);
-    int ItemCount() const { return static_cast<int>(m_items.size()); }
-    const _QvTreeItem& Item(int index) const { return *m_items[static_cast<size_t>(index)]; }
+    int ItemCount() const { return static_cast<int>(m_cells.size()); }
+    const QString& CellText(int index) const { return m_cells[static_cast<size_t>(index)]; }
 
     // Links a new last child made from the template (which stays unlinked):
     // own item kind and second and third texts, display text, key, number
@@ -80,12 +83,23 @@ public:
     // Whether this node lies in the subtree of the other (or is it).
     bool IsWithin(const QvTree* other) const;
 
+    // What a walk does after a node: goes into its children, passes over
+    // them, or ends.
+    enum class WalkStep { Into, Over, Stop };
     // Visits the node and its subtree depth first, each node before its
-    // children, until the visitor returns false. Rows may nest thousands of
-    // levels deep, so no walk over a body tree recurses.
-    template <typename Visitor>
-    static void WalkPreOrder(QvTree* root, Visitor visit);
+    // children, as the visitor's step says. Rows and header nodes may nest
+    // thousands of levels deep, so no walk over a tree recurses.
+    template <typename Tree, typename Visitor>
+    static void Walk(Tree* root, Visitor visit);
+    // The same, every node until the visitor returns false.
+    template <typename Tree, typename Visitor>
+    static void WalkPreOrder(Tree* root, Visitor visit)
+    {
+        Walk(root, [&visit](Tree* node) { return visit(node) ? WalkStep::Into : WalkStep::Stop; });
+    }
 
+    // The fields are ordered so that no padding lies between them: every
+    // row of a board is one node.
     QString m_strKey;
     _QvTreeItem m_item;
     int m_nNumber = 0;
@@ -93,44 +107,47 @@ public:
     QvTree* m_pParent = nullptr;
     QvTree* m_pPrev = nullptr;
     QvTree* m_pNext = nullptr;
+    QvChart* m_pChart = nullptr;
     int m_nHeight = 0;
     int m_nWidth = 0;
     int m_nTop = 0;
     int m_nLeft = 0;
     int m_nBottom = 0;
     int m_nRight = 0;
-    bool m_bFixedLayout = false;
     int m_nBoxX = 0;
     int m_nMidY = 0;
+    int m_nSavedHeight = 0;
+    bool m_bFixedLayout = false;
     bool m_bVisible = true;
     bool m_bExpanded = true;
-    int m_nSavedHeight = 0;
-    QvChart* m_pChart = nullptr;
 
 private:
     // Destroys the nodes and all their descendants one by one.
     static void Dispose(std::vector<std::unique_ptr<QvTree>>& nodes);
 
-    std::vector<std::unique_ptr<_QvTreeItem>> m_items;
+    std::vector<QString> m_cells;
     std::vector<std::unique_ptr<QvTree>> m_children;
 };
 
-template <typename Visitor>
-void QvTree::WalkPreOrder(QvTree* root, Visitor visit)
+template <typename Tree, typename Visitor>
+void QvTree::Walk(Tree* root, Visitor visit)
 {
-    if (!visit(root))
+    const WalkStep first = visit(root);
+    if (first != WalkStep::Into)
         return;
-    std::vector<std::pair<QvTree*, size_t>> stack{{root, 0}};
+    std::vector<std::pair<Tree*, size_t>> stack{{root, 0}};
     while (!stack.empty()) {
-        QvTree* node = stack.back().first;
+        Tree* node = stack.back().first;
         const size_t next = stack.back().second++;
         if (next >= node->m_children.size()) {
             stack.pop_back();
             continue;
         }
-        QvTree* child = node->m_children[next].get();
-        if (!visit(child))
+        Tree* child = node->m_children[next].get();
+        const WalkStep step = visit(child);
+        if (step == WalkStep::Stop)
             return;
-        stack.emplace_back(child, 0);
+        if (step == WalkStep::Into)
+            stack.emplace_back(child, 0);
     }
 }

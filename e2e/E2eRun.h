@@ -44,6 +44,8 @@ public:
     int Kind() const { return m_nKind; }
     QString Problem() const { return m_strProblem; }
     const XDesktop& Desktop() const { return *m_desktop; }
+    // The X server's process; 0 before the display runs.
+    qint64 DisplayServerId() const { return m_display ? m_display->ServerProcessId() : 0; }
 
     // The running program, logged in as the administrator; started (again)
     // when there is none. Null, with Problem(), when it cannot start.

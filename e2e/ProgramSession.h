@@ -31,6 +31,7 @@ public:
 
     QString Problem() const { return m_strProblem; }
     bool IsRunning() const { return m_program.state() == QProcess::Running; }
+    qint64 ProcessId() const { return m_program.processId(); }
     const TestDatabase& Database() const { return *m_database; }
     const XDesktop& Desktop() const { return m_desktop; }
     // The program folder (ends in "/").

@@ -147,6 +147,24 @@ void XDesktop::Key(const QString& keys) const
     WaitForInputHandled();
 }
 
+bool XDesktop::CloseWindow(const QString& window) const
+{
+    if (m_strManagerWindow.isEmpty()) {
+        Sync().AskToClose(window);
+    } else {
+        XdoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        Key(QStringLiteral("alt+F4"));
+    }
+    return WaitUntil([&] { return !VisibleWindows().contains(window); });
+}
+
+bool XDesktop::DestroyWindow(const QString& window) const
+{
+    XdoTool({QStringLiteral("windowclose"), window});
+    WaitForInputHandled();
+    return WaitUntil([&] { return !VisibleWindows().contains(window); });
+}
+
 void XDesktop::Type(const QString& text) const
 {
     // Characters outside the keyboard map get keys of their own first; when

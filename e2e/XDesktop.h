@@ -47,6 +47,12 @@ public:
     void Key(const QString& keys) const;
     // Types the text character by character (any script).
     void Type(const QString& text) const;
+    // Closes the window as its user does: Alt+F4 under the window manager,
+    // else what the manager's close box would send; waits until it is gone.
+    bool CloseWindow(const QString& window) const;
+    // Destroys the window as another program can (xdotool windowclose),
+    // without a word to the program it belongs to.
+    bool DestroyWindow(const QString& window) const;
 
     QImage Grab() const;
     bool Screenshot(const QString& path) const;

@@ -19,6 +19,7 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
 
     bool IsRunning() const;
+    qint64 ServerProcessId() const { return m_server.processId(); }
     // ":N", for DISPLAY.
     QString Name() const { return m_strName; }
     QString Problem() const { return m_strProblem; }

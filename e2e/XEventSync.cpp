@@ -21,6 +21,7 @@ struct XEventSync::Connection
     Window probe;
     Atom protocols;
     Atom ping;
+    Atom deleteWindow;
     Atom requestFrameExtents;
     Atom frameExtents;
 };
@@ -69,6 +70,21 @@ bool TakeEvents(Display* display, int timeoutMs, const std::function<bool(const 
     }
 }
 
+// A message of the window manager protocols (WM_PROTOCOLS) to the window:
+// the protocol's atom first, then the values.
+XEvent ProtocolMessage(Atom protocols, unsigned long window, Atom protocol, long second, long third = 0)
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = protocols;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(protocol);
+    message.xclient.data.l[1] = second;
+    message.xclient.data.l[2] = third;
+    return message;
+}
+
 } // namespace
 
 XEventSync::XEventSync(const QString& display, bool windowManager)
@@ -91,6 +107,7 @@ XEventSync::XEventSync(const QString& display, bool windowManager)
                                   probe,
                                   XInternAtom(connection, "WM_PROTOCOLS", False),
                                   XInternAtom(connection, "_NET_WM_PING", False),
+                                  XInternAtom(connection, "WM_DELETE_WINDOW", False),
                                   XInternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS", False),
                                   XInternAtom(connection, "_NET_FRAME_EXTENTS", False)};
     XSync(connection, False);
@@ -120,6 +137,16 @@ void XEventSync::WaitForProgram(const QString& window)
         RoundTrip({id});
 }
 
+void XEventSync::AskToClose(const QString& window)
+{
+    const unsigned long id = window.toULong();
+    if (!m_connection || id == 0)
+        return;
+    XEvent request = ProtocolMessage(m_connection->protocols, id, m_connection->deleteWindow, CurrentTime);
+    XSendEvent(m_connection->display, id, False, NoEventMask, &request);
+    XSync(m_connection->display, False);
+}
+
 void XEventSync::RoundTrip(const QList<unsigned long>& windows)
 {
     Display* display = m_connection->display;
@@ -128,14 +155,7 @@ void XEventSync::RoundTrip(const QList<unsigned long>& windows)
     for (const unsigned long window : windows) {
         // Its end, should the program close it before it reads the ping.
         XSelectInput(display, window, StructureNotifyMask);
-        XEvent ping{};
-        ping.xclient.type = ClientMessage;
-        ping.xclient.window = window;
-        ping.xclient.message_type = m_connection->protocols;
-        ping.xclient.format = 32;
-        ping.xclient.data.l[0] = long(m_connection->ping);
-        ping.xclient.data.l[1] = m_nNextPing;
-        ping.xclient.data.l[2] = long(window);
+        XEvent ping = ProtocolMessage(m_connection->protocols, window, m_connection->ping, m_nNextPing, long(window));
         XSendEvent(display, window, False, NoEventMask, &ping);
         waiting.insert(window, m_nNextPing++);
     }

@@ -28,6 +28,9 @@ public:
     void WaitForInputHandled();
     // Waits for the program whose window (decimal id, as xdotool gives) it is.
     void WaitForProgram(const QString& window);
+    // Asks the window's program to close it, as a window manager's close box
+    // does (WM_DELETE_WINDOW).
+    void AskToClose(const QString& window);
 
 private:
     struct Connection;

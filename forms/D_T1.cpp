@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 
 namespace {
@@ -440,7 +442,19 @@ void D_T1::PostWaitingEvents()
 
 bool D_T1::RunEventActions(int windowId, const QString& event)
 {
-    return m_events && m_pDoc && m_life != FormLife::Closed && m_events->RunEventActions(*this, windowId, event);
+    if (!m_events || !m_pDoc || m_life == FormLife::Closed)
+        return false;
+    if (m_nNestedLists == 0)
+        m_bNestedTooDeep = false;
+    if (m_nNestedLists >= MaxNestedLists) {
+        m_bNestedTooDeep = true;
+        m_actions.m_db.m_strError = FormTexts::ListsNestedTooDeep.arg(MaxNestedLists);
+        return false;
+    }
+    ++m_nNestedLists;
+    const bool ran = m_events->RunEventActions(*this, windowId, event);
+    --m_nNestedLists;
+    return ran;
 }
 
 void D_T1::RunAfterEvent(std::function<void()> work)
@@ -714,6 +728,24 @@ void D_T1::paintEvent(QPaintEvent* e)
         QPainter painter(this);
         m_background.Paint(painter, size());
     }
+}
+
+bool D_T1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // The form's window can be destroyed by another program (a window
+    // manager's kill of the frame, xdotool windowclose) without the close
+    // request a window manager sends. Qt does not close the widget then: the
+    // form would stay, unseen and out of reach, with its description, its
+    // controls and the window's shared-memory picture, until the program
+    // ends. It closes as if the user had closed it.
+    if (eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY && isWindow()
+            && reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == internalWinId()) {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    }
+    return QDialog::nativeEvent(eventType, message, result);
 }
 
 void D_T1::CloseWork()

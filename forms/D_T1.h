@@ -154,9 +154,18 @@ public:
     // Runs one action element of the event of a control (window id 0 for
     // the head's INIT list) through the keyword table.
     bool RunAction(const CXmlNode& action, int windowId, const QString& event);
+    // The most action lists that run inside one another ("sendmessage",
+    // "click_page", "print_pre"): lists that run each other in a loop would
+    // otherwise nest until the program's stack is used up.
+    static constexpr int MaxNestedLists = 64;
     // The bare action list of a control's event (no guard, rights or
-    // transaction), nested in the running event; false without machinery.
+    // transaction), nested in the running event; false without machinery,
+    // or when lists would nest deeper than MaxNestedLists.
     bool RunEventActions(int windowId, const QString& event);
+    // Whether the last nested lists went deeper than they may (read after
+    // RunEventActions): the actions that run them then fail, and so does
+    // the event.
+    bool NestedListsTooDeep() const { return m_bNestedTooDeep; }
     // Writes the column sums of a grid into their controls.
     void SumTableCol(int listWindowId);
     // Work that must wait until the running event is over (clicks, menu
@@ -254,6 +263,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 public slots:
     void done(int result) override;
@@ -333,6 +343,8 @@ private:
     QRect m_place;
     bool m_bPlaceOnFrame = false;
     FormLife m_life = FormLife::Open;
+    int m_nNestedLists = 0;
+    bool m_bNestedTooDeep = false;
     // The close that waits (InEvent, Closing): the event's own request, or
     // the result another close asked for.
     struct WaitingClose

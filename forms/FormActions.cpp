@@ -3,8 +3,10 @@
 #include "ControlText.h"
 #include "D_T1.h"
 #include "EventTexts.h"
+#include "FormTexts.h"
 #include "LocaleDateTime.h"
 #include "state/AppState.h"
+#include "state/MessageSink.h"
 #include "text/TextScramble.h"
 #include "text/TextSplit.h"
 #include "text/TreeItems.h"
@@ -230,24 +232,24 @@ void CFormActions::FillTreeFromValues(const QStringList& values, QTreeWidget* tr
         return;
     const CTickList ticks(checkList);
     CTreeItemIndex items(tree);
-    int previousParent = 0;
-    QTreeWidgetItem* parent = tree->topLevelItem(0);
+    items.StartUnder(0, tree->topLevelItem(0));
     for (qsizetype i = 0; i + 2 < values.size(); i += 3) {
-        const int parentUid = TextToInt(values[i]);
-        if (parentUid != previousParent) {
-            parent = items.Find(parentUid);
-            previousParent = parentUid;
-        }
+        const int uid = TextToInt(values[i + 2]);
+        const std::optional<QTreeWidgetItem*> parent = items.ParentFor(TextToInt(values[i]), uid);
+        if (!parent)
+            continue; // deeper than a tree may be
         auto* item = new QTreeWidgetItem(QStringList{values[i + 1]});
-        item->setData(0, kTreeItemDataRole, TextToInt(values[i + 2]));
-        if (parent)
-            parent->addChild(item);
+        item->setData(0, kTreeItemDataRole, uid);
+        if (*parent)
+            (*parent)->addChild(item);
         else
             tree->addTopLevelItem(item);
         items.Add(item);
         if (ticks.Contains(values[i + 2]))
             item->setCheckState(0, Qt::Checked);
     }
+    if (items.LeftOut() > 0)
+        ShowMessage(FormTexts::TreeTooDeep.arg(kMaxTreeLevels).arg(items.LeftOut()));
 }
 
 void CFormActions::RenumberListRows(CListCtrlEx* grid, int firstRow)

@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // An id as it goes into a path. A number stays a number, as the stored
@@ -48,32 +51,47 @@ bool CFormDescription::LoadForm(const QString& text, QString& error)
         error = FormTexts::NoHtmlRoot;
         return false;
     }
-    if (const int controls = CountControls(root); controls > MaxFormControls) {
+    const Extent extent = MeasureForm(root);
+    if (extent.controls > MaxFormControls) {
         CreateDom();
-        error = FormTexts::FormTooManyControls.arg(controls).arg(MaxFormControls);
+        error = FormTexts::FormTooManyControls.arg(extent.controls).arg(MaxFormControls);
+        return false;
+    }
+    if (extent.pageDepth > MaxPageDepth) {
+        CreateDom();
+        error = FormTexts::PagesNestedTooDeep.arg(extent.pageDepth).arg(MaxPageDepth);
         return false;
     }
     error.clear();
     return true;
 }
 
-int CFormDescription::CountControls(const CXmlNode& form)
+CFormDescription::Extent CFormDescription::MeasureForm(const CXmlNode& form)
 {
-    const CXmlNode body = form.GetChild(QStringLiteral("body"));
-    const CXmlNodes elements = CXmlNode(body.GetChild(QStringLiteral("dialog"))).GetChildren();
-    int count = elements.GetCount();
-    for (int i = 0; i < elements.GetCount(); ++i) {
-        const CXmlNode element = elements[i];
-        if (element.GetName() != u"panel")
-            continue;
-        const CXmlNodes pages = element.GetChildren();
-        for (int j = 0; j < pages.GetCount(); ++j) {
-            const CXmlNode page = pages[j];
-            if (page.GetName() == u"html")
-                count += CountControls(page);
+    // The forms still to be counted, each with the depth of its pages; a
+    // stored form may nest its pages thousands of levels deep.
+    Extent extent;
+    std::vector<std::pair<CXmlNode, int>> pending{{form, 0}};
+    while (!pending.empty()) {
+        const auto [current, depth] = std::move(pending.back());
+        pending.pop_back();
+        extent.pageDepth = std::max(extent.pageDepth, depth);
+        const CXmlNode body = current.GetChild(QStringLiteral("body"));
+        const CXmlNodes elements = CXmlNode(body.GetChild(QStringLiteral("dialog"))).GetChildren();
+        extent.controls += elements.GetCount();
+        for (int i = 0; i < elements.GetCount(); ++i) {
+            const CXmlNode element = elements[i];
+            if (element.GetName() != u"panel")
+                continue;
+            const CXmlNodes pages = element.GetChildren();
+            for (int j = 0; j < pages.GetCount(); ++j) {
+                const CXmlNode page = pages[j];
+                if (page.GetName() == u"html")
+                    pending.emplace_back(page, depth + 1);
+            }
         }
     }
-    return count;
+    return extent;
 }
 
 CXmlNodePtr CFormDescription::GetHead() const

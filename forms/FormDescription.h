@@ -21,15 +21,27 @@ public:
     // one would hold the program up for minutes and take its memory.
     static constexpr qsizetype MaxFormLength = 10'000'000;
     static constexpr int MaxFormControls = 20'000;
+    // The deepest container pages may nest (a page of a panel on a page of a
+    // panel ... on the form): each level is a form window inside the one
+    // above, and the window system handles windows nested so deep by
+    // recursion of its own.
+    static constexpr int MaxPageDepth = 20;
 
     // Parses the text; false with the reason when it is longer than
-    // MaxFormLength, is not XML, its root is not "html" or it builds more
-    // than MaxFormControls controls (the document is then empty).
+    // MaxFormLength, is not XML, its root is not "html", it builds more than
+    // MaxFormControls controls or its pages nest deeper than MaxPageDepth
+    // (the document is then empty).
     bool LoadForm(const QString& text, QString& error);
 
-    // The controls the window of a form element (an "html") builds: the
-    // elements of its body/dialog and, within container pages, theirs.
-    static int CountControls(const CXmlNode& form);
+    // What the window of a form element (an "html") builds: the elements of
+    // its body/dialog and, within container pages, theirs; and how deep its
+    // pages nest (0 without any). Read without recursion, however deep.
+    struct Extent
+    {
+        int controls = 0;
+        int pageDepth = 0;
+    };
+    static Extent MeasureForm(const CXmlNode& form);
 
     // The root's own "head" (a sub-form's head never stands in for it).
     CXmlNodePtr GetHead() const;

@@ -14,6 +14,7 @@ inline const QString NoHtmlRoot = QStringLiteral("表单数据缺少html根元�
 // A form larger than the program opens: %1 what it has, %2 the most it may.
 inline const QString FormTooLong = QStringLiteral("表单数据太大（%1 个字符，最多 %2 个），无法打开表单");
 inline const QString FormTooManyControls = QStringLiteral("表单的控件太多（%1 个，最多 %2 个），无法打开表单");
+inline const QString PagesNestedTooDeep = QStringLiteral("表单的容器页嵌套太深（%1 层，最多 %2 层），无法打开表单");
 
 // Where the form's own database objects find their connection text, still
 // scrambled: cfg.ini, section SERVER, key NAME.
@@ -23,6 +24,15 @@ inline const QString IniConnectionKey = QStringLiteral("NAME");
 
 // The face of fonts that name none and the system gives none.
 inline const QString DefaultFace = QStringLiteral("宋体");
+
+// Action lists that run one another ("sendmessage", "click_page",
+// "print_pre") more than %1 deep: a loop in the form description.
+inline const QString ListsNestedTooDeep =
+    QStringLiteral("动作列表嵌套超过%1层（sendmessage或click_page循环？），已停止。");
+
+// A tree control's items that would lie deeper than a tree may be (%1 the
+// most levels, %2 how many were left out).
+inline const QString TreeTooDeep = QStringLiteral("树的层次太深（最多 %1 层），有 %2 项没有显示");
 
 // The window text of a tree-list board.
 inline const QString TreeListTitle = QStringLiteral("TreeList");

@@ -115,7 +115,7 @@ bool SendMessage(D_T1& form, const CXmlNode& action, int, const QString&)
     const QWidget* target = PlainIdControl(form, action, QStringLiteral("target_ids"));
     if (target && target->isEnabled())
         form.RunEventActions(form.GetDlgCtrlID(target), action.GetAttribute(QStringLiteral("values")));
-    return true;
+    return !form.NestedListsTooDeep();
 }
 
 bool SendClick(D_T1& form, const CXmlNode& action, int, const QString&)
@@ -191,7 +191,7 @@ bool ClickPage(D_T1& form, const CXmlNode& action, int, const QString&)
     form.RunEventActions(para.GetAttribute(QStringLiteral("button_id")).trimmed().toInt() + D_T1::ControlIdBase,
                          FormEvent::Click);
     actions.m_bResetPaging = true;
-    return true;
+    return !form.NestedListsTooDeep();
 }
 
 bool Close(D_T1& form, const CXmlNode&, int, const QString&)

@@ -120,7 +120,7 @@ bool D_T1::PrintPreview(const CXmlNode& action)
     m_actions.m_bPreviewPrint = true;
     RunEventActions(PlainId(action, QStringLiteral("target_ids")) + ControlIdBase, FormEvent::Click);
     m_actions.m_bPreviewPrint = false;
-    return true;
+    return !NestedListsTooDeep();
 }
 
 bool D_T1::ShowDialog(const CXmlNode& action)

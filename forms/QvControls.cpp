@@ -42,6 +42,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -595,17 +596,25 @@ void QvControls::CreateTreeList(D_T1& form, const CXmlNode& element)
 
 void QvControls::BuildHeaderNode(const CXmlNode& element, QvTree& parent)
 {
-    QvTree node;
-    node.m_nWidth = Number(element, "width");
-    node.m_nHeight = Number(element, "height");
-    const int button = Number(element, "menu_id");
-    node.m_nNumber = button >= 1 ? button : parent.m_nNumber;
-    node.m_item.m_nKind = qMax(Number(element, "type"), parent.m_item.m_nKind);
-    node.SetText(Text(element, "title"));
-    QvTree* child = parent.AddChild(node);
-    const CXmlNodes children = element.GetChildren();
-    for (int i = 0; i < children.GetCount(); ++i)
-        BuildHeaderNode(children[i], *child);
+    // Depth first, each element's node before its children's, from a list
+    // of the elements still to come: a header may nest as deep as its
+    // description does.
+    std::vector<std::pair<CXmlNode, QvTree*>> pending{{element, &parent}};
+    while (!pending.empty()) {
+        const auto [current, above] = std::move(pending.back());
+        pending.pop_back();
+        QvTree node;
+        node.m_nWidth = Number(current, "width");
+        node.m_nHeight = Number(current, "height");
+        const int button = Number(current, "menu_id");
+        node.m_nNumber = button >= 1 ? button : above->m_nNumber;
+        node.m_item.m_nKind = qMax(Number(current, "type"), above->m_item.m_nKind);
+        node.SetText(Text(current, "title"));
+        QvTree* child = above->AddChild(node);
+        const CXmlNodes children = current.GetChildren();
+        for (int i = children.GetCount() - 1; i >= 0; --i)
+            pending.emplace_back(children[i], child);
+    }
 }
 
 void QvControls::CreatePanel(D_T1& form, const CXmlNode& element)

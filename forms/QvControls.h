@@ -63,7 +63,8 @@ public:
     static int StoreEditorInCell(QWidget** editor, int row, int column, QString& text, void* rowData,
                                  CListCtrlEx* grid, int commit);
 
-    // One header node of a tree list and, depth first, its children.
+    // One header node of a tree list and, depth first, its children, built
+    // without recursion however deep they nest.
     static void BuildHeaderNode(const CXmlNode& element, QvTree& parent);
 
 private:

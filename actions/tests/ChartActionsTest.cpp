@@ -376,8 +376,8 @@ TEST_P(ChartActionsTest, ShowTableAddsEachRowUnderItsParentsKey)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetText(), "Beta");
     ASSERT_EQ(b->ItemCount(), 2);
-    EXPECT_EQ(b->Item(0).m_strText, "乙");
-    EXPECT_EQ(b->Item(1).m_strText, "-60");
+    EXPECT_EQ(b->CellText(0), "乙");
+    EXPECT_EQ(b->CellText(1), "-60");
     EXPECT_EQ(b->m_nHeight, 40);
     // One colour for two nodes: the second keeps it; no colour query, none.
     EXPECT_EQ(b->m_item.m_strText3, "255,0,0,255");

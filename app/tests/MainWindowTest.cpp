@@ -253,6 +253,57 @@ TEST_P(MainWindow, RightsAndFavouritesShowTheEntriesTheirListsName)
     }
 }
 
+// The depth of an item, 1 at the top level.
+int LevelOf(const QTreeWidgetItem* item)
+{
+    int level = 1;
+    for (; item->parent(); item = item->parent())
+        ++level;
+    return level;
+}
+
+// A menu of 100,000 entries each in the one before (and in the user's
+// rights and favourites): both trees hold its first levels, as many as a
+// tree may have, and say that the rest is not shown; the favourites tree is
+// opened all the way down. Nothing walks the menu with a recursion per level.
+TEST_P(MainWindow, MenusNestedDeeperThanATreeMayBeShowTheirFirstLevels)
+{
+    constexpr int Levels = 100'000;
+    constexpr int First = 1000; // the uid of the outermost entry
+    CDbConnection db;
+    db.SetConnectString(m_shell.ConnectText());
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.ExecuteCommand(
+        QStringLiteral("INSERT INTO c_menu_dh (uid_0, level_0, leaf_0, order_0, pUid_0, name_0) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "SELECT %2 + i, i, 0, 1, CASE WHEN i = 0 THEN 0 ELSE %2 + i - 1 END, 'L' || i FROM n")
+            .arg(Levels - 1)
+            .arg(First)))
+        << db.m_strErrorInfo.toStdString();
+    QStringList chain;
+    for (int i = 0; i < Levels; ++i)
+        chain << QString::number(First + i);
+    ASSERT_TRUE(db.ExecuteCommand(QStringLiteral("UPDATE c_user SET auth_0=?, auth1_0=? WHERE uid_0=2"),
+                                  {chain.join(u','), chain.join(u',')}));
+    db.Close();
+    LogIn(QStringLiteral("zhang"));
+    CQvimsDlg window;
+    window.show();
+    const QString message = AppText::MenuTooDeep.arg(kMaxTreeLevels).arg(Levels - kMaxTreeLevels);
+    EXPECT_EQ(m_shell.m_messages, QStringList({message, message}));
+    for (QTreeWidget* tree : {window.m_treeNav, window.m_treeFav}) {
+        QTreeWidgetItem* deepest = FindTreeItemByData(tree, tree->topLevelItem(0), First + kMaxTreeLevels - 1);
+        ASSERT_NE(deepest, nullptr);
+        EXPECT_EQ(LevelOf(deepest), kMaxTreeLevels);
+        EXPECT_EQ(deepest->childCount(), 0);
+        EXPECT_EQ(FindTreeItemByData(tree, tree->topLevelItem(0), First + kMaxTreeLevels), nullptr);
+    }
+    EXPECT_TRUE(FindTreeItemByData(window.m_treeFav, window.m_treeFav->topLevelItem(0), First + kMaxTreeLevels - 2)
+                    ->isExpanded());
+    window.OnRefreshTrees();
+    EXPECT_EQ(m_shell.m_messages.size(), 4);
+}
+
 // The administrator's whole menu: one leaf picture and one folder picture,
 // each shared by all the items of its kind.
 TEST_P(MainWindow, MenuItemsShareTheirPictures)

@@ -43,7 +43,7 @@ public:
     // and did not start.
     bool DidNotStart(const QString& version, const QByteArray& programDigest) const;
     // Notes the hand-over of `version` with that program, written whole
-    // (text/DurableFile.h). False, with errorText saying what could not be
+    // (files/DurableFile.h). False, with errorText saying what could not be
     // written, where and why, when the note could not be written: the
     // updater must not be started then, as a program that does not start
     // could not be marked, and would be handed over at every start.

@@ -434,6 +434,44 @@ TEST(BoardDepthTest, RowsNestedFiftyThousandDeepDrawToggleAndClear)
     EXPECT_EQ(board.NodeCount(), 0);
 }
 
+// A header whose second column nests 100,000 levels deep (a description's
+// head_info can): its columns collected, drawn, a border dragged, one depth
+// renamed and the board freed, without a recursion per level.
+TEST(BoardDepthTest, HeaderNestedHundredThousandDeep)
+{
+    constexpr int Levels = 100'000;
+    QvChart board;
+    board.resize(800, 400);
+    QvTree& header = board.Header();
+    QvTree templ;
+    templ.m_nHeight = 30;
+    templ.m_nWidth = 40;
+    header.AddChild(templ);
+    templ.m_nWidth = 200;
+    templ.m_nHeight = 0;
+    QvTree* deepest = &header;
+    for (int level = 0; level < Levels; ++level)
+        deepest = deepest->AddChild(templ);
+    deepest->m_nHeight = 30;
+    board.CollectLeafColumns(&header);
+    PrepareBody(board);
+    AddRow(board, {}, "a", "甲", RowHeight);
+    board.show();
+    board.RenderImage();
+    EXPECT_EQ(board.ColumnWidths(), (QList<int>{40, 200}));
+
+    // The border at x 240 dragged to 300: every level of the column grows.
+    QWidget* view = board.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(241, 10));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, 10));
+    board.RenderImage();
+    EXPECT_EQ(board.ColumnWidths(), (QList<int>{40, 260}));
+
+    qsizetype position = 0;
+    EXPECT_TRUE(QvTree::SetLevelTexts(Levels, &header, {QStringLiteral("最深")}, position));
+    EXPECT_EQ(deepest->GetText(), QStringLiteral("最深"));
+}
+
 } // namespace
 
 namespace {

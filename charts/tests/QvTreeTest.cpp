@@ -188,4 +188,34 @@ TEST(QvTreeTest, DestroyingASubtreeDropsTheBoardsPointersIntoIt)
     EXPECT_NE(board.FindNode("b"), nullptr);
 }
 
+// Many keyed rows: each is found by its key as it grows, a row added later
+// under a key takes it over, and the keys of a destroyed subtree are gone
+// while the others stay.
+TEST(QvTreeTest, RowsAreFoundByKeyAmongManyUntilTheyGo)
+{
+    constexpr int Rows = 20'000;
+    QvChart board;
+    board.AdoptBody();
+    QvTree* group = Add(&board.Body(), "g", 0, 20, 0, "g");
+    for (int row = 0; row < Rows; ++row)
+        Add(row % 2 ? group : &board.Body(), QString::number(row), 0, 20, 0, QStringLiteral("k%1").arg(row));
+    EXPECT_EQ(board.NodeCount(), Rows + 1);
+    for (int row = 0; row < Rows; ++row)
+        ASSERT_EQ(board.FindNode(QStringLiteral("k%1").arg(row))->GetText(), QString::number(row));
+    EXPECT_EQ(board.FindNode("k"), nullptr);
+    EXPECT_EQ(board.FindNode(""), nullptr);
+
+    QvTree* again = Add(&board.Body(), "again", 0, 20, 0, "k4");
+    EXPECT_EQ(board.FindNode("k4"), again);
+    EXPECT_EQ(board.NodeCount(), Rows + 1);
+
+    group->DestroyChildren();
+    EXPECT_EQ(board.NodeCount(), Rows / 2 + 1);
+    EXPECT_EQ(board.FindNode("k1"), nullptr);
+    EXPECT_EQ(board.FindNode("k4"), again);
+    EXPECT_EQ(board.FindNode("g"), group);
+    board.ClearTree();
+    EXPECT_EQ(board.FindNode("g"), nullptr);
+}
+
 } // namespace

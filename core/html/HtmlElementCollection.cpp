@@ -31,6 +31,7 @@ void CHtmlElementCollection::SetFilter(const QString& tagName, const QString& at
     m_nCurrent = kRoot;
     m_nElementCount = 0;
     m_passing.clear();
+    m_openByName.clear();
 }
 
 void CHtmlElementCollection::SetPageText(const QString& page)
@@ -106,6 +107,7 @@ void CHtmlElementCollection::OnStartTag(const CLiteHTMLTag& tag, quintptr, bool&
     m_nodes.push_back({std::move(element), m_nCurrent, {}});
     m_nodes[m_nCurrent].children.push_back(node);
     m_nCurrent = node;
+    ++m_openByName[tag.m_strTagName.toLower()];
 }
 
 void CHtmlElementCollection::OnEndTag(const CLiteHTMLTag& tag, quintptr, bool&)
@@ -137,6 +139,9 @@ void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
 {
     // The still-open element of that name nearest the current node: among
     // the siblings of the current node first, then one level up each time.
+    const auto open = m_openByName.find(tag.m_strTagName.toLower());
+    if (open == m_openByName.end() || *open == 0)
+        return;
     int node = m_nCurrent;
     for (;;) {
         const int searched = node == kRoot ? kRoot : m_nodes[node].parent;
@@ -147,6 +152,7 @@ void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
                 element.m_nEndTagBegin = tag.m_nBegin;
                 element.m_nEndTagEnd = tag.m_nEnd;
                 element.m_bClosed = true;
+                --*open;
                 m_nCurrent = searched;
                 return;
             }

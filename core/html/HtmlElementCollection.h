@@ -2,6 +2,7 @@
 
 #include "html/HtmlReader.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -71,4 +72,8 @@ private:
     int m_nCurrent = 0;
     int m_nElementCount = 0;
     std::vector<int> m_passing; // nodes of the passing elements, in document order
+    // The elements not closed yet, by their name in lower case: an end tag
+    // that no open element takes is passed over at once, instead of after a
+    // walk up through every level of a deep page.
+    QHash<QString, int> m_openByName;
 };

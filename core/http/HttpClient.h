@@ -34,7 +34,7 @@ QString HttpGetString(const QString& url);
 // Downloads the URL into the file at path (relative paths from the current
 // folder) in a session of its own, following redirects as HttpGetString
 // does. Only a complete body with status 200 replaces the file, written for
-// keeps (text/DurableFile.h); on any failure the file stays as it was and
+// keeps (files/DurableFile.h); on any failure the file stays as it was and
 // the result is false. A reply that gives no length ends where its
 // connection closes, so a cut one cannot be told from a whole one here:
 // callers check that what came is whole (a program image, for one). When it

@@ -2,6 +2,9 @@
 
 #include <QTreeWidget>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 QTreeWidgetItem* NextSibling(QTreeWidget* tree, QTreeWidgetItem* item)
@@ -15,25 +18,53 @@ QTreeWidgetItem* NextSibling(QTreeWidget* tree, QTreeWidgetItem* item)
     return index + 1 < tree->topLevelItemCount() ? tree->topLevelItem(index + 1) : nullptr;
 }
 
-QTreeWidgetItem* FindBelow(QTreeWidgetItem* item, int data)
+// Visits the item and those below it depth first, each before its
+// children, until the visitor returns true; the item it stopped at.
+template <typename Visitor>
+QTreeWidgetItem* VisitBelow(QTreeWidgetItem* item, Visitor visit)
 {
-    if (item->data(0, kTreeItemDataRole).toInt() == data)
-        return item;
-    for (int i = 0; i < item->childCount(); ++i) {
-        if (QTreeWidgetItem* found = FindBelow(item->child(i), data))
-            return found;
+    // A list of the items still to come, not a recursion: a tree's depth
+    // comes from the data it shows.
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* current = pending.back();
+        pending.pop_back();
+        if (visit(current))
+            return current;
+        for (int i = current->childCount() - 1; i >= 0; --i)
+            pending.push_back(current->child(i));
     }
     return nullptr;
 }
 
+QTreeWidgetItem* FindBelow(QTreeWidgetItem* item, int data)
+{
+    return VisitBelow(item, [data](const QTreeWidgetItem* visited) {
+        return visited->data(0, kTreeItemDataRole).toInt() == data;
+    });
+}
+
 // Through the model's indexes, each made from its parent's at once: an
 // item's own index would be searched among its siblings.
-void ExpandBelow(QTreeWidget* tree, const QModelIndex& index, bool expand)
+void ExpandBelow(QTreeWidget* tree, const QModelIndex& top, bool expand)
 {
-    tree->setExpanded(index, expand);
     const QAbstractItemModel* model = tree->model();
-    for (int row = 0, rows = model->rowCount(index); row < rows; ++row)
-        ExpandBelow(tree, model->index(row, 0, index), expand);
+    std::vector<QModelIndex> pending{top};
+    while (!pending.empty()) {
+        const QModelIndex index = pending.back();
+        pending.pop_back();
+        tree->setExpanded(index, expand);
+        for (int row = 0, rows = model->rowCount(index); row < rows; ++row)
+            pending.push_back(model->index(row, 0, index));
+    }
+}
+
+int LevelOf(const QTreeWidgetItem* item)
+{
+    int level = 1;
+    for (; item->parent(); item = item->parent())
+        ++level;
+    return level;
 }
 
 } // namespace
@@ -67,16 +98,33 @@ CTreeItemIndex::CTreeItemIndex(QTreeWidget* tree)
 void CTreeItemIndex::TakeInBelow(QTreeWidgetItem* item)
 {
     // Depth first, as the items stand: the first of equal numbers is kept.
-    QTreeWidgetItem*& first = m_first[item->data(0, kTreeItemDataRole).toInt()];
-    if (!first)
-        first = item;
-    for (int i = 0; i < item->childCount(); ++i)
-        TakeInBelow(item->child(i));
+    VisitBelow(item, [this](QTreeWidgetItem* visited) {
+        QTreeWidgetItem*& first = m_first[visited->data(0, kTreeItemDataRole).toInt()];
+        if (!first)
+            first = visited;
+        return false;
+    });
 }
 
 QTreeWidgetItem* CTreeItemIndex::Find(int data) const
 {
     return m_first.value(data);
+}
+
+std::optional<QTreeWidgetItem*> CTreeItemIndex::ParentFor(int parentData, int data)
+{
+    // Looked up when the parent changes: the rows of a fill come grouped by
+    // their parent. The tree never grows deeper than the most levels, so
+    // the walk up to a parent's level is short.
+    if (!m_lastParent || m_lastParent->data != parentData) {
+        QTreeWidgetItem* parent = Find(parentData);
+        const bool tooDeep =
+            parent ? LevelOf(parent) >= kMaxTreeLevels : m_leftOut.contains(parentData);
+        m_lastParent = LastParent{parentData, tooDeep ? std::nullopt : std::optional(parent)};
+    }
+    if (!m_lastParent->item)
+        m_leftOut.insert(data);
+    return m_lastParent->item;
 }
 
 void CTreeItemIndex::Add(QTreeWidgetItem* item)
@@ -116,14 +164,8 @@ void CTreeItemIndex::NumberPositions(QTreeWidget* tree)
 
 bool CTreeItemIndex::ComesFirst(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const
 {
-    const auto depth = [](const QTreeWidgetItem* item) {
-        int levels = 0;
-        for (; item->parent(); item = item->parent())
-            ++levels;
-        return levels;
-    };
-    const int depthA = depth(a);
-    const int depthB = depth(b);
+    const int depthA = LevelOf(a);
+    const int depthB = LevelOf(b);
     for (int level = depthA; level > depthB; --level)
         a = a->parent();
     for (int level = depthB; level > depthA; --level)

@@ -1,5 +1,7 @@
 #include "D_T1.h"
 #include "FormActions.h"
+#include "FormTexts.h"
+#include "state/MessageSink.h"
 #include "grid/ListCtrlEx.h"
 #include "text/TextSplit.h"
 #include "text/TreeItems.h"
@@ -139,6 +141,27 @@ TEST(FormActions, FillsTreesFromTriples)
     CFormActions::FillTreeFromValues({"0", "子", "8", "8"}, &filled, QString()); // a short triple is left out
     ASSERT_EQ(filled.topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(filled.topLevelItem(0)->child(0)->text(0), QStringLiteral("子"));
+}
+
+// Rows each under the one before, 100,000 deep: the tree takes the levels a
+// tree may have, and says how many rows it left out.
+TEST(FormActions, TreeRowsDeeperThanATreeMayBeAreLeftOutAndTold)
+{
+    constexpr int Levels = 100'000;
+    QStringList values;
+    for (int uid = 1; uid <= Levels; ++uid)
+        values << QString::number(uid - 1) << QStringLiteral("第%1层").arg(uid) << QString::number(uid);
+    QStringList messages;
+    const MessageSink previous = SetMessageSink([&messages](const QString& text) { messages << text; });
+    QTreeWidget tree;
+    CFormActions::FillTreeFromValues(values, &tree, QStringLiteral(",100,"));
+    SetMessageSink(previous);
+    EXPECT_EQ(messages, QStringList{FormTexts::TreeTooDeep.arg(kMaxTreeLevels).arg(Levels - kMaxTreeLevels)});
+    const QTreeWidgetItem* deepest = FindTreeItemByData(&tree, tree.topLevelItem(0), kMaxTreeLevels);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->text(0), QStringLiteral("第100层"));
+    EXPECT_EQ(deepest->checkState(0), Qt::Checked);
+    EXPECT_EQ(deepest->childCount(), 0);
 }
 
 // The tree fill as it was first written: the parent searched from the first

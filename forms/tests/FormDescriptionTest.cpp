@@ -54,7 +54,8 @@ TEST(FormDescription, RefusesWhatIsNotAForm)
 
 // A form too large to open is refused before anything is built, with what
 // it has and the most allowed; controls of container pages count, those of
-// popup forms (built when they open) do not.
+// popup forms (built when they open) do not. However deep its elements or
+// pages nest, it is read without recursion.
 TEST(FormDescription, RefusesAFormTooLargeToOpen)
 {
     const auto controls = [](int count) { return QStringLiteral("<static/>").repeated(count); };
@@ -64,6 +65,14 @@ TEST(FormDescription, RefusesAFormTooLargeToOpen)
     const auto page = [&](int count) {
         return QStringLiteral("<html id='9'><body><dialog>%1</dialog></body></html>").arg(controls(count));
     };
+    // Pages of panels on pages of panels, depth levels deep, the innermost
+    // with one control.
+    const auto nestedPages = [](int depth) {
+        return QStringLiteral("<panel><html id='9'><body><dialog>").repeated(depth) + QStringLiteral("<static/>")
+             + QStringLiteral("</dialog></body></html></panel>").repeated(depth);
+    };
+    const int deepest = CFormDescription::MaxPageDepth;
+    constexpr int Levels = 100'000;
     const int most = CFormDescription::MaxFormControls;
     const QString atMost = form(controls(most));
     // Padded with a comment to the longest text that opens.
@@ -82,6 +91,14 @@ TEST(FormDescription, RefusesAFormTooLargeToOpen)
          form(controls(most - 10) + QStringLiteral("<panel>%1%2</panel>").arg(page(5), page(5))),
          FormTexts::FormTooManyControls.arg(most + 1).arg(most)},
         {"popup forms do not", form(controls(most), QStringLiteral("<popup>%1</popup>").arg(page(most))), {}},
+        {"pages nested as deep as they may", form(nestedPages(deepest)), {}},
+        {"one level deeper", form(nestedPages(deepest + 1)), FormTexts::PagesNestedTooDeep.arg(deepest + 1).arg(deepest)},
+        {"pages nested 100,000 deep", form(nestedPages(Levels)),
+         FormTexts::FormTooManyControls.arg(Levels + 1).arg(most)},
+        {"pages nested 20,000 deep, within the controls", form(nestedPages(most - 1)),
+         FormTexts::PagesNestedTooDeep.arg(most - 1).arg(deepest)},
+        {"100,000 levels of elements that are no controls",
+         form(QStringLiteral("<div>").repeated(Levels) + QStringLiteral("</div>").repeated(Levels)), {}},
         {"the longest text", longest, {}},
         {"one character more", longest + u' ',
          FormTexts::FormTooLong.arg(CFormDescription::MaxFormLength + 1).arg(CFormDescription::MaxFormLength)},

@@ -5,6 +5,7 @@
 #include "Dialog_TextBox_Info.h"
 #include "FileChooser.h"
 #include "FormEventRunner.h"
+#include "FormTexts.h"
 #include "FormWindowActions.h"
 #include "QvControls.h"
 #include "db/DbSchema.h"
@@ -153,6 +154,42 @@ TEST_F(FormWindowActionsTest, SendMessageRunsTheListNestedUnlessDisabled)
     form->GetDlgItem(1026)->setEnabled(false);
     form->FireEvent(1025, "CLICK");
     EXPECT_EQ(m_ran, QStringList({"after(busy)@1"}));
+}
+
+// Lists that run one another in a loop stop the event once they nest as
+// deep as lists may, with a message; nothing after the loop runs, and the
+// next event starts from no nesting.
+TEST_F(FormWindowActionsTest, ListsRunningEachOtherInALoopStopTheEvent)
+{
+    const struct
+    {
+        QString buttons;
+        int entries; // how often button 1's list was entered
+    } loops[] = {
+        {Button(1, "<query_to_head note='in'/><sendmessage target_ids='2' values='CLICK'/><query_to_head note='after'/>")
+             + Button(2, "<sendmessage target_ids='1' values='CLICK'/>"),
+         D_T1::MaxNestedLists / 2 + 1},
+        {Button(1, "<query_to_head note='in'/><click_page><para_info page='1' button_id='1'/></click_page>"
+                   "<query_to_head note='after'/>"),
+         D_T1::MaxNestedLists + 1},
+        {Button(1, "<query_to_head note='in'/><print_pre target_ids='1'/><query_to_head note='after'/>"),
+         D_T1::MaxNestedLists + 1},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.buttons.toStdString());
+        m_ran.clear();
+        m_messages.clear();
+        D_T1* form = Open(loop.buttons + Button(3, "<query_to_head note='next'/>"));
+        form->FireEvent(1025, "CLICK");
+        EXPECT_EQ(m_ran.size(), loop.entries);
+        EXPECT_FALSE(m_ran.contains("after(busy)@1"));
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages.first().contains(FormTexts::ListsNestedTooDeep.arg(D_T1::MaxNestedLists)))
+            << m_messages.first().toStdString();
+        m_ran.clear();
+        form->FireEvent(1027, "CLICK");
+        EXPECT_EQ(m_ran, QStringList{"next(busy)@1"});
+    }
 }
 
 TEST_F(FormWindowActionsTest, ClickPageMovesThePageForTheNestedQuery)

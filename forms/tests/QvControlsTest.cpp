@@ -716,6 +716,36 @@ TEST_F(Builder, RootIdMinusOneAndMissingBodyBuildNothing)
     EXPECT_FALSE(CXmlNode(form->m_doc.SelectSingleNode(QStringLiteral("/html/body/dialog"))).IsNull());
 }
 
+// A tree list's header nested 100,000 levels deep is built (and its board
+// shown) without a recursion per level; pages nested as deep as a form may
+// nest them are built, each a form of its own.
+TEST_F(Builder, DeepHeadersAndPagesAreBuilt)
+{
+    constexpr int Levels = 100'000;
+    Open(QStringLiteral("<treelist id='1' pos='0,0,600,400'><PARA><head_info>%1<c title='底' width='90' height='20'/>%2"
+                        "</head_info></PARA></treelist>")
+             .arg(QStringLiteral("<c width='90'>").repeated(Levels), QStringLiteral("</c>").repeated(Levels)));
+    auto* chart = Control<QvChart>(1);
+    ASSERT_NE(chart, nullptr);
+    const QvTree* node = &chart->Header();
+    int levels = 0;
+    for (; node->HasChildren(); node = node->Child(0))
+        ++levels;
+    EXPECT_EQ(levels, Levels + 1);
+    EXPECT_EQ(node->GetText(), QStringLiteral("底"));
+    chart->RenderImage();
+
+    const int deepest = CFormDescription::MaxPageDepth;
+    Open(QStringLiteral("<panel id='2' pos='0,0,600,400'><html id='3' title='页'><body><dialog>").repeated(deepest)
+         + QStringLiteral("<textbox id='4' pos='5,5,100,25' value='最里'/>")
+         + QStringLiteral("</dialog></body></html></panel>").repeated(deepest));
+    D_T1* page = form.get();
+    for (int level = 0; level < deepest && page; ++level)
+        page = page->GetPage(2 + D_T1::ControlIdBase, 1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetControlText(page->GetDlgItem(4 + D_T1::ControlIdBase)), QStringLiteral("最里"));
+}
+
 TEST_F(Builder, PanelPagesAreFormsOfTheirOwn)
 {
     Open(QStringLiteral("<panel id='30' pos='10,10,400,300'>"

@@ -42,6 +42,15 @@ QString Form(const QString& head, int buttonId)
         .arg(buttonId);
 }
 
+// A form whose only control is a panel, whose page holds a panel, and so
+// on, depth panels deep.
+QString NestedPanels(int depth)
+{
+    return QStringLiteral("<html version='1.0' id='0'><head title='嵌套'/><body><dialog>")
+         + QStringLiteral("<panel id='1' pos='0,0,400,300'><html id='1'><body><dialog>").repeated(depth)
+         + QStringLiteral("</dialog></body></html></panel>").repeated(depth) + QStringLiteral("</dialog></body></html>");
+}
+
 // On SQLite and PostgreSQL (the test parameter, 2 or 3).
 class StoredFormOpener : public ::testing::TestWithParam<int>
 {
@@ -71,12 +80,15 @@ protected:
         AddEntry(21, 1, Stored(Form(QStringLiteral("<head popup='x:17'/>"), 6)));
         AddEntry(22, 1, Stored(Form(QString(), 6).replace(QStringLiteral("<dialog>"),
             QStringLiteral("<dialog>") + QStringLiteral("<static/>").repeated(CFormDescription::MaxFormControls))));
+        static const QByteArray deep = Stored(NestedPanels(30'000)); // made once: it takes a while
+        AddEntry(23, 1, deep);
+        AddEntry(24, 1, Stored(NestedPanels(CFormDescription::MaxPageDepth + 1)));
         AddEntry(25, 0, Stored(Form(QStringLiteral("<head title='二十五' type='t25'/>"), 7)));
 
         m_tree.setColumnCount(1);
         auto* folder = new QTreeWidgetItem(&m_tree, {QStringLiteral("文件夹")});
         folder->setData(0, kTreeItemDataRole, 1);
-        for (const int uid : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 30}) { // 30: no row
+        for (const int uid : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 30}) { // 30: no row
             auto* item = new QTreeWidgetItem(folder, {QStringLiteral("项%1").arg(uid)});
             item->setData(0, kTreeItemDataRole, uid);
         }
@@ -204,6 +216,8 @@ TEST_P(StoredFormOpener, DamagedStoredFormIsReportedWithItsReason)
         {15, FormTexts::MenuFormTooShort},
         {22, FormTexts::FormTooManyControls.arg(CFormDescription::MaxFormControls + 1)
                  .arg(CFormDescription::MaxFormControls)},
+        {23, FormTexts::FormTooManyControls.arg(30'000).arg(CFormDescription::MaxFormControls)},
+        {24, FormTexts::PagesNestedTooDeep.arg(CFormDescription::MaxPageDepth + 1).arg(CFormDescription::MaxPageDepth)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uid);

@@ -107,6 +107,12 @@ TEST(HtmlElementCollectionTest, DeepAndWidePagesNeedNoRecursion)
     HtmlPage closed(unclosed + "x" + QString("</div>").repeated(depth), "div");
     EXPECT_EQ(closed.Inner(depth - 1), "x");
     EXPECT_EQ(closed.Outer(depth - 2), "<div><div>x</div></div>");
+
+    // End tags that no open element takes, each at the bottom of the page's
+    // depth: passed over one by one, without a walk up the levels.
+    HtmlPage stray(unclosed + QString("</p>").repeated(depth) + "<p>y</P>", "p");
+    EXPECT_EQ(stray.m_elements.GetPassingCount(), 1);
+    EXPECT_EQ(stray.Inner(0), "y");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Any bytes read as a UTF-8 page: reading and taking every passing element's
+// Any bytes read as a UTF-8 page: reading and taking passing elements'
 // texts must neither crash nor read out of bounds. The first byte picks a
 // filter so the filtering paths are fuzzed too.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,10 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CLiteHTMLReader reader;
     reader.SetEventHandler(&elements);
     reader.Read(page);
+    // The texts of at most 1,000 elements spread over the page: the texts
+    // of every element of a deep page add up to the square of its length.
     QString text;
-    for (int i = 0; i < elements.GetPassingCount(); ++i) {
+    const int count = elements.GetPassingCount();
+    const int step = count / 1000 + 1;
+    for (int i = 0; i < count; i += step) {
         elements.GetElementInner(i, text);
         elements.GetElementOuter(i, text);
     }
+    elements.GetElementInner(count - 1, text);
     return 0;
 }

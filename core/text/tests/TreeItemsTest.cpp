@@ -93,3 +93,45 @@ TEST(TreeItemIndex, TakesInTheItemsAlreadyThereAndWhatFollows)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of a fill, each a child of the row before, 100,000 deep: the tree
+// takes the first levels a tree may have and leaves the rest out, also the
+// rows that come later under one left out; a row beside them at a level
+// still free goes in. The tree is searched, indexed anew, opened and
+// emptied without a recursion per level.
+TEST(TreeItemIndex, RowsDeeperThanATreeMayBeAreLeftOut)
+{
+    constexpr int Levels = 100'000;
+    QTreeWidget tree;
+    CTreeItemIndex index(&tree);
+    const auto add = [&](int parentData, int data) {
+        const std::optional<QTreeWidgetItem*> parent = index.ParentFor(parentData, data);
+        if (!parent)
+            return false;
+        QTreeWidgetItem* item = NewItem(data);
+        if (*parent)
+            (*parent)->addChild(item);
+        else
+            tree.addTopLevelItem(item);
+        index.Add(item);
+        return true;
+    };
+    for (int data = 1; data <= Levels; ++data)
+        EXPECT_EQ(add(data - 1, data), data <= kMaxTreeLevels) << data;
+    EXPECT_FALSE(add(Levels - 5, -1)); // under an entry left out
+    EXPECT_TRUE(add(kMaxTreeLevels - 1, -2)); // beside the deepest
+    EXPECT_EQ(index.LeftOut(), Levels - kMaxTreeLevels + 1);
+
+    QTreeWidgetItem* deepest = FindTreeItemByData(&tree, tree.topLevelItem(0), kMaxTreeLevels);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->childCount(), 0);
+    EXPECT_EQ(CTreeItemIndex(&tree).Find(-2), FindTreeItemByData(&tree, tree.topLevelItem(0), -2));
+    tree.show();
+    ExpandTreeItems(&tree, nullptr, true);
+    EXPECT_TRUE(deepest->parent()->isExpanded());
+    tree.clear();
+}
+
+} // namespace

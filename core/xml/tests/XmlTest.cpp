@@ -210,3 +210,29 @@ TEST(XmlNode, GetChildFindsByLocalNameAndCreatesOnRequest)
         EXPECT_TRUE(CXmlNode(root.GetChild(bad, true)).IsNull()) << bad;
     EXPECT_EQ(CXmlNodes(root.GetChildren()).GetCount(), 3);
 }
+
+// A document nested 100,000 levels deep is read, searched, printed, walked
+// and freed without a recursion per level (a stored form or a page can be
+// that deep).
+TEST(XmlDocument, DocumentsNestedDeepNeedNoRecursion)
+{
+    constexpr int Levels = 100'000;
+    const QString text = QStringLiteral("<a x='1'>").repeated(Levels) + QStringLiteral("<b>深</b>")
+                       + QStringLiteral("</a>").repeated(Levels);
+    CXmlDocument doc;
+    const CXmlNode root = Load(doc, text);
+    const CXmlNode deepest = doc.SelectSingleNode("//b");
+    ASSERT_FALSE(deepest.IsNull());
+    QString found;
+    ASSERT_TRUE(root.GetText(found));
+    EXPECT_EQ(found, QStringLiteral("深"));
+    EXPECT_EQ(root.GetXml(), QString(text).replace(u'\'', u'"'));
+    int levels = 0;
+    for (CXmlNode node = deepest; !node.IsNull(); node = node.GetParent())
+        ++levels;
+    EXPECT_EQ(levels, Levels + 2); // the elements and the document itself
+    // The same depth with an attribute given twice at the bottom is no document.
+    EXPECT_FALSE(doc.LoadXml(QStringLiteral("<a>").repeated(Levels) + QStringLiteral("<b y='1' y='2'/>")
+                             + QStringLiteral("</a>").repeated(Levels)));
+    EXPECT_TRUE(doc.CreateDom());
+}
