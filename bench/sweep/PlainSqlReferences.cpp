@@ -144,22 +144,40 @@ bool PlainFillSql(const QString& sql, SqlDialect dialect, const QHash<QString, Q
     filled.reserve(sql.size());
     CPlainSqlScanner scanner(sql, dialect);
     PlainSqlPiece piece;
+    QString literal;
     while (scanner.Next(piece)) {
-        // Tokens are looked for in the piece alone.
+        // Tokens are looked for in the piece alone. A PostgreSQL '...' that
+        // ends up holding a backslash is written E'...', its backslashes
+        // doubled and its apostrophes by number, whatever the server's
+        // setting.
+        const bool mayBecomeEscape = dialect == SqlDialect::PostgreSql && piece.kind == SqlPieceKind::Literal;
+        QString& out = mayBecomeEscape ? literal : filled;
+        literal.clear();
         qsizetype plain = piece.begin;
         const bool put = ForEachToken(QStringView(sql).first(piece.end), piece.begin, values,
                                       [&](qsizetype open, qsizetype end, const QStringList& list) {
                                           QString text;
                                           if (!Escaped(piece, list, text))
                                               return false;
-                                          filled += QStringView(sql).sliced(plain, open - plain);
-                                          filled += text;
+                                          out += QStringView(sql).sliced(plain, open - plain);
+                                          out += text;
                                           plain = end;
                                           return true;
                                       });
         if (!put)
             return false;
-        filled += QStringView(sql).sliced(plain, piece.end - plain);
+        out += QStringView(sql).sliced(plain, piece.end - plain);
+        if (!mayBecomeEscape)
+            continue;
+        if (!literal.contains(u'\\')) {
+            filled += literal;
+            continue;
+        }
+        filled += QStringLiteral("E'");
+        const QString content = literal.sliced(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        for (const QChar c : content)
+            filled += c == u'\\' ? QStringView(u"\\\\") : c == u'\'' ? QStringView(u"\\047") : QStringView(&c, 1);
+        filled += u'\'';
     }
     return !scanner.Failed();
 }

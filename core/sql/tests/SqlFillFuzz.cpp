@@ -85,9 +85,18 @@ bool MayReadAgain(const QString& sql)
 }
 
 // The filled pieces without the "E" the filling wrote before a '...' it
-// made E'...' (PostgreSQL), and with the other E's of E'...' in capitals.
-void DropAddedEscapeMarks(QList<SqlPiece>& after, const QList<SqlPiece>& before, const QString& filled)
+// made E'...' (PostgreSQL), nor the "CHAR" it wrote after the N of N'...'
+// (the type NCHAR, as the server reads N'...'), and with the other E's of
+// E'...' in capitals.
+void DropAddedEscapeMarks(QList<SqlPiece>& after, const QList<SqlPiece>& before, const QString& sql,
+                          const QString& filled)
 {
+    // Whether a piece's code ends in the word `word`, alone.
+    const auto endsWithWord = [](const QString& text, const SqlPiece& piece, QStringView word) {
+        const QStringView code = QStringView(text).sliced(piece.begin, piece.end - piece.begin);
+        return code.endsWith(word, Qt::CaseInsensitive)
+            && (code.size() == word.size() || !code[code.size() - word.size() - 1].isLetterOrNumber());
+    };
     for (qsizetype i = 0, j = 0; i < after.size() && j < before.size(); ++i, ++j) {
         if (after[i].kind == SqlPieceKind::Code && before[j].kind != SqlPieceKind::Code) {
             // A piece of its own: only the E (and a blank) before the literal.
@@ -101,6 +110,8 @@ void DropAddedEscapeMarks(QList<SqlPiece>& after, const QList<SqlPiece>& before,
             after[i].end -= 1;
             if (after[i].end > after[i].begin && filled[after[i].end - 1] == u' ')
                 after[i].end -= 1;
+            if (endsWithWord(filled, after[i], u"NCHAR") && endsWithWord(sql, before[j], u"N"))
+                after[i].end -= 4;
         }
     }
 }
@@ -154,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && PutNumbers(QStringView(sql).sliced(piece.begin, piece.end - piece.begin), value1, values2).isEmpty();
     });
     if (dialect == SqlDialect::PostgreSql)
-        DropAddedEscapeMarks(after, before, filled);
+        DropAddedEscapeMarks(after, before, sql, filled);
     Require(before.size() == after.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
         const SqlPiece& b = before[i];
