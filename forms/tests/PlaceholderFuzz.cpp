@@ -16,7 +16,8 @@ namespace {
 
 // The literals, names and comments of a statement, in order: what no value
 // may add, end or remove (the plain SQL between them may grow, by values
-// and by a row limit).
+// and by a row limit). A '...' may come out as E'...' on PostgreSQL, where
+// a value holding a backslash is written in the escape form.
 QList<SqlPieceKind> QuotedPieces(const QString& sql, SqlDialect dialect, bool& read)
 {
     QList<SqlPiece> pieces;
@@ -25,7 +26,7 @@ QList<SqlPieceKind> QuotedPieces(const QString& sql, SqlDialect dialect, bool& r
     QList<SqlPieceKind> kinds;
     for (const SqlPiece& piece : std::as_const(pieces)) {
         if (piece.kind != SqlPieceKind::Code)
-            kinds.append(piece.kind);
+            kinds.append(piece.kind == SqlPieceKind::EscapeLiteral ? SqlPieceKind::Literal : piece.kind);
     }
     return kinds;
 }
