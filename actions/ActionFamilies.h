@@ -3,6 +3,7 @@
 #include "ActionDispatcher.h"
 #include "D_T1.h"
 #include "FormActions.h"
+#include "sql/SqlFill.h"
 #include "xml/XmlNode.h"
 
 #include <QList>
@@ -76,6 +77,9 @@ QString PlaceholderGiver(const QString& token);
 // refusal of the SQL filling names it too.
 bool PutGivenValue(CFormActions& actions, QString& sql, const QString& token, const QStringList& values,
                    const QString& giver);
+// PutGivenValue of many tokens in one pass over the template, as one after
+// the other (PutSqlTokenValues): false with the first refused value told.
+bool PutGivenValues(CFormActions& actions, QString& sql, const QList<SqlTokenValues>& puts);
 
 // A query into targets (QueryIntoTargets) that could not be filled empties
 // the targets as one that found nothing does, and the refused value is told

@@ -136,10 +136,17 @@ QString PlaceholderGiver(const QString& token)
 bool PutGivenValue(CFormActions& actions, QString& sql, const QString& token, const QStringList& values,
                    const QString& giver)
 {
-    if (PutSqlValues(sql, token, values, giver))
+    return PutGivenValues(actions, sql, {{token, values, giver}});
+}
+
+bool PutGivenValues(CFormActions& actions, QString& sql, const QList<SqlTokenValues>& puts)
+{
+    const qsizetype refused = PutSqlTokenValues(sql, puts);
+    if (refused < 0)
         return true;
+    const SqlTokenValues& put = puts[refused];
     actions.m_db.m_strError =
-        RefusedValueText(giver, token, values.join(u','), SqlTexts::TokenInValueReason);
+        RefusedValueText(put.giver, put.token, put.values.join(u','), SqlTexts::TokenInValueReason);
     return false;
 }
 
@@ -214,8 +221,12 @@ Filling FillParams(CFormActions& actions, const CXmlNode& paraInfo, D_T1& form, 
     if (sql.isEmpty())
         return Filling::Done;
     QString filled = sql;
-    // Every reference is looked at, also after a value that cannot go in.
-    bool refused = false;
+    // Every reference is looked at, also after a value that cannot go in;
+    // the values before the first text holding U+0000 go in together.
+    QList<SqlTokenValues> puts;
+    qsizetype nulAt = -1;
+    QString nulText;
+    QString nulRef;
     const QList<CXmlNode> children = ElementChildren(paraInfo);
     for (int i = 0; i < children.size(); ++i) {
         QString ref = children[i].GetAttribute(QStringLiteral("value"));
@@ -224,10 +235,18 @@ Filling FillParams(CFormActions& actions, const CXmlNode& paraInfo, D_T1& form, 
         QWidget* control = nullptr;
         if (!actions.GetControlByRef(form, ref, control))
             return Filling::Stopped;
+        if (nulAt >= 0)
+            continue;
         const QString text = GetControlText(control);
-        refused = refused || RefuseNulText(actions, text, ref)
-            || !PutGivenValue(actions, filled, ParamToken(i + 1), {text}, ControlGiver(form, ref));
+        if (text.contains(QChar(0))) {
+            nulAt = i;
+            nulText = text;
+            nulRef = ref;
+            continue;
+        }
+        puts.append({ParamToken(i + 1), {text}, ControlGiver(form, ref)});
     }
+    const bool refused = !PutGivenValues(actions, filled, puts) || (nulAt >= 0 && RefuseNulText(actions, nulText, nulRef));
     // Keys are numbers and go in as a list; a key that is no number goes in
     // only escaped inside a literal.
     if (refused
@@ -348,13 +367,10 @@ bool CFormActions::FillRowTokens(QString& sql, CListCtrlEx* grid, int row, int f
         m_db.m_strError = ActionTexts::SelectRecord;
         return false;
     }
-    if (!PutValue(sql, QStringLiteral("{{id?uid}}"), record->strKey))
-        return false;
-    for (int column = 0; column < grid->GetColumnCount(); ++column) {
-        if (!PutValue(sql, QStringLiteral("{{id?%1}}").arg(column + firstNumber), grid->GetItemText(row, column)))
-            return false;
-    }
-    return true;
+    QList<SqlTokenValues> puts{{QStringLiteral("{{id?uid}}"), {record->strKey}, {}}};
+    for (int column = 0; column < grid->GetColumnCount(); ++column)
+        puts.append({QStringLiteral("{{id?%1}}").arg(column + firstNumber), {grid->GetItemText(row, column)}, {}});
+    return PutGivenValues(*this, sql, puts);
 }
 
 bool CFormActions::QueryIntoTargets(const QString& targets, const QString& sql, D_T1& form)

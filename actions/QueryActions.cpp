@@ -407,14 +407,14 @@ bool CFormActions::QueryToTable(const CXmlNode& action, D_T1& form)
 {
     const CXmlNode para = action.GetChild(QStringLiteral("para_info"));
     QString sql = para.GetAttribute(QStringLiteral("select"));
-    bool filled = true;
+    QList<SqlTokenValues> puts;
     const QList<CXmlNode> inputs = Elements(para.GetChild(QStringLiteral("para_in")));
-    for (qsizetype i = 0; i < inputs.size() && filled; ++i) {
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
         const int id = inputs[i].GetAttributeInt(QStringLiteral("value"), 0);
-        const QString text = GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase));
-        filled = PutGivenValue(*this, sql, QStringLiteral("{{p%1}}").arg(i + 1), {text},
-                               ControlGiver(form, QString::number(id)));
+        puts.append({QStringLiteral("{{p%1}}").arg(i + 1), {GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase))},
+                     ControlGiver(form, QString::number(id))});
     }
+    const bool filled = PutGivenValues(*this, sql, puts);
     const QString tableId = para.GetAttribute(QStringLiteral("to_table_id"));
     CListCtrlEx* grid = nullptr;
     if (!GetGridByRef(form, tableId, grid))

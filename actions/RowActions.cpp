@@ -336,12 +336,13 @@ bool CFormActions::SelectInto(const CXmlNode& paraInfo, D_T1& form)
         return false;
     }
     QString sql = paraInfo.GetAttribute(QStringLiteral("select"));
-    bool filled = true;
     const CXmlNodes inputs = CXmlNode(paraInfo.GetChild(QStringLiteral("para_in"))).GetChildren();
-    for (int i = 0; i < inputs.GetCount() && filled; ++i) {
+    QList<SqlTokenValues> puts;
+    for (int i = 0; i < inputs.GetCount(); ++i) {
         const int id = CXmlNode(inputs[i]).GetAttributeInt(QStringLiteral("value"), 0);
-        filled = PutValue(sql, ParamToken(i + 1), GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase)));
+        puts.append({ParamToken(i + 1), {GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase))}, {}});
     }
+    const bool filled = PutGivenValues(*this, sql, puts);
     CListCtrlEx* target = nullptr;
     if (!GetGridByRef(form, paraInfo.GetAttribute(QStringLiteral("to_table_id")), target))
         return false;
@@ -352,13 +353,14 @@ bool CFormActions::SelectInto(const CXmlNode& paraInfo, D_T1& form)
     QList<QStringList> results;
     for (const int row : rows) {
         QString rowSql = sql;
-        bool rowFilled = filled;
-        for (int i = 0; i < inputs.GetCount() && rowFilled; ++i) {
+        QList<SqlTokenValues> cells;
+        for (int i = 0; i < inputs.GetCount(); ++i) {
             const int column = CXmlNode(inputs[i]).GetAttributeInt(QStringLiteral("value"), 0);
             const ItemData* item = source->GetRowKey(row);
             const QString value = column == 0 ? (item ? item->strKey : QString()) : source->GetItemText(row, column - 1);
-            rowFilled = PutValue(rowSql, CellToken(i + 1), value);
+            cells.append({CellToken(i + 1), {value}, {}});
         }
+        const bool rowFilled = filled && PutGivenValues(*this, rowSql, cells);
         QString expanded;
         if (!rowFilled || !form.ExpandSqlPlaceholders(rowSql, expanded, m_db.m_strError))
             continue;
@@ -399,16 +401,18 @@ bool CFormActions::EndEditQuery(const CXmlNode& endEdit, D_T1& form, CListCtrlEx
     };
     QString sql = endEdit.GetAttribute(QStringLiteral("values"));
     const CXmlNodes params = CXmlNode(endEdit.GetChild(ParaInfo)).GetChildren();
+    // The boxes' values, then the row's cells, all in one pass.
+    QList<SqlTokenValues> puts;
     for (int i = 0; i < params.GetCount(); ++i) {
         const int id = CXmlNode(params[i]).GetAttributeInt(QStringLiteral("value"), 0);
-        if (!PutValue(sql, ParamToken(i + 1), GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase))))
-            return emptyTargets();
+        puts.append({ParamToken(i + 1), {GetControlText(form.GetDlgItem(id + D_T1::ControlIdBase))}, {}});
     }
     for (int i = 0; i < params.GetCount(); ++i) {
         const int column = CXmlNode(params[i]).GetAttributeInt(QStringLiteral("value"), 0);
-        if (!PutValue(sql, CellToken(i + 1), column >= 1 ? grid->GetItemText(row, column - 1) : QString()))
-            return emptyTargets();
+        puts.append({CellToken(i + 1), {column >= 1 ? grid->GetItemText(row, column - 1) : QString()}, {}});
     }
+    if (!PutGivenValues(*this, sql, puts))
+        return emptyTargets();
     if (targets.isEmpty())
         sql.replace(RowTexts::ParaInToken, QString());
     QString expanded;

@@ -203,11 +203,10 @@ bool ReadHeadFields(CFormActions& actions, D_T1& form, const CXmlNode& info, boo
 // "{{p%d}}" of field k is the text of field k's control, escaped.
 bool PutHeadFields(CFormActions& actions, const QList<HeadField>& fields, QString& sql)
 {
-    for (int k = 0; k < fields.size(); ++k) {
-        if (!actions.PutValue(sql, SaveTexts::ParamToken(k + 1), GetControlText(fields[k].control)))
-            return false;
-    }
-    return true;
+    QList<SqlTokenValues> puts;
+    for (int k = 0; k < fields.size(); ++k)
+        puts.append({SaveTexts::ParamToken(k + 1), {GetControlText(fields[k].control)}, {}});
+    return PutGivenValues(actions, sql, puts);
 }
 
 // The follow-up statement of a header save, run_sql: "{{p%d}}" from the

@@ -10,6 +10,7 @@
 #include "sql/SqlStatements.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -27,23 +28,26 @@ const QString LexReference =
 
 using Values = QHash<QString, QStringList>;
 
-// Each token put in with PutSqlValues, as the actions put a form's values,
-// then the whole filled by FillSqlValues; beside the plain fill.
+// The tokens put in together with PutSqlTokenValues, as the actions put a
+// form's values, then the whole filled by FillSqlValues; beside the plain
+// fill.
 SweepRuns FillRuns(const QString& sql, const Values& values)
 {
-    const auto kept = std::make_shared<std::pair<QString, Values>>(sql, values);
+    QList<SqlTokenValues> puts;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        puts.append({value.key(), value.value(), {}});
+    const auto kept = std::make_shared<std::tuple<QString, Values, QList<SqlTokenValues>>>(sql, values, puts);
     return {[kept] {
-                QString filled = kept->first;
-                for (auto value = kept->second.cbegin(); value != kept->second.cend(); ++value) {
-                    if (!PutSqlValues(filled, value.key(), value.value()))
-                        return qsizetype(-1);
-                }
+                QString filled = std::get<0>(*kept);
+                if (PutSqlTokenValues(filled, std::get<2>(*kept)) >= 0)
+                    return qsizetype(-1);
                 QString error;
                 return FillSqlValues(filled, Dialect, error) ? filled.size() : qsizetype(-1);
             },
             [kept] {
                 QString filled;
-                return PlainFillSql(kept->first, Dialect, kept->second, filled) ? filled.size() : qsizetype(-1);
+                return PlainFillSql(std::get<0>(*kept), Dialect, std::get<1>(*kept), filled) ? filled.size()
+                                                                                               : qsizetype(-1);
             }};
 }
 
@@ -114,7 +118,7 @@ const QString Value = QStringLiteral("张三's");
                                   {{QStringLiteral("{{p1}}"), {Value}}, {QStringLiteral("{{p2}}"), {QStringLiteral("12.5")}}});
               }}),
     AddSweep({QStringLiteral("FillSqlValues"), QStringLiteral("distinct_tokens"),
-              QStringLiteral("distinct tokens, each put in by PutSqlValues (a form's controls)"),
+              QStringLiteral("distinct tokens, put in together by PutSqlTokenValues (a form's controls)"),
               QStringLiteral("tokens"), {10, 100, 1000}, FillReference,
               [](qint64 size) {
                   Values values;

@@ -6,6 +6,8 @@
 #include "sql/SqlTexts.h"
 #include "sql/SqlWaitingToken.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <optional>
 
@@ -23,14 +25,77 @@ using SqlFilling::WaitingToken;
 
 namespace {
 
-bool PutWaiting(QString& sql, const QString& token, const QString& waiting, const QStringList& values)
+// A template token, the waiting token that takes its place and the values
+// it carries.
+struct WaitingPut
 {
-    if (token.isEmpty() || !sql.contains(token))
-        return true;
-    if (std::any_of(values.cbegin(), values.cend(), [](const QString& v) { return v.contains(SqlTokenOpening); }))
-        return false;
-    sql.replace(token, waiting);
-    return true;
+    const QString* token;
+    QString waiting;
+    const QStringList* values;
+};
+
+// Puts each token's waiting token in one pass over the text, as replacing
+// them one after the other would: a token is "{{name}}" without a brace in
+// its name, so no two tokens overlap, and a waiting token makes none. A
+// token is looked for only where "{{" stands, among the tokens of that
+// length, so that the time grows with the text and not with the text times
+// the tokens. -1 when all went in; else, with the text unchanged, the first
+// put whose token stands in the text with a value holding a token's opening.
+qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
+{
+    QHash<QStringView, qsizetype> putOfToken;
+    QList<qsizetype> lengths;
+    for (qsizetype i = 0; i < puts.size(); ++i) {
+        const QString& token = *puts[i].token;
+        Q_ASSERT(token.isEmpty() || token.startsWith(SqlTokenOpening));
+        if (token.isEmpty() || putOfToken.contains(token))
+            continue;
+        putOfToken.insert(token, i);
+        if (!lengths.contains(token.size()))
+            lengths.append(token.size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+
+    struct Found
+    {
+        qsizetype at;
+        qsizetype put;
+    };
+    QList<Found> found;
+    qsizetype refused = -1;
+    for (qsizetype at = sql.indexOf(SqlTokenOpening); at >= 0;) {
+        qsizetype next = at + 1;
+        for (const qsizetype length : std::as_const(lengths)) {
+            if (at + length > sql.size())
+                break;
+            const auto put = putOfToken.constFind(QStringView(sql).sliced(at, length));
+            if (put == putOfToken.cend())
+                continue;
+            found.append({at, *put});
+            const QStringList& values = *puts[*put].values;
+            if ((refused < 0 || *put < refused)
+                && std::any_of(values.cbegin(), values.cend(),
+                               [](const QString& v) { return v.contains(SqlTokenOpening); }))
+                refused = *put;
+            next = at + length;
+            break;
+        }
+        at = sql.indexOf(SqlTokenOpening, next);
+    }
+    if (refused >= 0 || found.isEmpty())
+        return refused;
+
+    QString filled;
+    filled.reserve(sql.size() + found.size() * 16);
+    qsizetype copied = 0;
+    for (const Found& token : std::as_const(found)) {
+        filled += QStringView(sql).sliced(copied, token.at - copied);
+        filled += puts[token.put].waiting;
+        copied = token.at + puts[token.put].token->size();
+    }
+    filled += QStringView(sql).sliced(copied);
+    sql = std::move(filled);
+    return -1;
 }
 
 // The number a user typed (an optional sign, then digits with at most one
@@ -837,12 +902,22 @@ QString SqlNumberText(const QString& value)
 
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)
 {
-    return PutWaiting(sql, token, WaitingToken(WaitingKind::Value, token, {value}, giver), {value});
+    const QStringList values{value};
+    return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::Value, token, values, giver), &values}}) < 0;
 }
 
 bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver)
 {
-    return PutWaiting(sql, token, WaitingToken(WaitingKind::List, token, values, giver), values);
+    return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::List, token, values, giver), &values}}) < 0;
+}
+
+qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts)
+{
+    QList<WaitingPut> waitings;
+    waitings.reserve(puts.size());
+    for (const SqlTokenValues& put : puts)
+        waitings.append({&put.token, WaitingToken(WaitingKind::List, put.token, put.values, put.giver), &put.values});
+    return PutWaitings(sql, waitings);
 }
 
 QString SqlRowLimitToken(int rows, const QString& token)

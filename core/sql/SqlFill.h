@@ -38,6 +38,20 @@ bool PutSqlValue(QString& sql, const QString& token, const QString& value, const
 // A list of values joined by "," (a list of numbers in plain SQL).
 bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver = {});
 
+// A template token ("{{name}}", no brace in the name) and the values that go
+// in its place, as PutSqlValues takes them.
+struct SqlTokenValues
+{
+    QString token;
+    QStringList values;
+    QString giver;
+};
+// PutSqlValues of many tokens (a form's controls, a grid row's cells) in one
+// pass over the template, as putting them one after the other would. -1
+// when all went in; else, with the text unchanged, the index of the first
+// put whose token stands in the text with a value holding a token's opening.
+qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts);
+
 // The waiting token of {{TOP30}}/{{TOP100}}: "TOP n" on SQL Server where it
 // stands, a LIMIT clause at the statement's end on the other kinds; without
 // a limit (rows 0) nothing, judged like an empty value, so that its going

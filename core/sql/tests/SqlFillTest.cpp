@@ -247,6 +247,48 @@ TEST(SqlFill, ValueHoldingATokenOpeningIsRefusedAndTheTextKept)
     EXPECT_EQ(QStringLiteral("a='{{p1}}' AND b={{p2}}"), sql);
 }
 
+// Many tokens put in one pass fill as putting them one after the other does:
+// the same text where all go in, the first refused put in the callers'
+// order (not the text's) and the text kept where one is refused.
+TEST(SqlFill, TokensPutTogetherAsOneAfterTheOther)
+{
+    struct TogetherCase
+    {
+        const char* name;
+        const char16_t* sql;
+        QList<SqlTokenValues> puts;
+        qsizetype refused;
+    };
+    const auto put = [](const char16_t* token, const char16_t* value) {
+        return SqlTokenValues{QString::fromUtf16(token), {QString::fromUtf16(value)}, {}};
+    };
+    const TogetherCase cases[] = {
+        {"several tokens, some twice", u"a='{{p1}}' AND b={{p2}} OR c='{{p1}}{{p10}}'",
+         {put(u"{{p1}}", u"x"), put(u"{{p2}}", u"2"), put(u"{{p10}}", u"y")}, -1},
+        {"a token behind a stray brace", u"a='{{{p1}}' AND b='{{p1}}}'", {put(u"{{p1}}", u"x")}, -1},
+        {"the same token put twice: the first put fills", u"a='{{p1}}'",
+         {put(u"{{p1}}", u"x"), put(u"{{p1}}", u"y{{")}, -1},
+        {"a refused value whose token is not in the text", u"a='{{p2}}'",
+         {put(u"{{p1}}", u"{{"), put(u"{{p2}}", u"x")}, -1},
+        {"the first refused put of the callers' order", u"a='{{p2}}' AND b='{{p1}}'",
+         {put(u"{{p1}}", u"x{{"), put(u"{{p2}}", u"{{y")}, 0},
+        {"a refused put after a good one", u"a='{{p1}}' AND b='{{p2}}'",
+         {put(u"{{p1}}", u"x"), put(u"{{p2}}", u"{{y")}, 1},
+        {"no token in the text", u"a='{p1}' AND b={{ p1 }}", {put(u"{{p1}}", u"x")}, -1},
+    };
+    for (const TogetherCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString together = QString::fromUtf16(c.sql);
+        QString oneByOne = together;
+        bool allIn = true;
+        for (const SqlTokenValues& p : c.puts)
+            allIn = allIn && PutSqlValues(oneByOne, p.token, p.values, p.giver);
+        EXPECT_EQ(c.refused, PutSqlTokenValues(together, c.puts));
+        EXPECT_EQ(allIn, c.refused < 0);
+        EXPECT_EQ(c.refused < 0 ? oneByOne : QString::fromUtf16(c.sql), together);
+    }
+}
+
 // A fragment put into the statement after its value: the value is judged
 // where the fragment lands, not where it stood in the fragment.
 TEST(SqlFill, FragmentValueJudgedInTheAssembledStatement)
