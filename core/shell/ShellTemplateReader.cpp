@@ -235,14 +235,14 @@ void CShellTemplateReader::Pop()
     m_frames.pop_back();
 }
 
-CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands()
+const CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands() const
 {
     // The bottom frame is always a command list.
     for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
         if ((*it)->kind == FrameKind::Commands)
-            return static_cast<CommandsFrame&>(**it);
+            return static_cast<const CommandsFrame&>(**it);
     }
-    return static_cast<CommandsFrame&>(*m_frames.front());
+    return static_cast<const CommandsFrame&>(*m_frames.front());
 }
 
 void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)

@@ -110,6 +110,12 @@ bool CShellTemplateReader::Arithmetic() const
 
 bool CShellTemplateReader::ReadAgain() const
 {
+    // Every command list below the innermost one is among its grammar's
+    // parents (those of an enclosing reader too): asking it once covers the
+    // function bodies around all of them, where asking each list would walk
+    // the same parents again at every level of nesting.
+    if (InnermostCommands().grammar->InFedFunction())
+        return true;
     for (size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& frame = *m_frames[i];
         const bool top = i + 1 == m_frames.size();
@@ -119,8 +125,6 @@ bool CShellTemplateReader::ReadAgain() const
         // here-document's text is what lies above it.
         if (frame.kind == FrameKind::Commands) {
             const auto& list = static_cast<const CommandsFrame&>(frame);
-            if (list.grammar->InFedFunction())
-                return true;
             if (list.inWord || top) {
                 const ShellWordRole role = list.inWord ? list.role : list.grammar->NextWordRole();
                 if (role == ShellWordRole::ReadAgain
