@@ -382,6 +382,12 @@ void CShellCommandGrammar::StartsShell()
             if (pipeline.commands > 0)
                 m_reading.fedPipelines.insert(pipeline.id);
         }
+        // The lists around a list take no word while it is open: marked
+        // once, they stay marked for it. Walking them again for every
+        // command would cost the square of the nesting depth.
+        if (list->m_outerMarked)
+            break;
+        list->m_outerMarked = true;
     }
 }
 

@@ -211,5 +211,8 @@ private:
     SimpleCommand m_command;
     int m_lastGroupCommand = -1;  // the group closed last, for its redirections
     QString m_pendingFunction;    // name() read: the next group is its body
+    // The groups and pipelines of the lists this one is inside are marked
+    // as holding a command that starts a shell (set by the lists inside it).
+    mutable bool m_outerMarked = false;
     bool m_lost = false;
 };
