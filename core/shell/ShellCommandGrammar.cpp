@@ -189,18 +189,22 @@ void CShellCommandGrammar::CommandName(const ShellWord& word)
 {
     m_expect = Expect::Arguments;
     m_command.named = true;
-    if (word.Literal() && ShellPrograms::Find(word.text).kind == ShellPrograms::Kind::ScriptReader
-        && !word.text.contains(u'/')) {
-        // . and source as a command's name: "." is a folder elsewhere.
-        m_command.reading = Reading::ShellOptions;
-        m_command.dashReadsAgain = true;
-        StartsShell();
-    } else if (word.Literal()) {
-        m_command.name = word.text;
-        ReadsAs(word.text, !word.text.contains(u'/'));
+    if (word.Literal()) {
+        const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
+        const bool plainName = !word.text.contains(u'/');
+        if (known.kind == ShellPrograms::Kind::ScriptReader && plainName) {
+            // . and source as a command's name: "." is a folder elsewhere.
+            m_command.reading = Reading::ShellOptions;
+            m_command.dashReadsAgain = true;
+            StartsShell();
+        } else {
+            m_command.name = word.text;
+            ReadsAs(word.text, known, plainName);
+        }
     } else if (word.Tail().contains(u'/')) {
         // "$dir"/tool: the program's own name is written out.
-        ReadsAs(BaseName(word.Tail().toString()), false);
+        const QString program = BaseName(word.Tail().toString());
+        ReadsAs(program, ShellPrograms::Find(program), false);
     } else {
         // A name that an expansion makes may be any program, a shell too.
         m_command.reading = Reading::ReadAgain;
@@ -208,10 +212,9 @@ void CShellCommandGrammar::CommandName(const ShellWord& word)
     }
 }
 
-void CShellCommandGrammar::ReadsAs(const QString& program, bool plainName)
+void CShellCommandGrammar::ReadsAs(const QString& program, const ShellPrograms::Program& known, bool plainName)
 {
     using ShellPrograms::Kind;
-    const ShellPrograms::Program& known = ShellPrograms::Find(program);
     m_command.dashReadsAgain = false;
     m_command.program = nullptr;
     m_command.optionsEnded = false;
@@ -285,9 +288,9 @@ void CShellCommandGrammar::Argument(const ShellWord& word)
         if (!word.Literal()) {
             // It may name the program.
             ReadsRestAgain();
-        } else if (ShellPrograms::Find(word.text).kind != ShellPrograms::Kind::Data
-                   && ShellPrograms::Find(word.text).kind != ShellPrograms::Kind::NoOptions) {
-            ReadsAs(word.text, false);
+        } else if (const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
+                   known.kind != ShellPrograms::Kind::Data && known.kind != ShellPrograms::Kind::NoOptions) {
+            ReadsAs(word.text, known, false);
         }
         return;
     case Reading::ShellOptions:
@@ -334,7 +337,7 @@ void CShellCommandGrammar::StarterArgument(const ShellWord& word)
         --m_command.operands;
     } else {
         // The program it starts, with options of its own.
-        ReadsAs(text, false);
+        ReadsAs(text, ShellPrograms::Find(text), false);
     }
 }
 
@@ -379,6 +382,12 @@ void CShellCommandGrammar::StartsShell()
             if (pipeline.commands > 0)
                 m_reading.fedPipelines.insert(pipeline.id);
         }
+        // The lists around a list take no word while it is open: marked
+        // once, they stay marked for it. Walking them again for every
+        // command would cost the square of the nesting depth.
+        if (list->m_outerMarked)
+            break;
+        list->m_outerMarked = true;
     }
 }
 

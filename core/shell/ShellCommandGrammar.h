@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 class CShellTemplateReader;
 
@@ -182,7 +183,8 @@ private:
 
     void Reserved(const QString& word);
     void CommandName(const ShellWord& word);
-    void ReadsAs(const QString& program, bool plainName);
+    // known: the entry Find gives for program.
+    void ReadsAs(const QString& program, const ShellPrograms::Program& known, bool plainName);
     void Argument(const ShellWord& word);
     void DataArgument(const ShellWord& word);
     void StarterArgument(const ShellWord& word);
@@ -203,9 +205,14 @@ private:
     Expect m_afterTarget = Expect::Command;
     bool m_hereWord = false;
     QList<Group> m_groups;
-    QList<Pipeline> m_pipelines;  // the current pipeline of each group level
+    // The current pipeline of each group level; most lists (a substitution
+    // each) hold one or two, kept without an allocation of their own.
+    QVarLengthArray<Pipeline, 2> m_pipelines;
     SimpleCommand m_command;
     int m_lastGroupCommand = -1;  // the group closed last, for its redirections
     QString m_pendingFunction;    // name() read: the next group is its body
+    // The groups and pipelines of the lists this one is inside are marked
+    // as holding a command that starts a shell (set by the lists inside it).
+    mutable bool m_outerMarked = false;
     bool m_lost = false;
 };

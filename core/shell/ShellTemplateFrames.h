@@ -36,13 +36,16 @@ struct CShellTemplateReader::Frame
 // here-documents whose text begins at the end of the line.
 struct CShellTemplateReader::CommandsFrame final : Frame
 {
-    explicit CommandsFrame(std::unique_ptr<CShellCommandGrammar> listGrammar)
+    // parent: the list this one is a substitution inside, or null.
+    CommandsFrame(ShellReading& reading, const CShellCommandGrammar* parent, bool substitution)
         : Frame(FrameKind::Commands, &ownWord)
-        , grammar(std::move(listGrammar))
+        , grammar(reading, parent, substitution)
     {
     }
 
-    std::unique_ptr<CShellCommandGrammar> grammar;
+    // Held in the frame, which stays where it is: the lists of nested
+    // substitutions point to it as their parent.
+    CShellCommandGrammar grammar;
     bool inWord = false;
     ShellWord ownWord;
     ShellWordRole role = ShellWordRole::Plain;

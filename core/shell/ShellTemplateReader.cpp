@@ -110,7 +110,7 @@ CShellTemplateReader::CShellTemplateReader(const ShellFunctionKnowledge& functio
 {
     m_reading.functions = functions;
     m_reading.closingWords = &m_ownClosingWords;
-    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
+    Push<CommandsFrame>(m_reading, nullptr, false);
 }
 
 CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCommandGrammar* parent,
@@ -120,7 +120,7 @@ CShellTemplateReader::CShellTemplateReader(ShellReading& reading, const CShellCo
     , m_parentReadAgain(readAgain)
     , m_parentArithmetic(arithmetic)
 {
-    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, false));
+    Push<CommandsFrame>(m_reading, parent, false);
 }
 
 CShellTemplateReader::CShellTemplateReader(QStringList* closingWords)
@@ -128,7 +128,7 @@ CShellTemplateReader::CShellTemplateReader(QStringList* closingWords)
     , m_reading(*m_ownReading)
 {
     m_reading.closingWords = closingWords;
-    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, nullptr, false));
+    Push<CommandsFrame>(m_reading, nullptr, false);
 }
 
 CShellTemplateReader::~CShellTemplateReader() = default;
@@ -235,14 +235,14 @@ void CShellTemplateReader::Pop()
     m_frames.pop_back();
 }
 
-CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands()
+const CShellTemplateReader::CommandsFrame& CShellTemplateReader::InnermostCommands() const
 {
     // The bottom frame is always a command list.
     for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
         if ((*it)->kind == FrameKind::Commands)
-            return static_cast<CommandsFrame&>(**it);
+            return static_cast<const CommandsFrame&>(**it);
     }
-    return static_cast<CommandsFrame&>(*m_frames.front());
+    return static_cast<const CommandsFrame&>(*m_frames.front());
 }
 
 void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
@@ -391,13 +391,13 @@ void CShellTemplateReader::StartWord(CommandsFrame& frame)
     text.resize(0);
     frame.ownWord = ShellWord();
     frame.ownWord.text = std::move(text);
-    frame.role = frame.grammar->NextWordRole();
-    frame.mayBeOption = frame.grammar->NextWordMayBeOption();
+    frame.role = frame.grammar.NextWordRole();
+    frame.mayBeOption = frame.grammar.NextWordMayBeOption();
     if (frame.role != ShellWordRole::ReadAgain)
         frame.again.reset();
-    else if (!frame.again || !frame.grammar->JoinsWordsReadAgain())
+    else if (!frame.again || !frame.grammar.JoinsWordsReadAgain())
         frame.again = AgainReader();
-    frame.dashReadsAgain = frame.grammar->DashReadsAgain();
+    frame.dashReadsAgain = frame.grammar.DashReadsAgain();
     frame.ownWord.again = frame.again.get();
 }
 
@@ -467,17 +467,17 @@ void CShellTemplateReader::EndWord(CommandsFrame& frame, QChar next)
         CollectClosingWords(word.text);
     // A function called where a shell reads what it prints: its body is
     // text read again; so is it when a pipeline that feeds a shell calls it.
-    if (frame.grammar->ExpectsCommand() && word.Literal() && m_reading.functions.defined.contains(word.text)) {
+    if (frame.grammar.ExpectsCommand() && word.Literal() && m_reading.functions.defined.contains(word.text)) {
         frame.inWord = true;
         if (ReadAgain())
             m_reading.functions.fed.insert(word.text);
         frame.inWord = false;
-        frame.grammar->Word(word);
+        frame.grammar.Word(word);
         m_reading.calls.append(ShellCommandCall{word.text, Pipelines()});
     } else {
-        frame.grammar->Word(word);
+        frame.grammar.Word(word);
     }
-    if (frame.grammar->Lost())
+    if (frame.grammar.Lost())
         Lose();
 }
 
@@ -493,7 +493,7 @@ bool CShellTemplateReader::StepOperator(CommandsFrame& frame, QChar c)
         Operator(frame, ShellOperator::OpenParen, 1);
         return true;
     case u')':
-        if (frame.grammar->CloseParenEndsList()) {
+        if (frame.grammar.CloseParenEndsList()) {
             // A here-document still waiting for its text would be cut off.
             if (!frame.hereDocuments.isEmpty())
                 Lose();
@@ -553,15 +553,15 @@ void CShellTemplateReader::Operator(CommandsFrame& frame, ShellOperator op, qsiz
 {
     if (op != ShellOperator::Redirect && op != ShellOperator::HereDocument)
         frame.again.reset();
-    frame.grammar->Operator(op);
+    frame.grammar.Operator(op);
     Consume(length);
-    if (frame.grammar->Lost())
+    if (frame.grammar.Lost())
         Lose();
 }
 
 void CShellTemplateReader::HereDocumentOperator(CommandsFrame& frame, bool dropTabs, qsizetype length)
 {
-    frame.hereCommand = frame.grammar->HereDocumentCommand();
+    frame.hereCommand = frame.grammar.HereDocumentCommand();
     frame.herePipelines = Pipelines();
     frame.dropTabsNext = dropTabs;
     Operator(frame, ShellOperator::HereDocument, length);
@@ -672,14 +672,14 @@ bool CShellTemplateReader::StepDollar(Frame& frame)
 
 void CShellTemplateReader::OpenSubstitution()
 {
-    const CShellCommandGrammar* parent = InnermostCommands().grammar.get();
-    Push<CommandsFrame>(std::make_unique<CShellCommandGrammar>(m_reading, parent, true));
+    const CShellCommandGrammar* parent = &InnermostCommands().grammar;
+    Push<CommandsFrame>(m_reading, parent, true);
 }
 
 void CShellTemplateReader::StartBackquote(Frame& frame, bool dquoted)
 {
     Expands(frame);
-    const CShellCommandGrammar* parent = InnermostCommands().grammar.get();
+    const CShellCommandGrammar* parent = &InnermostCommands().grammar;
     std::unique_ptr<CShellTemplateReader> inner(
         new CShellTemplateReader(m_reading, parent, Pipelines(), ReadAgain(), Arithmetic()));
     Push<BackquoteFrame>(frame.word, dquoted, std::move(inner));

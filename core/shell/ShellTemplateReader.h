@@ -140,7 +140,7 @@ private:
     KindFrame& Push(Arguments&&... arguments);
     void Pop();
     Frame& Top() { return *m_frames.back(); }
-    CommandsFrame& InnermostCommands();
+    const CommandsFrame& InnermostCommands() const;
     static void Literal(Frame& frame, QStringView text, bool quoted);
     // The number of plain characters from here, where a run of this kind
     // stands (at least one).

@@ -12,7 +12,7 @@ QList<int> CShellTemplateReader::Pipelines() const
     QList<int> ids = m_parentPipelines;
     for (const auto& frame : m_frames) {
         if (frame->kind == FrameKind::Commands) {
-            ids += static_cast<const CommandsFrame&>(*frame).grammar->Pipelines();
+            ids += static_cast<const CommandsFrame&>(*frame).grammar.Pipelines();
         } else if (frame->kind == FrameKind::HereDocument) {
             // the pipelines of its operator's line, all levels
             ids = static_cast<const HereDocumentFrame&>(*frame).document.pipelines;
@@ -36,11 +36,11 @@ CShellTemplateReader* CShellTemplateReader::InnermostAgainReader(bool& atStart, 
                 dash = list.dashReadsAgain;
                 return list.again.get();
             }
-            if (!list.inWord && it == m_frames.rbegin() && list.grammar->NextWordRole() == ShellWordRole::ReadAgain) {
+            if (!list.inWord && it == m_frames.rbegin() && list.grammar.NextWordRole() == ShellWordRole::ReadAgain) {
                 // The token begins a word: joined to the words before, or a
                 // text of its own.
-                dash = list.grammar->DashReadsAgain();
-                if (list.again && list.grammar->JoinsWordsReadAgain())
+                dash = list.grammar.DashReadsAgain();
+                if (list.again && list.grammar.JoinsWordsReadAgain())
                     return list.again.get();
                 atStart = true;
                 return nullptr;
@@ -90,7 +90,7 @@ bool CShellTemplateReader::BeginsArgument() const
         case FrameKind::Commands: {
             const auto& list = static_cast<const CommandsFrame&>(**it);
             return list.inWord ? list.mayBeOption && list.ownWord.text.isEmpty()
-                               : list.grammar->NextWordMayBeOption();
+                               : list.grammar.NextWordMayBeOption();
         }
         default:
             return false;
@@ -110,6 +110,12 @@ bool CShellTemplateReader::Arithmetic() const
 
 bool CShellTemplateReader::ReadAgain() const
 {
+    // Every command list below the innermost one is among its grammar's
+    // parents (those of an enclosing reader too): asking it once covers the
+    // function bodies around all of them, where asking each list would walk
+    // the same parents again at every level of nesting.
+    if (InnermostCommands().grammar.InFedFunction())
+        return true;
     for (size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& frame = *m_frames[i];
         const bool top = i + 1 == m_frames.size();
@@ -119,12 +125,10 @@ bool CShellTemplateReader::ReadAgain() const
         // here-document's text is what lies above it.
         if (frame.kind == FrameKind::Commands) {
             const auto& list = static_cast<const CommandsFrame&>(frame);
-            if (list.grammar->InFedFunction())
-                return true;
             if (list.inWord || top) {
-                const ShellWordRole role = list.inWord ? list.role : list.grammar->NextWordRole();
+                const ShellWordRole role = list.inWord ? list.role : list.grammar.NextWordRole();
                 if (role == ShellWordRole::ReadAgain
-                    || list.grammar->SplitsWithin(list.inWord ? list.ownWord : ShellWord()))
+                    || list.grammar.SplitsWithin(list.inWord ? list.ownWord : ShellWord()))
                     return true;
             }
         }
@@ -166,7 +170,7 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     switch (top.kind) {
     case FrameKind::Commands: {
         const auto& list = static_cast<const CommandsFrame&>(top);
-        if ((list.inWord ? list.role : list.grammar->NextWordRole()) == ShellWordRole::HereWord)
+        if ((list.inWord ? list.role : list.grammar.NextWordRole()) == ShellWordRole::HereWord)
             where = ShellPlace::NoValue;
         break;
     }

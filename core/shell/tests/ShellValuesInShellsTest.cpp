@@ -181,6 +181,10 @@ std::vector<Shape> Shapes()
         {"sh <<EOF\nprintf '<%s>' {{v}}\nEOF", Place::Inert, text("<", ">"), again},
         {"sh <<'EOF'\nprintf '<%s>' {{v}}\nEOF", Place::Inert, text("<", ">"), again},
         {"printf '%s\\n' \"printf '<%s>' {{v}}\" | sh", Place::Inert, text("<", ">"), again},
+        // A shell started in an earlier word does not hide the pipeline a
+        // later one is fed by, however deep its substitution.
+        {"printf '%s\\n' \"$(sh -c :)printf '<%s>' {{v}}\" | printf '%s' \"$(echo \"$(sh)\")\"", Place::Inert,
+         text("<", ">"), again},
         {"echo x | xargs sh -c 'printf \"<%s>\" {{v}}'", Place::Inert, text("<", ">"), again},
         // A word "." among a program's arguments is no command of its own.
         {"find . -maxdepth 0 -exec sh -c 'printf \"<%s>\" {{v}}' \\;", Place::Inert, text("<", ">"), again},
