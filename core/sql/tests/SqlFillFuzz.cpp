@@ -85,18 +85,9 @@ bool MayReadAgain(const QString& sql)
 }
 
 // The filled pieces without the "E" the filling wrote before a '...' it
-// made E'...' (PostgreSQL), nor the "CHAR" it wrote after the N of N'...'
-// (the type NCHAR, as the server reads N'...'), and with the other E's of
-// E'...' in capitals.
-void DropAddedEscapeMarks(QList<SqlPiece>& after, const QList<SqlPiece>& before, const QString& sql,
-                          const QString& filled)
+// made E'...' (PostgreSQL), and with the other E's of E'...' in capitals.
+void DropAddedEscapeMarks(QList<SqlPiece>& after, const QList<SqlPiece>& before, const QString& filled)
 {
-    // Whether a piece's code ends in the word `word`, alone.
-    const auto endsWithWord = [](const QString& text, const SqlPiece& piece, QStringView word) {
-        const QStringView code = QStringView(text).sliced(piece.begin, piece.end - piece.begin);
-        return code.endsWith(word, Qt::CaseInsensitive)
-            && (code.size() == word.size() || !code[code.size() - word.size() - 1].isLetterOrNumber());
-    };
     for (qsizetype i = 0, j = 0; i < after.size() && j < before.size(); ++i, ++j) {
         if (after[i].kind == SqlPieceKind::Code && before[j].kind != SqlPieceKind::Code) {
             // A piece of its own: only the E (and a blank) before the literal.
@@ -110,10 +101,21 @@ void DropAddedEscapeMarks(QList<SqlPiece>& after, const QList<SqlPiece>& before,
             after[i].end -= 1;
             if (after[i].end > after[i].begin && filled[after[i].end - 1] == u' ')
                 after[i].end -= 1;
-            if (endsWithWord(filled, after[i], u"NCHAR") && endsWithWord(sql, before[j], u"N"))
-                after[i].end -= 4;
         }
     }
+}
+
+// Whether the filled code is the expected code, blanks aside; where an N
+// ends the code before a '...' made E'...', the N is written NCHAR, the type
+// the server reads N'...' as.
+bool SameCode(const QString& expected, const QString& filled, bool beforeConvertedLiteral)
+{
+    const QString want = WithoutBlanks(expected);
+    const QString got = WithoutBlanks(filled);
+    if (want.compare(got, Qt::CaseInsensitive) == 0)
+        return true;
+    return beforeConvertedLiteral && want.endsWith(u'N', Qt::CaseInsensitive)
+        && (want + QStringLiteral("CHAR")).compare(got, Qt::CaseInsensitive) == 0;
 }
 
 void Require(bool condition)
@@ -165,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && PutNumbers(QStringView(sql).sliced(piece.begin, piece.end - piece.begin), value1, values2).isEmpty();
     });
     if (dialect == SqlDialect::PostgreSql)
-        DropAddedEscapeMarks(after, before, sql, filled);
+        DropAddedEscapeMarks(after, before, filled);
     Require(before.size() == after.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
         const SqlPiece& b = before[i];
@@ -176,9 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QStringView result = QStringView(filled).sliced(a.begin, a.end - a.begin);
         switch (b.kind) {
         case SqlPieceKind::Code:
-            Require(WithoutBlanks(PutNumbers(original, value1, values2))
-                        .compare(WithoutBlanks(result.toString()), Qt::CaseInsensitive)
-                    == 0);
+            Require(SameCode(PutNumbers(original, value1, values2), result.toString(),
+                             i + 1 < before.size() && before[i + 1].kind == SqlPieceKind::Literal
+                                 && after[i + 1].kind == SqlPieceKind::EscapeLiteral));
             break;
         case SqlPieceKind::Literal:
         case SqlPieceKind::EscapeLiteral:
