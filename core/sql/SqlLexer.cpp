@@ -1,18 +1,16 @@
 #include "sql/SqlLexer.h"
 
+#include "sql/SqlCharClasses.h"
 #include "sql/SqlTexts.h"
 
 
 namespace {
 
-// PostgreSQL's own classes of characters, read on the statement as the
-// server holds it (UTF-8, or another encoding whose multibyte characters are
-// all bytes of 0x80 and above): every character beyond ASCII is a letter to
-// it, whatever Unicode says of it ("。" starts a name and a dollar tag).
+using SqlCharClasses::IsOf;
+
 bool IsPgLetter(QChar c)
 {
-    const char16_t u = c.unicode();
-    return u >= 0x80 || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return IsOf(c.unicode(), SqlCharClasses::Letter);
 }
 
 bool IsDigit(QChar c)
@@ -51,11 +49,13 @@ public:
         qsizetype codeBegin = 0;
         qsizetype i = 0;
         while (i < m_sql.size()) {
+            if (!MayStartPiece(m_sql[i])) {
+                i = ReadCode(i);
+                continue;
+            }
             SqlPiece piece;
             if (!StartsPiece(i, piece)) {
-                const qsizetype end = CodeTokenEnd(i);
-                CodeRead(i, end);
-                i = end;
+                i = ReadCode(i);
                 continue;
             }
             if (i > codeBegin)
@@ -70,9 +70,9 @@ public:
                 error = UnterminatedText(piece.kind).arg(i + 1);
                 return false;
             }
-            m_pieces.append(piece);
-            PieceRead(m_pieces.size() - 1);
             i = codeBegin = piece.end;
+            m_pieces.append(std::move(piece));
+            PieceRead(m_pieces.size() - 1);
         }
         if (codeBegin < m_sql.size())
             m_pieces.append({SqlPieceKind::Code, codeBegin, m_sql.size(), {}, {}, false});
@@ -93,25 +93,46 @@ private:
             || kind == SqlPieceKind::UnicodeLiteral;
     }
 
-    static bool IsBlank(QChar c)
+    static bool IsBlank(QChar c) { return IsOf(c.unicode(), SqlCharClasses::Blank); }
+
+    // Whether a piece other than code may start with the character: most
+    // characters of code go by with this one test.
+    static bool MayStartPiece(QChar c) { return IsOf(c.unicode(), SqlCharClasses::PieceStart); }
+
+    // One past the code that starts at i and that no piece interrupts: a
+    // token or a run of blanks on PostgreSQL, which carries what they open
+    // or close to the next piece; elsewhere the run up to the next character
+    // that may start a piece.
+    qsizetype ReadCode(qsizetype i)
     {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+        if (m_dialect != SqlDialect::PostgreSql) {
+            ++i;
+            while (i < m_sql.size() && !MayStartPiece(m_sql[i]))
+                ++i;
+            return i;
+        }
+        // Blanks keep a literal open for continuation (a line break making
+        // it continuable) and leave a UESCAPE pending.
+        if (IsBlank(m_sql[i])) {
+            bool lineBreak = m_lineBreak; // kept apart from the member, which the loop would reload
+            for (; i < m_sql.size() && IsBlank(m_sql[i]); ++i)
+                lineBreak = lineBreak || m_sql[i] == u'\n' || m_sql[i] == u'\r';
+            m_lineBreak = lineBreak;
+            return i;
+        }
+        const qsizetype end = CodeTokenEnd(i);
+        CodeRead(i, end);
+        return end;
     }
 
-    // A token of code read: a blank keeps a literal open for continuation
-    // (a line break making it continuable) and leaves a UESCAPE pending;
-    // anything else ends both, or is the word UESCAPE.
+    // A token of code other than blanks read: it ends a literal's
+    // continuation and a pending UESCAPE, or is the word UESCAPE.
     void CodeRead(qsizetype begin, qsizetype end)
     {
-        if (m_dialect != SqlDialect::PostgreSql)
-            return;
-        if (end == begin + 1 && IsBlank(m_sql[begin])) {
-            m_lineBreak = m_lineBreak || m_sql[begin] == u'\n' || m_sql[begin] == u'\r';
-            return;
-        }
         m_openLiteral = false;
         const QStringView token = m_sql.sliced(begin, end - begin);
-        if (m_uescape == Uescape::Literal && token.compare(u"UESCAPE", Qt::CaseInsensitive) == 0)
+        if (m_uescape == Uescape::Literal && token.size() == 7
+            && token.compare(u"UESCAPE", Qt::CaseInsensitive) == 0)
             m_uescape = Uescape::Word;
         else if (m_uescape == Uescape::Word && IsName(token, u'E') && At(end) == u'\'')
             return; // the clause's literal may be an E'...'
@@ -124,7 +145,7 @@ private:
     {
         if (m_dialect != SqlDialect::PostgreSql)
             return;
-        const SqlPiece piece = m_pieces[index];
+        const SqlPiece& piece = std::as_const(m_pieces)[index];
         // Comments are blanks between a literal and its UESCAPE clause; a
         // literal goes on over "--" comments only.
         if (piece.kind == SqlPieceKind::LineComment)
@@ -162,17 +183,13 @@ private:
 
     QChar At(qsizetype i) const { return i >= 0 && i < m_sql.size() ? m_sql[i] : QChar(); }
 
-    bool Starts(qsizetype i, QStringView mark) const { return m_sql.sliced(i).startsWith(mark); }
-
-    // One past the token of code that starts at i. PostgreSQL's names,
+    // One past the PostgreSQL token of code that starts at i. Names,
     // numbers and parameters are read whole, as its scanner reads them, for
     // a "$" inside one of them ("a$$", "x1$", "$1") opens no dollar quote,
     // while one right after a number or parameter does ("1$$", "$1$$"). The
     // other kinds have no quote that such a token could hide.
     qsizetype CodeTokenEnd(qsizetype i)
     {
-        if (m_dialect != SqlDialect::PostgreSql)
-            return i + 1;
         const QChar c = m_sql[i];
         qsizetype end = i + 1;
         if (IsPgLetter(c)) {
@@ -197,7 +214,7 @@ private:
 
     qsizetype NameEnd(qsizetype i) const
     {
-        while (i < m_sql.size() && IsPgNameChar(m_sql[i]))
+        while (i < m_sql.size() && IsOf(m_sql[i].unicode(), SqlCharClasses::NameChar))
             ++i;
         return i;
     }
@@ -207,7 +224,9 @@ private:
     // decimal part, an exponent.
     qsizetype NumberTail(qsizetype begin, qsizetype i) const
     {
-        const QChar radix = At(i).toLower();
+        // ASCII letters only: OR 0x20 lowers them and leaves every other
+        // character apart from them.
+        const char16_t radix = At(i).unicode() | 0x20;
         if (i == begin + 1 && m_sql[begin] == u'0' && (radix == u'x' || radix == u'o' || radix == u'b')
             && (IsHexDigit(At(i + 1)) || At(i + 1) == u'_')) {
             i += 2;
@@ -234,7 +253,8 @@ private:
 
     static bool IsHexDigit(QChar c)
     {
-        return IsDigit(c) || (c.toLower() >= u'a' && c.toLower() <= u'f');
+        const char16_t lower = c.unicode() | 0x20;
+        return IsDigit(c) || (lower >= u'a' && lower <= u'f');
     }
 
     // Whether a piece other than code starts at i, and which.
@@ -316,10 +336,8 @@ private:
             return ReadQuoted(i + 1, u'\'', false);
         case SqlPieceKind::QuotedName:
             return ReadQuoted(i + 1, m_sql[i] == u'[' ? u']' : m_sql[i], false);
-        case SqlPieceKind::DollarLiteral: {
-            const qsizetype close = m_sql.indexOf(piece.dollarMark, i + piece.dollarMark.size());
-            return close < 0 ? -1 : close + piece.dollarMark.size();
-        }
+        case SqlPieceKind::DollarLiteral:
+            return ReadDollarLiteral(i + piece.dollarMark.size(), piece.dollarMark);
         case SqlPieceKind::LineComment:
             return LineCommentEnd(i);
         case SqlPieceKind::BlockComment:
@@ -373,6 +391,18 @@ private:
         return -1;
     }
 
+    // The mark is compared only where a "$" stands: a mark has "$" at its
+    // ends only, so a partial match of it holds no other "$" to restart
+    // from, and the time taken stays in step with the body's length.
+    qsizetype ReadDollarLiteral(qsizetype i, QStringView mark) const
+    {
+        for (; i + mark.size() <= m_sql.size(); ++i) {
+            if (m_sql[i] == u'$' && m_sql.sliced(i, mark.size()) == mark)
+                return i + mark.size();
+        }
+        return -1;
+    }
+
     // SQL Server and PostgreSQL count the comment marks inside a comment;
     // SQLite ends it at the first "*/".
     qsizetype ReadBlockComment(qsizetype i) const
@@ -380,10 +410,11 @@ private:
         const bool nested = m_dialect != SqlDialect::Access;
         int depth = 0;
         while (i < m_sql.size()) {
-            if (Starts(i, u"/*") && (nested || depth == 0)) {
+            const QChar c = m_sql[i];
+            if (c == u'/' && At(i + 1) == u'*' && (nested || depth == 0)) {
                 ++depth;
                 i += 2;
-            } else if (Starts(i, u"*/")) {
+            } else if (c == u'*' && At(i + 1) == u'/') {
                 i += 2;
                 if (--depth == 0)
                     return i;

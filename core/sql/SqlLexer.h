@@ -52,7 +52,7 @@ inline bool IsLiteralKind(SqlPieceKind kind)
 // Whether a PostgreSQL name goes on with the character: letters, digits, "_"
 // and "$" ("a$b$" is one name), every character beyond ASCII counting as a
 // letter. Inline, as the readers of SQL text ask it of each character.
-inline bool IsPgNameChar(QChar c)
+constexpr bool IsPgNameChar(QChar c)
 {
     const char16_t u = c.unicode();
     return u >= 0x80 || u == u'_' || u == u'$' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')

@@ -1,5 +1,7 @@
 #include "sql/SqlStatements.h"
 
+#include "sql/SqlCharClasses.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,12 +10,12 @@ namespace {
 // character beyond ASCII for part of a name, an ideographic space included.
 bool IsBlank(char16_t u)
 {
-    return u == u' ' || (u >= u'\t' && u <= u'\r');
+    return SqlCharClasses::IsOf(u, SqlCharClasses::Blank);
 }
 
 bool IsLetter(char16_t u)
 {
-    return u >= 0x80 || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return SqlCharClasses::IsOf(u, SqlCharClasses::Letter);
 }
 
 bool IsDigit(char16_t u)
@@ -21,9 +23,10 @@ bool IsDigit(char16_t u)
     return u >= u'0' && u <= u'9';
 }
 
+// Letters, digits and "$".
 bool IsWordChar(char16_t u)
 {
-    return IsLetter(u) || IsDigit(u) || u == u'$';
+    return SqlCharClasses::IsOf(u, SqlCharClasses::NameChar);
 }
 
 // The words where a statement's end is decided.
@@ -208,8 +211,11 @@ public:
 private:
     void Code(qsizetype i, qsizetype end)
     {
+        // Held apart from the member, which each store to the statement
+        // would make the loop read again.
+        const char16_t* const sql = m_sql;
         while (i < end) {
-            const char16_t c = m_sql[i];
+            const char16_t c = sql[i];
             if (IsBlank(c)) {
                 ++i;
                 continue;
@@ -228,10 +234,10 @@ private:
             }
             // Words and numbers whole, so that "1end" or "x_begin" is no keyword.
             const qsizetype begin = i;
-            while (++i < end && IsWordChar(m_sql[i])) {
+            while (++i < end && IsWordChar(sql[i])) {
             }
             if (IsLetter(c) && m_dialect != SqlDialect::SqlServer)
-                Word(KeywordOf(m_sql + begin, i - begin));
+                Word(KeywordOf(sql + begin, i - begin));
             else
                 Other(0);
         }
