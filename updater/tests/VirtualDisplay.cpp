@@ -60,13 +60,15 @@ VirtualDisplay::VirtualDisplay()
 {
     // The server picks a free display number itself and writes it on the
     // descriptor once it accepts connections, so no number can clash with
-    // another test run and no start-up delay has to be guessed.
+    // another test run and no start-up delay has to be guessed. Without
+    // -noreset it resets each time its last client leaves (between two
+    // programs of one test) and refuses the next one that comes meanwhile.
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return;
     m_server = std::make_unique<ChildProcess>(
         kServer, std::vector<std::string>{"-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                                          "1280x800x24", "-nolisten", "tcp"},
+                                          "1280x800x24", "-nolisten", "tcp", "-noreset"},
         EnvironmentWith({}));
     ::close(pipeEnds[1]);
     const std::string number = ReadLine(pipeEnds[0]);
