@@ -62,6 +62,40 @@ bool Escaped(const PlainSqlPiece& piece, const QStringList& values, QString& tex
     }
 }
 
+// The kinds of the text's pieces in order; false for one left open.
+bool PieceKinds(QStringView sql, SqlDialect dialect, std::vector<SqlPieceKind>& kinds)
+{
+    CPlainSqlScanner scanner(sql, dialect);
+    PlainSqlPiece piece;
+    while (scanner.Next(piece))
+        kinds.push_back(piece.kind);
+    return !scanner.Failed();
+}
+
+// Whether the ODBC driver, reading backslashes as escapes in every literal,
+// finds no "{", "}" or "?" in its code where the server reads a literal,
+// name or comment: it would take them for its own escapes or a parameter.
+bool DriverAgrees(QStringView sql, SqlDialect dialect)
+{
+    CPlainSqlScanner server(sql, dialect);
+    CPlainSqlScanner driver(sql, dialect, true);
+    PlainSqlPiece serverPiece;
+    PlainSqlPiece driverPiece;
+    bool serverMore = server.Next(serverPiece);
+    while (driver.Next(driverPiece)) {
+        if (driverPiece.kind != SqlPieceKind::Code)
+            continue;
+        for (qsizetype i = driverPiece.begin; i < driverPiece.end; ++i) {
+            while (serverMore && serverPiece.end <= i)
+                serverMore = server.Next(serverPiece);
+            const QChar c = sql[i];
+            if (serverMore && serverPiece.kind != SqlPieceKind::Code && (c == u'{' || c == u'}' || c == u'?'))
+                return false;
+        }
+    }
+    return !driver.Failed();
+}
+
 } // namespace
 
 qsizetype PlainLexSql(QStringView sql, SqlDialect dialect)
@@ -145,7 +179,9 @@ bool PlainFillSql(const QString& sql, SqlDialect dialect, const QHash<QString, Q
     CPlainSqlScanner scanner(sql, dialect);
     PlainSqlPiece piece;
     QString literal;
+    std::vector<SqlPieceKind> expected;
     while (scanner.Next(piece)) {
+        expected.push_back(piece.kind);
         // Tokens are looked for in the piece alone. A PostgreSQL '...' that
         // ends up holding a backslash is written E'...', its backslashes
         // doubled and its apostrophes by number, whatever the server's
@@ -173,11 +209,18 @@ bool PlainFillSql(const QString& sql, SqlDialect dialect, const QHash<QString, Q
             filled += literal;
             continue;
         }
+        expected.back() = SqlPieceKind::EscapeLiteral;
         filled += QStringLiteral("E'");
         const QString content = literal.sliced(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
         for (const QChar c : content)
             filled += c == u'\\' ? QStringView(u"\\\\") : c == u'\'' ? QStringView(u"\\047") : QStringView(&c, 1);
         filled += u'\'';
     }
-    return !scanner.Failed();
+    if (scanner.Failed())
+        return false;
+    // Read the filled text again: the template's pieces, then as the driver
+    // reads it.
+    std::vector<SqlPieceKind> found;
+    found.reserve(expected.size());
+    return PieceKinds(filled, dialect, found) && found == expected && DriverAgrees(filled, dialect);
 }

@@ -22,6 +22,8 @@ bool PlainCutSql(QStringView sql, SqlDialect dialect, QList<SqlStatement>& state
 // PutSqlValues and FillSqlValues do together): in a literal escaped for it,
 // in code a list of numbers; refused in a comment or a quoted name, for a
 // value that is no number in code and for one holding a token's opening.
-// It does not read the filled text again.
+// Then the filled text is read again: it must hold the template's pieces,
+// and the ODBC driver, reading backslashes as escapes in every literal, must
+// find no "{", "}" or "?" in its code where the server reads no code.
 bool PlainFillSql(const QString& sql, SqlDialect dialect, const QHash<QString, QStringList>& values,
                   QString& filled);

@@ -20,9 +20,10 @@ bool CPlainSqlScanner::IsNameChar(QChar c)
     return IsLetter(c) || IsDigit(c) || c == u'$';
 }
 
-CPlainSqlScanner::CPlainSqlScanner(QStringView sql, SqlDialect dialect)
+CPlainSqlScanner::CPlainSqlScanner(QStringView sql, SqlDialect dialect, bool everyLiteralEscapes)
     : m_sql(sql)
     , m_dialect(dialect)
+    , m_everyLiteralEscapes(everyLiteralEscapes)
 {
 }
 
@@ -84,8 +85,9 @@ bool CPlainSqlScanner::Opens(PlainSqlPiece& piece) const
     const bool postgres = m_dialect == SqlDialect::PostgreSql;
     if (c == u'\'') {
         // E'...' where the E is a word of its own.
-        const bool escape = postgres && m_pos > 0 && (m_sql[m_pos - 1] == u'E' || m_sql[m_pos - 1] == u'e')
-            && !NameCharAt(m_pos - 2);
+        const bool escape = m_everyLiteralEscapes
+            || (postgres && m_pos > 0 && (m_sql[m_pos - 1] == u'E' || m_sql[m_pos - 1] == u'e')
+            && !NameCharAt(m_pos - 2));
         piece.kind = escape ? SqlPieceKind::EscapeLiteral : SqlPieceKind::Literal;
     } else if (c == u'"' || (c == u'[' && !postgres) || (c == u'`' && m_dialect == SqlDialect::Access)) {
         piece.kind = SqlPieceKind::QuotedName;

@@ -25,7 +25,9 @@ struct PlainSqlPiece
 class CPlainSqlScanner
 {
 public:
-    CPlainSqlScanner(QStringView sql, SqlDialect dialect);
+    // With everyLiteralEscapes, every '...' is read as E'...' (backslashes
+    // escape): how the ODBC driver may read a text the server reads plainly.
+    CPlainSqlScanner(QStringView sql, SqlDialect dialect, bool everyLiteralEscapes = false);
 
     // The next piece; false at the end of the text, or at a literal, name
     // or comment it never closes (Failed() then).
@@ -47,6 +49,7 @@ private:
 
     QStringView m_sql;
     SqlDialect m_dialect;
+    bool m_everyLiteralEscapes;
     qsizetype m_pos = 0;
     bool m_failed = false;
 };

@@ -13,6 +13,7 @@
 
 using SqlFilling::DecodeBody;
 using SqlFilling::EscapeMark;
+using SqlFilling::FindMark;
 using SqlFilling::FindWaitings;
 using SqlFilling::FromCarried;
 using SqlFilling::LiteralRole;
@@ -63,7 +64,7 @@ qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
     };
     QList<Found> found;
     qsizetype refused = -1;
-    for (qsizetype at = sql.indexOf(SqlTokenOpening); at >= 0;) {
+    for (qsizetype at = FindMark(sql, SqlTokenOpening); at >= 0;) {
         qsizetype next = at + 1;
         for (const qsizetype length : std::as_const(lengths)) {
             if (at + length > sql.size())
@@ -75,12 +76,12 @@ qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
             const QStringList& values = *puts[*put].values;
             if ((refused < 0 || *put < refused)
                 && std::any_of(values.cbegin(), values.cend(),
-                               [](const QString& v) { return v.contains(SqlTokenOpening); }))
+                               [](const QString& v) { return FindMark(v, SqlTokenOpening) >= 0; }))
                 refused = *put;
             next = at + length;
             break;
         }
-        at = sql.indexOf(SqlTokenOpening, next);
+        at = FindMark(sql, SqlTokenOpening, next);
     }
     if (refused >= 0 || found.isEmpty())
         return refused;
@@ -840,7 +841,7 @@ private:
     bool DriverReadsAsServer(const QString& text, const QList<SqlPiece>& pieces, const Waiting& named,
                              QString& error) const
     {
-        if (m_dialect == SqlDialect::Access)
+        if (m_dialect == SqlDialect::Access || !ServerReadsDriverCharacterOutsideCode(text, pieces))
             return true;
         const QList<QList<qsizetype>> readings = m_postgres
             ? QList<QList<qsizetype>>{PsqlOdbcActions(text, false), PsqlOdbcActions(text, true)}
@@ -858,6 +859,23 @@ private:
             }
         }
         return true;
+    }
+
+    // Whether a "{", "}" or "?" stands where the server reads no code. The
+    // drivers act only on those characters, so without one no reading of
+    // theirs can change the text, and the statement need not be read as
+    // they read it.
+    static bool ServerReadsDriverCharacterOutsideCode(QStringView text, const QList<SqlPiece>& pieces)
+    {
+        for (const SqlPiece& piece : pieces) {
+            if (piece.kind == SqlPieceKind::Code)
+                continue;
+            for (const QChar c : text.sliced(piece.begin, piece.end - piece.begin)) {
+                if (c == u'{' || c == u'}' || c == u'?')
+                    return true;
+            }
+        }
+        return false;
     }
 
     // Where a LIMIT clause goes: behind the last literal, name or code that

@@ -474,20 +474,35 @@ bool LexSql(QStringView sql, SqlDialect dialect, QList<SqlPiece>& pieces, QStrin
 namespace {
 
 // The words of SqlMayChangeLiteralReading, each alone.
+constexpr QStringView LiteralReadingWords[] = {u"standard_conforming_strings", u"backslash_quote", u"client_encoding",
+                                               u"set_config", u"reset", u"discard"};
+
 bool ChangesLiteralReading(QStringView word)
 {
-    for (const QStringView setting : {QStringView(u"standard_conforming_strings"), QStringView(u"backslash_quote"),
-                                      QStringView(u"client_encoding"), QStringView(u"set_config"),
-                                      QStringView(u"reset"), QStringView(u"discard")}) {
-        if (word.size() == setting.size() && word.compare(setting, Qt::CaseInsensitive) == 0)
+    // Most words have none of their lengths, and are passed by at once.
+    static constexpr quint64 lengths = [] {
+        quint64 mask = 0;
+        for (const QStringView setting : LiteralReadingWords)
+            mask |= quint64(1) << setting.size();
+        return mask;
+    }();
+    if (word.size() >= 64 || !((lengths >> word.size()) & 1))
+        return false;
+    for (const QStringView setting : LiteralReadingWords) {
+        if (IsSqlKeyword(word, setting))
             return true;
     }
     return false;
 }
 
-bool IsWord(QStringView word, QStringView keyword)
+// Letters, digits and "_" (Unicode's beyond ASCII), ASCII looked at inline:
+// asked of every character of a template.
+bool IsWordChar(QChar c)
 {
-    return word.size() == keyword.size() && word.compare(keyword, Qt::CaseInsensitive) == 0;
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u'_' || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return c.isLetterOrNumber();
 }
 
 } // namespace
@@ -501,21 +516,21 @@ bool SqlMayChangeLiteralReading(QStringView sql)
     qsizetype i = 0;
     while (i < sql.size()) {
         const QChar c = sql[i];
-        if (!(c.isLetterOrNumber() || c == u'_')) {
+        if (!IsWordChar(c)) {
             if (!c.isSpace())
                 before = beforeThat = {};
             ++i;
             continue;
         }
         qsizetype end = i + 1;
-        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
+        while (end < sql.size() && IsWordChar(sql[end]))
             ++end;
         const QStringView word = sql.sliced(i, end - i);
         if (ChangesLiteralReading(word))
             return true;
-        if (IsWord(word, u"names")
-            && (IsWord(before, u"set")
-                || ((IsWord(before, u"session") || IsWord(before, u"local")) && IsWord(beforeThat, u"set"))))
+        if (IsSqlKeyword(word, u"names")
+            && (IsSqlKeyword(before, u"set")
+                || ((IsSqlKeyword(before, u"session") || IsSqlKeyword(before, u"local")) && IsSqlKeyword(beforeThat, u"set"))))
             return true;
         beforeThat = before;
         before = word;

@@ -49,6 +49,25 @@ inline bool IsLiteralKind(SqlPieceKind kind)
         || kind == SqlPieceKind::UnicodeLiteral || kind == SqlPieceKind::DollarLiteral;
 }
 
+// Whether the word is the keyword in any case, as Qt's case-insensitive
+// comparison finds it (which folds characters beyond ASCII too), with ASCII
+// compared inline: the readers of SQL text ask it of every word.
+inline bool IsSqlKeyword(QStringView word, QStringView keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    const auto lower = [](char16_t u) { return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u; };
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t w = word[i].unicode();
+        const char16_t k = keyword[i].unicode();
+        if (w >= 0x80 || k >= 0x80)
+            return word.compare(keyword, Qt::CaseInsensitive) == 0;
+        if (lower(w) != lower(k))
+            return false;
+    }
+    return true;
+}
+
 // Whether a PostgreSQL name goes on with the character: letters, digits, "_"
 // and "$" ("a$b$" is one name), every character beyond ASCII counting as a
 // letter. Inline, as the readers of SQL text ask it of each character.

@@ -21,7 +21,7 @@ public:
         , m_first(first)
     {
         m_roles.fill(LiteralRole::Plain, last - first);
-        if (dialect != SqlDialect::Access)
+        if (dialect != SqlDialect::Access && HoldsWordThatReadsAgain(last))
             Tokenize(last);
     }
 
@@ -132,6 +132,47 @@ private:
         }
     }
 
+    // Whether a word of the level (a run of word characters in code, or a
+    // quoted name) is one that Read() starts from. Most statements hold
+    // none, and their literals are all plain without reading their tokens.
+    // The runs are the words Tokenize() finds, and more (the text of the
+    // values waiting in code), so no word Read() would act on is missed.
+    bool HoldsWordThatReadsAgain(qsizetype last) const
+    {
+        for (qsizetype p = m_first; p < last; ++p) {
+            const SqlPiece& piece = m_pieces[p];
+            if (piece.kind == SqlPieceKind::QuotedName) {
+                if (ReadsAgain(m_text.sliced(piece.begin + 1, piece.end - piece.begin - 2)))
+                    return true;
+                continue;
+            }
+            if (piece.kind != SqlPieceKind::Code)
+                continue;
+            for (qsizetype i = piece.begin; i < piece.end;) {
+                if (!IsWordChar(m_text[i])) {
+                    ++i;
+                    continue;
+                }
+                qsizetype end = i + 1;
+                while (end < piece.end && IsWordChar(m_text[end]))
+                    ++end;
+                if (ReadsAgain(m_text.sliced(i, end - i)))
+                    return true;
+                i = end;
+            }
+        }
+        return false;
+    }
+
+    // The words Read() starts from, on the level's dialect.
+    bool ReadsAgain(QStringView word) const
+    {
+        if (m_dialect == SqlDialect::PostgreSql)
+            return IsSqlKeyword(word, u"DO") || IsSqlKeyword(word, u"AS") || IsSqlKeyword(word, u"EXECUTE");
+        return IsSqlKeyword(word, u"EXEC") || IsSqlKeyword(word, u"EXECUTE")
+            || IsSqlKeyword(word.sliced(word.lastIndexOf(u'.') + 1), u"sp_executesql");
+    }
+
     bool IsWordChar(QChar c) const
     {
         if (m_dialect == SqlDialect::PostgreSql)
@@ -143,8 +184,7 @@ private:
 
     bool Is(const Token& token, QStringView word) const
     {
-        return token.type == TokenType::Word && token.end - token.begin == word.size()
-            && Text(token).compare(word, Qt::CaseInsensitive) == 0;
+        return token.type == TokenType::Word && IsSqlKeyword(Text(token), word);
     }
 
     bool Is(qsizetype t, QStringView word) const { return t < m_tokens.size() && Is(m_tokens[t], word); }
@@ -155,7 +195,7 @@ private:
             return false;
         QStringView text = Text(token);
         const qsizetype dot = text.lastIndexOf(u'.');
-        return text.sliced(dot + 1).compare(word, Qt::CaseInsensitive) == 0;
+        return IsSqlKeyword(text.sliced(dot + 1), word);
     }
 
     bool IsSign(qsizetype t, QChar sign) const

@@ -45,7 +45,32 @@ int HexValue(char16_t c)
     return -1;
 }
 
+// The character that the escape mark at s and the four digits after it
+// stand for; -1 where the digits are none.
+int EscapedCode(const char16_t* s)
+{
+    int code = 0;
+    for (int k = 1; k <= 4; ++k) {
+        const int digit = HexValue(s[k]);
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
 } // namespace
+
+qsizetype FindMark(QStringView text, QStringView mark, qsizetype from)
+{
+    const qsizetype before = mark.size() - 1;
+    for (qsizetype last = text.indexOf(mark.back(), from + before); last >= 0;
+         last = text.indexOf(mark.back(), last + 1)) {
+        if (text.sliced(last - before, before) == mark.first(before))
+            return last - before;
+    }
+    return -1;
+}
 
 std::optional<QString> FromCarried(QStringView carried)
 {
@@ -60,15 +85,9 @@ std::optional<QString> FromCarried(QStringView carried)
             ++i;
             continue;
         }
-        if (u != EscapeMark || i + 4 >= size)
+        const int code = u == EscapeMark && i + 4 < size ? EscapedCode(s + i) : -1;
+        if (code < 0)
             return std::nullopt;
-        int code = 0;
-        for (int k = 1; k <= 4; ++k) {
-            const int digit = HexValue(s[i + k]);
-            if (digit < 0)
-                return std::nullopt;
-            code = code * 16 + digit;
-        }
         *d++ = char16_t(code);
         i += 5;
     }
@@ -95,6 +114,8 @@ bool Waiting::Holds(char16_t c) const
 {
     if (CarriedAsItIs(c))
         return carried.contains(QChar(c));
+    if (c < escapedAscii.size())
+        return escapedAscii[c];
     const char16_t escaped[] = {EscapeMark, HexDigits[c >> 12], HexDigits[(c >> 8) & 0xf], HexDigits[(c >> 4) & 0xf],
                                 HexDigits[c & 0xf]};
     return carried.contains(QStringView(escaped, 5));
@@ -151,9 +172,11 @@ std::optional<Waiting> ReadWaiting(QStringView body)
     for (qsizetype i = 0; i < size; ++i) {
         if (CarriedAsItIs(c[i]) || c[i] == u'.')
             continue;
-        if (c[i] != EscapeMark || i + 4 >= size || HexValue(c[i + 1]) < 0 || HexValue(c[i + 2]) < 0
-            || HexValue(c[i + 3]) < 0 || HexValue(c[i + 4]) < 0)
+        const int code = c[i] == EscapeMark && i + 4 < size ? EscapedCode(c + i) : -1;
+        if (code < 0)
             return std::nullopt;
+        if (code < int(waiting.escapedAscii.size()))
+            waiting.escapedAscii.set(size_t(code));
         i += 4;
     }
     return waiting;
@@ -166,11 +189,11 @@ QList<WaitingAt> FindWaitings(QStringView text)
     QList<WaitingAt> found;
     qsizetype i = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(WaitingOpening, i);
+        const qsizetype open = FindMark(text, WaitingOpening, i);
         if (open < 0)
             break;
         const qsizetype bodyBegin = open + WaitingOpening.size();
-        const qsizetype close = text.indexOf(WaitingClosing, bodyBegin);
+        const qsizetype close = FindMark(text, WaitingClosing, bodyBegin);
         if (close < 0)
             break;
         std::optional<Waiting> waiting = ReadWaiting(text.sliced(bodyBegin, close - bodyBegin));

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <bitset>
 #include <optional>
 
 // The waiting tokens of the filling (SqlFill.h): what PutSqlValue and its
@@ -28,6 +29,14 @@ enum class WaitingKind : char16_t { Value = u'v', List = u'l', RowLimit = u'r' }
 // level of quoting, while most text keeps its length.
 inline constexpr char16_t EscapeMark = u'~';
 
+// Where the mark (of two characters or more) first stands in the text from
+// the position on, or -1. Looked for by its last character, with the
+// vectorised search for one character: the control character that ends a
+// waiting token's opening stands nowhere else, a carried value holds no
+// "}", and "{" is rare in a value, so a long template or value is gone
+// through at memory speed.
+qsizetype FindMark(QStringView text, QStringView mark, qsizetype from = 0);
+
 // The text a value carried as above stands for; nothing for a text the
 // carrying cannot have written.
 std::optional<QString> FromCarried(QStringView carried);
@@ -41,6 +50,9 @@ struct Waiting
     // by "."; a view of the text, which outlives the filling, so that a list
     // of many keys is read without a string for each.
     QStringView carried;
+    // The ASCII characters the values carry escaped, noted as the token is
+    // read, so that asking for one does not search a long value again.
+    std::bitset<0x80> escapedAscii;
 
     // The values joined by ",": the text that goes into a literal.
     QString Joined() const;
