@@ -18,7 +18,8 @@ constexpr SqlDialect Dialect = SqlDialect::PostgreSql;
 
 const QString FillReference = QStringLiteral(
     "one pass of a plain SQL reader over the template, each token looked up in a hash and put in escaped for the "
-    "literal it stands in or as numbers in code (the filled text is not read again)");
+    "literal it stands in or as numbers in code, then the filled text read again for its pieces and as the ODBC "
+    "driver reads it (bodies read again as SQL are not looked for)");
 const QString CutReference =
     QStringLiteral("one pass of a plain SQL reader of the same quotes, comments and dollar quotes, cutting at "
                    "each \";\" in code outside parentheses and BEGIN ATOMIC bodies");
