@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -62,7 +64,9 @@ public:
                 continue;
             // The first of equal tokens is the one that is filled.
             m_tokens.emplace(View(token), v);
-            std::vector<qsizetype>& lengths = m_lengths[token[0].unicode()];
+            const char16_t first = token[0].unicode();
+            m_firsts[first >> 6] |= std::uint64_t(1) << (first & 63);
+            std::vector<qsizetype>& lengths = m_lengths[first];
             if (std::find(lengths.begin(), lengths.end(), token.size()) == lengths.end())
                 lengths.push_back(token.size());
         }
@@ -72,7 +76,11 @@ public:
     // where tokens of several lengths do, or -1.
     qsizetype At(QStringView text, qsizetype i) const
     {
-        const auto lengths = m_lengths.find(text[i].unicode());
+        // Most characters begin no token: a bit says so without a lookup.
+        const char16_t c = text[i].unicode();
+        if (((m_firsts[c >> 6] >> (c & 63)) & 1) == 0)
+            return -1;
+        const auto lengths = m_lengths.find(c);
         if (lengths == m_lengths.end())
             return -1;
         qsizetype found = -1;
@@ -91,6 +99,7 @@ private:
 
     std::unordered_map<std::u16string_view, qsizetype> m_tokens;
     std::unordered_map<char16_t, std::vector<qsizetype>> m_lengths;
+    std::array<std::uint64_t, 1024> m_firsts{}; // a bit for each first character of a token
 };
 
 // A value that a program reads as an option where it begins an argument: it
@@ -131,6 +140,12 @@ public:
         , m_values(values)
         , m_tokens(values)
     {
+        m_texts.reserve(values.size());
+        for (const ShellValue& value : values) {
+            const QString reference = QStringLiteral("${") + value.variable + u'}';
+            m_texts.push_back({u'"' + reference + u'"', reference, QStringLiteral("'\"") + reference + QStringLiteral("\"'"),
+                               ArithmeticNumber(value.value)});
+        }
     }
 
     ShellFill Fill()
@@ -148,11 +163,13 @@ public:
         for (;;) {
             const ShellFill fill = Pass(readAgain, functions);
             const QSet<int> before = readAgain;
-            for (qsizetype k = 0; k < m_tokenPipelines.size(); ++k) {
-                for (int pipeline : m_tokenPipelines[k]) {
-                    if (m_fed.contains(pipeline))
+            qsizetype first = 0;
+            for (size_t k = 0; k < m_tokenPipelineEnds.size(); ++k) {
+                for (qsizetype p = first; p < m_tokenPipelineEnds[k]; ++p) {
+                    if (m_fed.contains(m_tokenPipelines[p]))
                         readAgain.insert(int(k));
                 }
+                first = m_tokenPipelineEnds[k];
             }
             // A function called in a pipeline that feeds a shell prints
             // text that shell reads.
@@ -180,6 +197,9 @@ private:
         ShellFill fill;
         QString filled;
         QString shown;
+        filled.reserve(m_command.size());
+        shown.reserve(m_command.size());
+        m_tokenPipelineEnds.clear();
         m_tokenPipelines.clear();
         qsizetype plain = 0; // the start of the template text not read yet
         for (qsizetype i = 0; i < m_command.size();) {
@@ -196,14 +216,15 @@ private:
             plain = i;
             ShellTokenPlace place = reader.TokenPlace();
             // What a pipeline prints into a shell is not followed exactly.
-            if (readAgain.contains(int(m_tokenPipelines.size())) && place.place != ShellPlace::NoValue
+            if (readAgain.contains(int(m_tokenPipelineEnds.size())) && place.place != ShellPlace::NoValue
                 && place.place != ShellPlace::Arithmetic) {
                 place.place = ShellPlace::ReadAgain;
                 place.exact = false;
                 place.hereDocument.reset();
             }
-            m_tokenPipelines.append(reader.Pipelines());
-            const Insertion insertion = Insert(place, m_values[matched], filled, i, reader.ClosingWords());
+            reader.AppendPipelines(m_tokenPipelines);
+            m_tokenPipelineEnds.push_back(m_tokenPipelines.size());
+            const Insertion insertion = Insert(place, matched, filled, i, reader.ClosingWords());
             if (insertion.refusal != ShellRefusal::None && fill.refusal == ShellRefusal::None) {
                 fill.value = matched;
                 fill.refusal = insertion.refusal;
@@ -231,17 +252,20 @@ private:
         }
         if (fill.refusal != ShellRefusal::None)
             return fill;
-        fill.command = filled + rest.toString();
-        fill.shown = shown + rest.toString();
+        filled += rest;
+        shown += rest;
+        fill.command = std::move(filled);
+        fill.shown = std::move(shown);
         for (const ShellValue& value : m_values)
             fill.environment.append({value.variable, value.value});
         return fill;
     }
 
-    Insertion Insert(const ShellTokenPlace& place, const ShellValue& value, const QString& filled, qsizetype after,
+    Insertion Insert(const ShellTokenPlace& place, qsizetype v, const QString& filled, qsizetype after,
                      const QStringList& closingWords)
     {
-        const QString reference = QStringLiteral("${%1}").arg(value.variable);
+        const ShellValue& value = m_values[v];
+        const ValueTexts& texts = m_texts[size_t(v)];
         if (place.option && IsOption(value.value)
             && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
                 || place.place == ShellPlace::SingleQuoted))
@@ -249,20 +273,19 @@ private:
         switch (place.place) {
         case ShellPlace::Word:
         case ShellPlace::Comment:
-            return Inserted(u'"' + reference + u'"', value.value);
+            return Inserted(texts.word, value.value);
         case ShellPlace::DoubleQuoted:
-            return Inserted(reference, value.value);
+            return Inserted(texts.reference, value.value);
         case ShellPlace::SingleQuoted:
-            return Inserted(QStringLiteral("'\"%1\"'").arg(reference), value.value);
+            return Inserted(texts.singleQuoted, value.value);
         case ShellPlace::Arithmetic: {
-            const QString number = ArithmeticNumber(value.value);
+            const QString& number = texts.number;
             if (number.isEmpty())
                 return Refused(ShellRefusal::NotANumber);
-            if (place.written == ShellPlace::LiteralHereDocument) {
-                ShellTokenPlace text = place;
-                text.place = ShellPlace::LiteralHereDocument;
-                return Insert(text, ShellValue{value.token, value.variable, number}, filled, after, closingWords);
-            }
+            // In the text of a quoted here-document the number goes in as
+            // any other text there.
+            if (place.written == ShellPlace::LiteralHereDocument)
+                return InsertInHereDocument(*place.hereDocument, number, QStringView(m_command).sliced(after));
             return Inserted(place.written == ShellPlace::Word ? u'"' + number + u'"' : number, number);
         }
         case ShellPlace::LiteralHereDocument:
@@ -333,14 +356,29 @@ private:
         return Inserted(text, text);
     }
 
+    // What a value's token becomes where the shell reads the reference to
+    // its variable: as a word, inside "...", inside '...'; and the number it
+    // is in arithmetic (empty for a value that is none).
+    struct ValueTexts
+    {
+        QString word;
+        QString reference;
+        QString singleQuoted;
+        QString number;
+    };
+
     const QString& m_command;
     const QList<ShellValue>& m_values;
     const CTokenFinder m_tokens;
+    std::vector<ValueTexts> m_texts; // one for each value
     // The closing words the last reading met, and whether a value went into
     // text not followed exactly, where they count.
     QStringList m_closingWords;
     bool m_inexact = false;
-    QList<QList<int>> m_tokenPipelines;
+    // The pipelines each token of the last reading stands in, all in one
+    // list: those of token k end at m_tokenPipelineEnds[k].
+    QList<int> m_tokenPipelines;
+    std::vector<qsizetype> m_tokenPipelineEnds;
     QSet<int> m_fed;
     ShellFunctionKnowledge m_functions;
     QList<ShellCommandCall> m_calls;

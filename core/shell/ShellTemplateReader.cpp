@@ -148,8 +148,28 @@ void CShellTemplateReader::CollectClosingWords(const QString& text) const
 
 void CShellTemplateReader::Read(QStringView text)
 {
+    // A lost reading reads nothing more.
+    if (m_lost)
+        return;
+    ForgetReadText();
     m_text += text;
     Advance();
+}
+
+void CShellTemplateReader::ForgetReadText()
+{
+    // The text read is never looked at again, but for the characters a
+    // here-document's line compared with its closing word: they are read
+    // again when the comparison fails. Dropping them from the front moves
+    // no characters.
+    qsizetype keep = 0;
+    if (Top().kind == FrameKind::HereDocument)
+        keep = static_cast<const HereDocumentFrame&>(Top()).document.delimiter.size();
+    const qsizetype drop = m_pos - keep;
+    if (drop > 0) {
+        m_text.remove(0, drop);
+        m_pos -= drop;
+    }
 }
 
 void CShellTemplateReader::Finish()

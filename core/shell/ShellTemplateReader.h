@@ -45,6 +45,8 @@ public:
     ShellTokenPlace TokenPlace();
     // The pipelines the text here belongs to, at every level of grouping.
     QList<int> Pipelines() const;
+    // The same, added to the end of a list.
+    void AppendPipelines(QList<int>& ids) const;
     // Pipelines one of whose later commands is a shell (or may be one): what
     // their earlier commands print, a shell reads as commands.
     const QSet<int>& FedPipelines() const { return m_reading.fedPipelines; }
@@ -97,6 +99,7 @@ private:
     // would hold as commands.
     void CollectClosingWords(const QString& text) const;
 
+    void ForgetReadText();
     void Advance();
     bool Step();
     // The character k places ahead: null past the end of a finished text,
