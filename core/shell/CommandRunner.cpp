@@ -42,9 +42,13 @@ bool IsWordCharacter(char32_t c)
 // any other value and for numbers outside the shell's 64 bits.
 QString ArithmeticNumber(const QString& value)
 {
-    static const QRegularExpression decimal(QStringLiteral("\\A-?[0-9]+\\z"));
+    // Digits after an optional minus, told without a regular expression,
+    // which would check the whole of a long value's text first.
+    const qsizetype first = value.startsWith(u'-') ? 1 : 0;
+    const bool decimal = value.size() > first
+        && std::all_of(value.begin() + first, value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     bool ok = false;
-    const qlonglong number = decimal.match(value).hasMatch() ? value.toLongLong(&ok, 10) : 0;
+    const qlonglong number = decimal ? value.toLongLong(&ok, 10) : 0;
     if (!ok || number == std::numeric_limits<qlonglong>::min())
         return {};
     return number < 0 ? QStringLiteral("(%1)").arg(number) : QString::number(number);
@@ -143,8 +147,8 @@ public:
         m_texts.reserve(values.size());
         for (const ShellValue& value : values) {
             const QString reference = QStringLiteral("${") + value.variable + u'}';
-            m_texts.push_back({u'"' + reference + u'"', reference, QStringLiteral("'\"") + reference + QStringLiteral("\"'"),
-                               ArithmeticNumber(value.value)});
+            m_texts.push_back({u'"' + reference + u'"', reference,
+                               QStringLiteral("'\"") + reference + QStringLiteral("\"'"), ArithmeticNumber(value.value)});
         }
     }
 

@@ -91,6 +91,17 @@ bool IsSpecialParameter(QChar c)
     return (c.unicode() < 128 && c.isDigit()) || QStringView(u"@*#?-$!").contains(c);
 }
 
+// "<<" in a word's text, looked for in place: words are short, and most
+// hold no "<" at all.
+bool HoldsHereDocumentOperator(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == u'<' && text[i - 1] == u'<')
+            return true;
+    }
+    return false;
+}
+
 bool AllDigits(const QString& text)
 {
     if (text.isEmpty())
@@ -208,16 +219,18 @@ bool CShellTemplateReader::Beyond(qsizetype k) const
 
 qsizetype CShellTemplateReader::Offset(qsizetype k) const
 {
-    const bool skip = EatsLineContinuation(*m_frames.back());
     qsizetype offset = 0;
     for (qsizetype step = 0; step < k; ++step) {
         ++offset;
-        while (skip && m_pos + offset + 1 < m_text.size() && m_text[m_pos + offset] == u'\\'
+        // Only a backslash begins a line continuation.
+        if (m_pos + offset >= m_text.size() || m_text[m_pos + offset] != u'\\'
+            || !EatsLineContinuation(*m_frames.back()))
+            continue;
+        while (m_pos + offset + 1 < m_text.size() && m_text[m_pos + offset] == u'\\'
                && m_text[m_pos + offset + 1] == u'\n')
             offset += 2;
         // A backslash at the end may begin a line continuation.
-        if (skip && m_pos + offset + 1 == m_text.size() && m_text[m_pos + offset] == u'\\' && !m_finished
-            && !m_boundary)
+        if (m_pos + offset + 1 == m_text.size() && m_text[m_pos + offset] == u'\\' && !m_finished && !m_boundary)
             return -1;
     }
     return offset;
@@ -406,8 +419,11 @@ bool CShellTemplateReader::StepCommands(CommandsFrame& frame, QChar c)
 void CShellTemplateReader::StartWord(CommandsFrame& frame)
 {
     frame.inWord = true;
-    // The text keeps its buffer from word to word.
+    // The text keeps its buffer from word to word; while the grammar holds
+    // the last one (a command's name), the other buffer takes its place.
     QString text = std::move(frame.ownWord.text);
+    if (!text.isDetached())
+        std::swap(text, frame.spareText);
     text.resize(0);
     frame.ownWord = ShellWord();
     frame.ownWord.text = std::move(text);
@@ -483,7 +499,7 @@ void CShellTemplateReader::EndWord(CommandsFrame& frame, QChar next)
         frame.again->Read(u" ");
     // A data word may still reach a shell (printed into a pipeline that
     // feeds one): the here-documents it would hold are known.
-    if (frame.role != ShellWordRole::ReadAgain && word.text.contains(QStringLiteral("<<")))
+    if (frame.role != ShellWordRole::ReadAgain && HoldsHereDocumentOperator(word.text))
         CollectClosingWords(word.text);
     // A function called where a shell reads what it prints: its body is
     // text read again; so is it when a pipeline that feeds a shell calls it.
