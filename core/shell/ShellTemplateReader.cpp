@@ -57,6 +57,7 @@ const CAsciiSet& Stops(TextRun run)
     static constexpr CAsciiSet comment(u"\n");
     static constexpr CAsciiSet parameter(u"}\"'\\$`");
     static constexpr CAsciiSet quotedParameter(u"}\"\\$`");
+    static constexpr CAsciiSet hereDocument(u"\n\\$`");
     switch (run) {
     case TextRun::Word:
         return word;
@@ -65,11 +66,13 @@ const CAsciiSet& Stops(TextRun run)
     case TextRun::SingleQuoted:
         return singleQuoted;
     case TextRun::Comment:
+    case TextRun::LiteralHereDocument:
         return comment;
     case TextRun::Parameter:
         return parameter;
+    case TextRun::HereDocument:
+        return hereDocument;
     case TextRun::QuotedParameter:
-    case TextRun::OneCharacter:
         break;
     }
     return quotedParameter;
@@ -313,8 +316,6 @@ void CShellTemplateReader::Expands(Frame& frame)
 
 qsizetype CShellTemplateReader::PlainRun(TextRun run) const
 {
-    if (run == TextRun::OneCharacter)
-        return 1;
     const CAsciiSet& stops = Stops(run);
     qsizetype end = m_pos;
     while (end < m_text.size() && !stops.Contains(m_text[end]))
@@ -634,13 +635,16 @@ bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)
     case CShellHereDocumentLines::Step::Text:
         break;
     }
+    // Past a line's start, the rest of the line up to its break is text,
+    // whatever a run of it holds.
     if (c == u'\n' || frame.document.literal) {
+        const qsizetype length = c == u'\n' ? 1 : PlainRun(TextRun::LiteralHereDocument);
         if (frame.again)
-            frame.again->Read(QStringView(&c, 1));
-        ++m_pos;
+            frame.again->Read(QStringView(m_text).sliced(m_pos, length));
+        m_pos += length;
         return true;
     }
-    return StepExpansions(frame, c, u"$`\\", true, TextRun::OneCharacter);
+    return StepExpansions(frame, c, u"$`\\", true, TextRun::HereDocument);
 }
 
 bool CShellTemplateReader::StepEscape(Frame& frame, QStringView escapable)

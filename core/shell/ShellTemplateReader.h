@@ -13,7 +13,16 @@
 #include <vector>
 
 // Where a run of plain characters stands, for the characters that end it.
-enum class TextRun { Word, DoubleQuoted, SingleQuoted, Comment, Parameter, QuotedParameter, OneCharacter };
+enum class TextRun {
+    Word,
+    DoubleQuoted,
+    SingleQuoted,
+    Comment,
+    Parameter,
+    QuotedParameter,
+    HereDocument,        // the text of a here-document, past a line's start
+    LiteralHereDocument, // the same, of a here-document whose word is quoted
+};
 
 // Reads a command line for dash one character after the other, exactly as
 // dash reads it, as far as where a value can go depends on it: words,
