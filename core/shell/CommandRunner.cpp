@@ -76,15 +76,22 @@ public:
         }
     }
 
+    // The first position from i on whose character begins a token, or the
+    // text's end: most characters begin none, which a bit tells without a
+    // lookup.
+    qsizetype NextCandidate(QStringView text, qsizetype i) const
+    {
+        const char16_t* characters = text.utf16();
+        while (i < text.size() && ((m_firsts[characters[i] >> 6] >> (characters[i] & 63)) & 1) == 0)
+            ++i;
+        return i;
+    }
+
     // The value whose token stands at i of the text, the first of the list
     // where tokens of several lengths do, or -1.
     qsizetype At(QStringView text, qsizetype i) const
     {
-        // Most characters begin no token: a bit says so without a lookup.
-        const char16_t c = text[i].unicode();
-        if (((m_firsts[c >> 6] >> (c & 63)) & 1) == 0)
-            return -1;
-        const auto lengths = m_lengths.find(c);
+        const auto lengths = m_lengths.find(text[i].unicode());
         if (lengths == m_lengths.end())
             return -1;
         qsizetype found = -1;
@@ -207,6 +214,9 @@ private:
         m_tokenPipelines.clear();
         qsizetype plain = 0; // the start of the template text not read yet
         for (qsizetype i = 0; i < m_command.size();) {
+            i = m_tokens.NextCandidate(m_command, i);
+            if (i == m_command.size())
+                break;
             const qsizetype matched = m_tokens.At(m_command, i);
             if (matched < 0) {
                 ++i;
