@@ -152,11 +152,8 @@ public:
         , m_tokens(values)
     {
         m_texts.reserve(values.size());
-        for (const ShellValue& value : values) {
-            const QString reference = QStringLiteral("${") + value.variable + u'}';
-            m_texts.push_back({u'"' + reference + u'"', reference,
-                               QStringLiteral("'\"") + reference + QStringLiteral("\"'"), ArithmeticNumber(value.value)});
-        }
+        for (const ShellValue& value : values)
+            m_texts.push_back({{}, {}, {}, ArithmeticNumber(value.value)});
     }
 
     ShellFill Fill()
@@ -279,7 +276,7 @@ private:
                      const QStringList& closingWords)
     {
         const ShellValue& value = m_values[v];
-        const ValueTexts& texts = m_texts[size_t(v)];
+        ValueTexts& texts = m_texts[size_t(v)];
         if (place.option && IsOption(value.value)
             && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
                 || place.place == ShellPlace::SingleQuoted))
@@ -287,11 +284,11 @@ private:
         switch (place.place) {
         case ShellPlace::Word:
         case ShellPlace::Comment:
-            return Inserted(texts.word, value.value);
+            return Inserted(Reference(texts.word, u"\"", value.variable, u"\""), value.value);
         case ShellPlace::DoubleQuoted:
-            return Inserted(texts.reference, value.value);
+            return Inserted(Reference(texts.reference, u"", value.variable, u""), value.value);
         case ShellPlace::SingleQuoted:
-            return Inserted(texts.singleQuoted, value.value);
+            return Inserted(Reference(texts.singleQuoted, u"'\"", value.variable, u"\"'"), value.value);
         case ShellPlace::Arithmetic: {
             const QString& number = texts.number;
             if (number.isEmpty())
@@ -370,9 +367,25 @@ private:
         return Inserted(text, text);
     }
 
+    // The reference to a variable, between the quotes its place needs:
+    // made the first time a token of its value stands there, and kept.
+    static const QString& Reference(QString& kept, QStringView open, const QString& variable, QStringView close)
+    {
+        if (kept.isEmpty()) {
+            kept.reserve(open.size() + variable.size() + 3 + close.size());
+            kept += open;
+            kept += u"${";
+            kept += variable;
+            kept += u'}';
+            kept += close;
+        }
+        return kept;
+    }
+
     // What a value's token becomes where the shell reads the reference to
-    // its variable: as a word, inside "...", inside '...'; and the number it
-    // is in arithmetic (empty for a value that is none).
+    // its variable: as a word, inside "...", inside '...' (each made when
+    // first needed); and the number it is in arithmetic (empty for a value
+    // that is none).
     struct ValueTexts
     {
         QString word;
