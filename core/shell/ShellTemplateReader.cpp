@@ -359,8 +359,11 @@ bool CShellTemplateReader::Step()
         }
     }
     if (frame.inName) {
+        // The rest of the name at once.
         if (IsNameChar(c)) {
-            ++m_pos;
+            do
+                ++m_pos;
+            while (m_pos < m_text.size() && IsNameChar(m_text[m_pos]));
             return true;
         }
         frame.inName = false;
@@ -788,13 +791,20 @@ bool CShellTemplateReader::StepParameter(ParameterFrame& frame, QChar c)
         ++m_pos;
         return true;
     case ParameterStage::Name:
-    case ParameterStage::Digits:
-        if (frame.stage == ParameterStage::Name ? IsNameChar(c) : (c.unicode() < 128 && c.isDigit())) {
-            ++m_pos;
+    case ParameterStage::Digits: {
+        // The rest of the name or number at once.
+        const auto inStage = [&frame](QChar next) {
+            return frame.stage == ParameterStage::Name ? IsNameChar(next) : (next.unicode() < 128 && next.isDigit());
+        };
+        if (inStage(c)) {
+            do
+                ++m_pos;
+            while (m_pos < m_text.size() && inStage(m_text[m_pos]));
             return true;
         }
         frame.stage = ParameterStage::Operator;
         return true;
+    }
     case ParameterStage::Operator: {
         if (c == u'}') {
             Pop();
