@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -40,9 +42,13 @@ bool IsWordCharacter(char32_t c)
 // any other value and for numbers outside the shell's 64 bits.
 QString ArithmeticNumber(const QString& value)
 {
-    static const QRegularExpression decimal(QStringLiteral("\\A-?[0-9]+\\z"));
+    // Digits after an optional minus, told without a regular expression,
+    // which would check the whole of a long value's text first.
+    const qsizetype first = value.startsWith(u'-') ? 1 : 0;
+    const bool decimal = value.size() > first
+        && std::all_of(value.begin() + first, value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     bool ok = false;
-    const qlonglong number = decimal.match(value).hasMatch() ? value.toLongLong(&ok, 10) : 0;
+    const qlonglong number = decimal ? value.toLongLong(&ok, 10) : 0;
     if (!ok || number == std::numeric_limits<qlonglong>::min())
         return {};
     return number < 0 ? QStringLiteral("(%1)").arg(number) : QString::number(number);
@@ -62,10 +68,23 @@ public:
                 continue;
             // The first of equal tokens is the one that is filled.
             m_tokens.emplace(View(token), v);
-            std::vector<qsizetype>& lengths = m_lengths[token[0].unicode()];
+            const char16_t first = token[0].unicode();
+            m_firsts[first >> 6] |= std::uint64_t(1) << (first & 63);
+            std::vector<qsizetype>& lengths = m_lengths[first];
             if (std::find(lengths.begin(), lengths.end(), token.size()) == lengths.end())
                 lengths.push_back(token.size());
         }
+    }
+
+    // The first position from i on whose character begins a token, or the
+    // text's end: most characters begin none, which a bit tells without a
+    // lookup.
+    qsizetype NextCandidate(QStringView text, qsizetype i) const
+    {
+        const char16_t* characters = text.utf16();
+        while (i < text.size() && ((m_firsts[characters[i] >> 6] >> (characters[i] & 63)) & 1) == 0)
+            ++i;
+        return i;
     }
 
     // The value whose token stands at i of the text, the first of the list
@@ -91,6 +110,7 @@ private:
 
     std::unordered_map<std::u16string_view, qsizetype> m_tokens;
     std::unordered_map<char16_t, std::vector<qsizetype>> m_lengths;
+    std::array<std::uint64_t, 1024> m_firsts{}; // a bit for each first character of a token
 };
 
 // A value that a program reads as an option where it begins an argument: it
@@ -131,6 +151,9 @@ public:
         , m_values(values)
         , m_tokens(values)
     {
+        m_texts.reserve(values.size());
+        for (const ShellValue& value : values)
+            m_texts.push_back({{}, {}, {}, ArithmeticNumber(value.value)});
     }
 
     ShellFill Fill()
@@ -148,11 +171,13 @@ public:
         for (;;) {
             const ShellFill fill = Pass(readAgain, functions);
             const QSet<int> before = readAgain;
-            for (qsizetype k = 0; k < m_tokenPipelines.size(); ++k) {
-                for (int pipeline : m_tokenPipelines[k]) {
-                    if (m_fed.contains(pipeline))
+            qsizetype first = 0;
+            for (size_t k = 0; k < m_tokenPipelineEnds.size(); ++k) {
+                for (qsizetype p = first; p < m_tokenPipelineEnds[k]; ++p) {
+                    if (m_fed.contains(m_tokenPipelines[p]))
                         readAgain.insert(int(k));
                 }
+                first = m_tokenPipelineEnds[k];
             }
             // A function called in a pipeline that feeds a shell prints
             // text that shell reads.
@@ -180,9 +205,15 @@ private:
         ShellFill fill;
         QString filled;
         QString shown;
+        filled.reserve(m_command.size());
+        shown.reserve(m_command.size());
+        m_tokenPipelineEnds.clear();
         m_tokenPipelines.clear();
         qsizetype plain = 0; // the start of the template text not read yet
         for (qsizetype i = 0; i < m_command.size();) {
+            i = m_tokens.NextCandidate(m_command, i);
+            if (i == m_command.size())
+                break;
             const qsizetype matched = m_tokens.At(m_command, i);
             if (matched < 0) {
                 ++i;
@@ -196,14 +227,15 @@ private:
             plain = i;
             ShellTokenPlace place = reader.TokenPlace();
             // What a pipeline prints into a shell is not followed exactly.
-            if (readAgain.contains(int(m_tokenPipelines.size())) && place.place != ShellPlace::NoValue
+            if (readAgain.contains(int(m_tokenPipelineEnds.size())) && place.place != ShellPlace::NoValue
                 && place.place != ShellPlace::Arithmetic) {
                 place.place = ShellPlace::ReadAgain;
                 place.exact = false;
                 place.hereDocument.reset();
             }
-            m_tokenPipelines.append(reader.Pipelines());
-            const Insertion insertion = Insert(place, m_values[matched], filled, i, reader.ClosingWords());
+            reader.AppendPipelines(m_tokenPipelines);
+            m_tokenPipelineEnds.push_back(m_tokenPipelines.size());
+            const Insertion insertion = Insert(place, matched, filled, i, reader.ClosingWords());
             if (insertion.refusal != ShellRefusal::None && fill.refusal == ShellRefusal::None) {
                 fill.value = matched;
                 fill.refusal = insertion.refusal;
@@ -231,17 +263,20 @@ private:
         }
         if (fill.refusal != ShellRefusal::None)
             return fill;
-        fill.command = filled + rest.toString();
-        fill.shown = shown + rest.toString();
+        filled += rest;
+        shown += rest;
+        fill.command = std::move(filled);
+        fill.shown = std::move(shown);
         for (const ShellValue& value : m_values)
             fill.environment.append({value.variable, value.value});
         return fill;
     }
 
-    Insertion Insert(const ShellTokenPlace& place, const ShellValue& value, const QString& filled, qsizetype after,
+    Insertion Insert(const ShellTokenPlace& place, qsizetype v, const QString& filled, qsizetype after,
                      const QStringList& closingWords)
     {
-        const QString reference = QStringLiteral("${%1}").arg(value.variable);
+        const ShellValue& value = m_values[v];
+        ValueTexts& texts = m_texts[size_t(v)];
         if (place.option && IsOption(value.value)
             && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
                 || place.place == ShellPlace::SingleQuoted))
@@ -249,20 +284,19 @@ private:
         switch (place.place) {
         case ShellPlace::Word:
         case ShellPlace::Comment:
-            return Inserted(u'"' + reference + u'"', value.value);
+            return Inserted(Reference(texts.word, u"\"", value.variable, u"\""), value.value);
         case ShellPlace::DoubleQuoted:
-            return Inserted(reference, value.value);
+            return Inserted(Reference(texts.reference, u"", value.variable, u""), value.value);
         case ShellPlace::SingleQuoted:
-            return Inserted(QStringLiteral("'\"%1\"'").arg(reference), value.value);
+            return Inserted(Reference(texts.singleQuoted, u"'\"", value.variable, u"\"'"), value.value);
         case ShellPlace::Arithmetic: {
-            const QString number = ArithmeticNumber(value.value);
+            const QString& number = texts.number;
             if (number.isEmpty())
                 return Refused(ShellRefusal::NotANumber);
-            if (place.written == ShellPlace::LiteralHereDocument) {
-                ShellTokenPlace text = place;
-                text.place = ShellPlace::LiteralHereDocument;
-                return Insert(text, ShellValue{value.token, value.variable, number}, filled, after, closingWords);
-            }
+            // In the text of a quoted here-document the number goes in as
+            // any other text there.
+            if (place.written == ShellPlace::LiteralHereDocument)
+                return InsertInHereDocument(*place.hereDocument, number, QStringView(m_command).sliced(after));
             return Inserted(place.written == ShellPlace::Word ? u'"' + number + u'"' : number, number);
         }
         case ShellPlace::LiteralHereDocument:
@@ -333,14 +367,45 @@ private:
         return Inserted(text, text);
     }
 
+    // The reference to a variable, between the quotes its place needs:
+    // made the first time a token of its value stands there, and kept.
+    static const QString& Reference(QString& kept, QStringView open, const QString& variable, QStringView close)
+    {
+        if (kept.isEmpty()) {
+            kept.reserve(open.size() + variable.size() + 3 + close.size());
+            kept += open;
+            kept += u"${";
+            kept += variable;
+            kept += u'}';
+            kept += close;
+        }
+        return kept;
+    }
+
+    // What a value's token becomes where the shell reads the reference to
+    // its variable: as a word, inside "...", inside '...' (each made when
+    // first needed); and the number it is in arithmetic (empty for a value
+    // that is none).
+    struct ValueTexts
+    {
+        QString word;
+        QString reference;
+        QString singleQuoted;
+        QString number;
+    };
+
     const QString& m_command;
     const QList<ShellValue>& m_values;
     const CTokenFinder m_tokens;
+    std::vector<ValueTexts> m_texts; // one for each value
     // The closing words the last reading met, and whether a value went into
     // text not followed exactly, where they count.
     QStringList m_closingWords;
     bool m_inexact = false;
-    QList<QList<int>> m_tokenPipelines;
+    // The pipelines each token of the last reading stands in, all in one
+    // list: those of token k end at m_tokenPipelineEnds[k].
+    QList<int> m_tokenPipelines;
+    std::vector<qsizetype> m_tokenPipelineEnds;
     QSet<int> m_fed;
     ShellFunctionKnowledge m_functions;
     QList<ShellCommandCall> m_calls;

@@ -550,10 +550,8 @@ bool CShellCommandGrammar::CloseParenEndsList() const
         && (m_expect == Expect::Command || m_expect == Expect::Arguments || m_expect == Expect::AfterGroup);
 }
 
-QList<int> CShellCommandGrammar::Pipelines() const
+void CShellCommandGrammar::AppendPipelines(QList<int>& ids) const
 {
-    QList<int> ids;
     for (const Pipeline& pipeline : m_pipelines)
         ids.append(pipeline.id);
-    return ids;
 }

@@ -122,9 +122,9 @@ public:
     // The command a here-document whose operator was just read feeds: an
     // index into ShellReading::commandsStartShells.
     int HereDocumentCommand();
-    // The pipelines text read now belongs to, one for each level of
+    // Adds the pipelines text read now belongs to, one for each level of
     // grouping in this list.
-    QList<int> Pipelines() const;
+    void AppendPipelines(QList<int>& ids) const;
     bool Lost() const { return m_lost; }
 
 private:

@@ -48,6 +48,7 @@ struct CShellTemplateReader::CommandsFrame final : Frame
     CShellCommandGrammar grammar;
     bool inWord = false;
     ShellWord ownWord;
+    QString spareText; // a second buffer for the words' text
     ShellWordRole role = ShellWordRole::Plain;
     bool mayBeOption = false; // the word is an argument its program may read as an option
     // The reading of the text a shell reads again from the command's words,

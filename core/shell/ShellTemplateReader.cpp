@@ -57,6 +57,7 @@ const CAsciiSet& Stops(TextRun run)
     static constexpr CAsciiSet comment(u"\n");
     static constexpr CAsciiSet parameter(u"}\"'\\$`");
     static constexpr CAsciiSet quotedParameter(u"}\"\\$`");
+    static constexpr CAsciiSet hereDocument(u"\n\\$`");
     switch (run) {
     case TextRun::Word:
         return word;
@@ -65,11 +66,13 @@ const CAsciiSet& Stops(TextRun run)
     case TextRun::SingleQuoted:
         return singleQuoted;
     case TextRun::Comment:
+    case TextRun::LiteralHereDocument:
         return comment;
     case TextRun::Parameter:
         return parameter;
+    case TextRun::HereDocument:
+        return hereDocument;
     case TextRun::QuotedParameter:
-    case TextRun::OneCharacter:
         break;
     }
     return quotedParameter;
@@ -89,6 +92,17 @@ bool IsNameChar(QChar c)
 bool IsSpecialParameter(QChar c)
 {
     return (c.unicode() < 128 && c.isDigit()) || QStringView(u"@*#?-$!").contains(c);
+}
+
+// "<<" in a word's text, looked for in place: words are short, and most
+// hold no "<" at all.
+bool HoldsHereDocumentOperator(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == u'<' && text[i - 1] == u'<')
+            return true;
+    }
+    return false;
 }
 
 bool AllDigits(const QString& text)
@@ -148,8 +162,28 @@ void CShellTemplateReader::CollectClosingWords(const QString& text) const
 
 void CShellTemplateReader::Read(QStringView text)
 {
+    // A lost reading reads nothing more.
+    if (m_lost)
+        return;
+    ForgetReadText();
     m_text += text;
     Advance();
+}
+
+void CShellTemplateReader::ForgetReadText()
+{
+    // The text read is never looked at again, but for the characters a
+    // here-document's line compared with its closing word: they are read
+    // again when the comparison fails. Dropping them from the front moves
+    // no characters.
+    qsizetype keep = 0;
+    if (Top().kind == FrameKind::HereDocument)
+        keep = static_cast<const HereDocumentFrame&>(Top()).document.delimiter.size();
+    const qsizetype drop = m_pos - keep;
+    if (drop > 0) {
+        m_text.remove(0, drop);
+        m_pos -= drop;
+    }
 }
 
 void CShellTemplateReader::Finish()
@@ -188,16 +222,18 @@ bool CShellTemplateReader::Beyond(qsizetype k) const
 
 qsizetype CShellTemplateReader::Offset(qsizetype k) const
 {
-    const bool skip = EatsLineContinuation(*m_frames.back());
     qsizetype offset = 0;
     for (qsizetype step = 0; step < k; ++step) {
         ++offset;
-        while (skip && m_pos + offset + 1 < m_text.size() && m_text[m_pos + offset] == u'\\'
+        // Only a backslash begins a line continuation.
+        if (m_pos + offset >= m_text.size() || m_text[m_pos + offset] != u'\\'
+            || !EatsLineContinuation(*m_frames.back()))
+            continue;
+        while (m_pos + offset + 1 < m_text.size() && m_text[m_pos + offset] == u'\\'
                && m_text[m_pos + offset + 1] == u'\n')
             offset += 2;
         // A backslash at the end may begin a line continuation.
-        if (skip && m_pos + offset + 1 == m_text.size() && m_text[m_pos + offset] == u'\\' && !m_finished
-            && !m_boundary)
+        if (m_pos + offset + 1 == m_text.size() && m_text[m_pos + offset] == u'\\' && !m_finished && !m_boundary)
             return -1;
     }
     return offset;
@@ -280,8 +316,6 @@ void CShellTemplateReader::Expands(Frame& frame)
 
 qsizetype CShellTemplateReader::PlainRun(TextRun run) const
 {
-    if (run == TextRun::OneCharacter)
-        return 1;
     const CAsciiSet& stops = Stops(run);
     qsizetype end = m_pos;
     while (end < m_text.size() && !stops.Contains(m_text[end]))
@@ -325,8 +359,11 @@ bool CShellTemplateReader::Step()
         }
     }
     if (frame.inName) {
+        // The rest of the name at once.
         if (IsNameChar(c)) {
-            ++m_pos;
+            do
+                ++m_pos;
+            while (m_pos < m_text.size() && IsNameChar(m_text[m_pos]));
             return true;
         }
         frame.inName = false;
@@ -386,8 +423,11 @@ bool CShellTemplateReader::StepCommands(CommandsFrame& frame, QChar c)
 void CShellTemplateReader::StartWord(CommandsFrame& frame)
 {
     frame.inWord = true;
-    // The text keeps its buffer from word to word.
+    // The text keeps its buffer from word to word; while the grammar holds
+    // the last one (a command's name), the other buffer takes its place.
     QString text = std::move(frame.ownWord.text);
+    if (!text.isDetached())
+        std::swap(text, frame.spareText);
     text.resize(0);
     frame.ownWord = ShellWord();
     frame.ownWord.text = std::move(text);
@@ -463,7 +503,7 @@ void CShellTemplateReader::EndWord(CommandsFrame& frame, QChar next)
         frame.again->Read(u" ");
     // A data word may still reach a shell (printed into a pipeline that
     // feeds one): the here-documents it would hold are known.
-    if (frame.role != ShellWordRole::ReadAgain && word.text.contains(QStringLiteral("<<")))
+    if (frame.role != ShellWordRole::ReadAgain && HoldsHereDocumentOperator(word.text))
         CollectClosingWords(word.text);
     // A function called where a shell reads what it prints: its body is
     // text read again; so is it when a pipeline that feeds a shell calls it.
@@ -598,13 +638,16 @@ bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)
     case CShellHereDocumentLines::Step::Text:
         break;
     }
+    // Past a line's start, the rest of the line up to its break is text,
+    // whatever a run of it holds.
     if (c == u'\n' || frame.document.literal) {
+        const qsizetype length = c == u'\n' ? 1 : PlainRun(TextRun::LiteralHereDocument);
         if (frame.again)
-            frame.again->Read(QStringView(&c, 1));
-        ++m_pos;
+            frame.again->Read(QStringView(m_text).sliced(m_pos, length));
+        m_pos += length;
         return true;
     }
-    return StepExpansions(frame, c, u"$`\\", true, TextRun::OneCharacter);
+    return StepExpansions(frame, c, u"$`\\", true, TextRun::HereDocument);
 }
 
 bool CShellTemplateReader::StepEscape(Frame& frame, QStringView escapable)
@@ -748,13 +791,20 @@ bool CShellTemplateReader::StepParameter(ParameterFrame& frame, QChar c)
         ++m_pos;
         return true;
     case ParameterStage::Name:
-    case ParameterStage::Digits:
-        if (frame.stage == ParameterStage::Name ? IsNameChar(c) : (c.unicode() < 128 && c.isDigit())) {
-            ++m_pos;
+    case ParameterStage::Digits: {
+        // The rest of the name or number at once.
+        const auto inStage = [&frame](QChar next) {
+            return frame.stage == ParameterStage::Name ? IsNameChar(next) : (next.unicode() < 128 && next.isDigit());
+        };
+        if (inStage(c)) {
+            do
+                ++m_pos;
+            while (m_pos < m_text.size() && inStage(m_text[m_pos]));
             return true;
         }
         frame.stage = ParameterStage::Operator;
         return true;
+    }
     case ParameterStage::Operator: {
         if (c == u'}') {
             Pop();

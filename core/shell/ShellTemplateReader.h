@@ -13,7 +13,16 @@
 #include <vector>
 
 // Where a run of plain characters stands, for the characters that end it.
-enum class TextRun { Word, DoubleQuoted, SingleQuoted, Comment, Parameter, QuotedParameter, OneCharacter };
+enum class TextRun {
+    Word,
+    DoubleQuoted,
+    SingleQuoted,
+    Comment,
+    Parameter,
+    QuotedParameter,
+    HereDocument,        // the text of a here-document, past a line's start
+    LiteralHereDocument, // the same, of a here-document whose word is quoted
+};
 
 // Reads a command line for dash one character after the other, exactly as
 // dash reads it, as far as where a value can go depends on it: words,
@@ -45,6 +54,8 @@ public:
     ShellTokenPlace TokenPlace();
     // The pipelines the text here belongs to, at every level of grouping.
     QList<int> Pipelines() const;
+    // The same, added to the end of a list.
+    void AppendPipelines(QList<int>& ids) const;
     // Pipelines one of whose later commands is a shell (or may be one): what
     // their earlier commands print, a shell reads as commands.
     const QSet<int>& FedPipelines() const { return m_reading.fedPipelines; }
@@ -97,6 +108,7 @@ private:
     // would hold as commands.
     void CollectClosingWords(const QString& text) const;
 
+    void ForgetReadText();
     void Advance();
     bool Step();
     // The character k places ahead: null past the end of a finished text,

@@ -7,18 +7,28 @@
 
 QList<int> CShellTemplateReader::Pipelines() const
 {
-    if (m_frames.back()->kind == FrameKind::Backquote)
-        return static_cast<const BackquoteFrame&>(*m_frames.back()).inner->Pipelines();
-    QList<int> ids = m_parentPipelines;
+    QList<int> ids;
+    AppendPipelines(ids);
+    return ids;
+}
+
+void CShellTemplateReader::AppendPipelines(QList<int>& ids) const
+{
+    if (m_frames.back()->kind == FrameKind::Backquote) {
+        static_cast<const BackquoteFrame&>(*m_frames.back()).inner->AppendPipelines(ids);
+        return;
+    }
+    const qsizetype start = ids.size();
+    ids += m_parentPipelines;
     for (const auto& frame : m_frames) {
         if (frame->kind == FrameKind::Commands) {
-            ids += static_cast<const CommandsFrame&>(*frame).grammar.Pipelines();
+            static_cast<const CommandsFrame&>(*frame).grammar.AppendPipelines(ids);
         } else if (frame->kind == FrameKind::HereDocument) {
             // the pipelines of its operator's line, all levels
-            ids = static_cast<const HereDocumentFrame&>(*frame).document.pipelines;
+            ids.resize(start);
+            ids += static_cast<const HereDocumentFrame&>(*frame).document.pipelines;
         }
     }
-    return ids;
 }
 
 CShellTemplateReader* CShellTemplateReader::InnermostAgainReader(bool& atStart, bool& dash) const
