@@ -203,7 +203,7 @@ private:
         } else if (m_values.sql && table.foreign) {
             // Carried to the filling, which puts it in where it finally stands.
             QString waiting = table.name;
-            if (!PutSqlValues(waiting, table.name, made.text->split(u','))) {
+            if (!PutSqlJoinedValues(waiting, table.name, *made.text)) {
                 if (m_refused < 0 || token < m_refused)
                     m_refused = token;
                 made.text.reset();
