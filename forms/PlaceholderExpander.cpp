@@ -139,7 +139,7 @@ void ForEachFormToken(QStringView text, Found found)
 // The menu entry's type is its author's text, and its tokens (but {{type}})
 // are replaced like the template's.
 // A value is never read again for tokens, nor joined with the text around it
-// into one: a user's "{{A0}}" or "{{db_path}}" would show what the form never meant to.
+// into one: a user's "{{A0}}" would show a global slot the form never showed.
 class CExpansion
 {
 public:
