@@ -7,10 +7,13 @@
 #include "sql/SqlFill.h"
 #include "sql/SqlTexts.h"
 
+#include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -82,6 +85,140 @@ const QList<Token>& Tokens()
     return tokens;
 }
 
+// Where each token's name stands in Tokens(), the longest token and where
+// {{type}} stands.
+struct TokenTable
+{
+    QHash<QStringView, qsizetype> index;
+    qsizetype longest = 0;
+    qsizetype type = -1;
+};
+
+const TokenTable& TokenIndex()
+{
+    static const TokenTable table = [] {
+        TokenTable made;
+        const QList<Token>& tokens = Tokens();
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            made.index.insert(tokens[i].name, i);
+            made.longest = std::max(made.longest, tokens[i].name.size());
+        }
+        made.type = made.index.value(u"{{type}}", -1);
+        return made;
+    }();
+    return table;
+}
+
+// Calls found(at, token) for each token of Tokens() that the text holds as
+// written, in the order they stand, in one pass: a token is "{{name}}" with
+// no brace in its name, so none overlaps another, and each "{{" is looked at
+// once, as far as the longest token reaches.
+template <typename Found>
+void ForEachFormToken(QStringView text, Found found)
+{
+    const TokenTable& table = TokenIndex();
+    for (qsizetype open = text.indexOf(SqlTokenOpening); open >= 0;) {
+        const qsizetype reach = std::min(text.size(), open + table.longest);
+        qsizetype close = open + 2;
+        while (close < reach && text[close] != u'{' && text[close] != u'}')
+            ++close;
+        if (close + 1 < reach && text[close] == u'}' && text[close + 1] == u'}') {
+            const auto token = table.index.constFind(text.sliced(open, close + 2 - open));
+            if (token != table.index.cend()) {
+                found(open, *token);
+                open = text.indexOf(SqlTokenOpening, close + 2);
+                continue;
+            }
+        }
+        open = text.indexOf(SqlTokenOpening, open + 1);
+    }
+}
+
+// One expansion of a template: each token the template holds replaced by
+// what goes in its place, made once (a date is taken once for its token).
+// The menu entry's type is its author's text, and its tokens (but {{type}})
+// are replaced like the template's.
+// A value is never read again for tokens, nor joined with the text around it
+// into one: a user's "{{A0}}" would show a global slot the form never showed.
+class CExpansion
+{
+public:
+    explicit CExpansion(const PlaceholderValues& values)
+        : m_values(values)
+        , m_made(Tokens().size())
+    {
+    }
+
+    QString Expand(const QString& text) { return ExpandWithin(text, false); }
+
+    // In SQL, the token of the first value in the order of Tokens() that
+    // holds a token's opening and cannot go in; -1 for none.
+    qsizetype Refused() const { return m_refused; }
+
+private:
+    struct Made
+    {
+        bool made = false;
+        std::optional<QString> text;
+    };
+
+    // inType: the type's own text, where {{type}} stays as written.
+    QString ExpandWithin(const QString& text, bool inType)
+    {
+        QString expanded;
+        bool replaced = false;
+        qsizetype copied = 0;
+        ForEachFormToken(text, [&](qsizetype at, qsizetype token) {
+            if (inType && token == TokenIndex().type)
+                return;
+            const std::optional<QString>& put = PutText(token);
+            if (!put)
+                return;
+            if (!replaced)
+                expanded.reserve(text.size() + put->size());
+            replaced = true;
+            expanded += QStringView(text).sliced(copied, at - copied);
+            expanded += *put;
+            copied = at + Tokens()[token].name.size();
+        });
+        if (!replaced)
+            return text;
+        expanded += QStringView(text).sliced(copied);
+        return expanded;
+    }
+
+    // What goes in place of the token; nothing where it stays as written.
+    const std::optional<QString>& PutText(qsizetype token)
+    {
+        Made& made = m_made[token];
+        if (made.made)
+            return made.text;
+        made.made = true;
+        const Token& table = Tokens()[token];
+        made.text = table.value(m_values);
+        if (!made.text)
+            return made.text;
+        if (token == TokenIndex().type) {
+            made.text = ExpandWithin(*made.text, true);
+        } else if (m_values.sql && table.foreign) {
+            // Carried to the filling, which puts it in where it finally stands.
+            QString waiting = table.name;
+            if (!PutSqlJoinedValues(waiting, table.name, *made.text)) {
+                if (m_refused < 0 || token < m_refused)
+                    m_refused = token;
+                made.text.reset();
+            } else {
+                made.text = std::move(waiting);
+            }
+        }
+        return made.text;
+    }
+
+    const PlaceholderValues& m_values;
+    std::vector<Made> m_made;
+    qsizetype m_refused = -1;
+};
+
 } // namespace
 
 PlaceholderValues PlaceholderValues::WithApplication()
@@ -108,33 +245,18 @@ CPlaceholderExpander::CPlaceholderExpander(PlaceholderValues values)
 
 QString CPlaceholderExpander::ExpandText(const QString& text) const
 {
-    QString expanded = text;
-    for (const Token& token : Tokens()) {
-        if (!expanded.contains(token.name))
-            continue;
-        if (const std::optional<QString> value = token.value(m_values))
-            expanded.replace(token.name, *value);
-    }
-    return expanded;
+    return CExpansion(m_values).Expand(text);
 }
 
 bool CPlaceholderExpander::ExpandSql(const QString& sql, QString& expanded, QString& error, int* rowLimit) const
 {
     PlaceholderValues sqlValues = m_values;
     sqlValues.sql = true;
-    QString text = sql;
-    for (const Token& token : Tokens()) {
-        if (!text.contains(token.name))
-            continue;
-        const std::optional<QString> value = token.value(sqlValues);
-        if (!value)
-            continue;
-        if (!token.foreign) {
-            text.replace(token.name, *value);
-        } else if (!PutSqlValues(text, token.name, value->split(u','))) {
-            error = SqlTexts::TokenInValue.arg(*value);
-            return false;
-        }
+    CExpansion expansion(sqlValues);
+    QString text = expansion.Expand(sql);
+    if (const qsizetype refused = expansion.Refused(); refused >= 0) {
+        error = SqlTexts::TokenInValue.arg(*Tokens()[refused].value(sqlValues));
+        return false;
     }
     if (!FillSqlValues(text, m_values.dialect, error, rowLimit))
         return false;
@@ -144,12 +266,14 @@ bool CPlaceholderExpander::ExpandSql(const QString& sql, QString& expanded, QStr
 
 QList<QPair<QString, QString>> CPlaceholderExpander::TokenValues(const QString& text) const
 {
+    QList<bool> held(Tokens().size(), false);
+    ForEachFormToken(text, [&](qsizetype, qsizetype token) { held[token] = true; });
     QList<QPair<QString, QString>> values;
-    for (const Token& token : Tokens()) {
-        if (!text.contains(token.name))
+    for (qsizetype token = 0; token < held.size(); ++token) {
+        if (!held[token])
             continue;
-        if (const std::optional<QString> value = token.value(m_values))
-            values.append({token.name, *value});
+        if (const std::optional<QString> value = Tokens()[token].value(m_values))
+            values.append({Tokens()[token].name, *value});
     }
     return values;
 }

@@ -36,9 +36,10 @@ struct PlaceholderValues
 };
 
 // Replaces the form-level tokens ({{index}}, {{username}}, {{today:year}},
-// {{A0}}.. and the others) in a template, one token after the other over the
-// text the ones before produced, so a value holding a later token is
-// expanded too. Other tokens stay as they are.
+// {{A0}}.. and the others) that a template holds as written, in one pass;
+// the menu entry's type, its author's text, has its own tokens replaced too.
+// Other tokens stay as they are, and a value goes in as it stands: no token
+// in it, or formed by it with the text around it, is replaced.
 class CPlaceholderExpander
 {
 public:

@@ -21,6 +21,7 @@ using SqlFilling::ReadLiteralRoles;
 using SqlFilling::Waiting;
 using SqlFilling::WaitingAt;
 using SqlFilling::WaitingKind;
+using SqlFilling::WaitingListToken;
 using SqlFilling::WaitingOpening;
 using SqlFilling::WaitingToken;
 
@@ -927,6 +928,13 @@ bool PutSqlValue(QString& sql, const QString& token, const QString& value, const
 bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver)
 {
     return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::List, token, values, giver), &values}}) < 0;
+}
+
+bool PutSqlJoinedValues(QString& sql, const QString& token, const QString& joined, const QString& giver)
+{
+    // A token's opening holds no ",": the joined text holds one where a value does.
+    const QStringList checked{joined};
+    return PutWaitings(sql, {{&token, WaitingListToken(token, joined, giver), &checked}}) < 0;
 }
 
 qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts)

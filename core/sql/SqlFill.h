@@ -37,6 +37,9 @@ inline const QString SqlTokenOpening = QStringLiteral("{{");
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver = {});
 // A list of values joined by "," (a list of numbers in plain SQL).
 bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver = {});
+// The same for a list given as one text joined by "," (the uids of a grid's
+// rows), without a string for each value.
+bool PutSqlJoinedValues(QString& sql, const QString& token, const QString& joined, const QString& giver = {});
 
 // A template token ("{{name}}", no brace in the name) and the values that go
 // in its place, as PutSqlValues takes them.

@@ -12,20 +12,23 @@ bool CarriedAsItIs(char16_t u)
     return u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
-void AppendCarried(QString& out, QStringView text)
+// commaSeparates: the text is a list joined by ",", whose separators are
+// written as the list's ".".
+void AppendCarried(QString& out, QStringView text, bool commaSeparates = false)
 {
     const char16_t* s = text.utf16();
     const qsizetype size = text.size();
+    const auto asItIs = [commaSeparates](char16_t u) { return CarriedAsItIs(u) || (commaSeparates && u == u','); };
     qsizetype escapes = 0;
     for (qsizetype i = 0; i < size; ++i)
-        escapes += CarriedAsItIs(s[i]) ? 0 : 1;
+        escapes += asItIs(s[i]) ? 0 : 1;
     const qsizetype at = out.size();
     out.resize(at + size + escapes * 4);
     char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = s[i];
-        if (CarriedAsItIs(u)) {
-            *d++ = u;
+        if (asItIs(u)) {
+            *d++ = u == u',' ? u'.' : u;
             continue;
         }
         *d++ = EscapeMark;
@@ -121,11 +124,15 @@ bool Waiting::Holds(char16_t c) const
     return carried.contains(QStringView(escaped, 5));
 }
 
-QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
+namespace {
+
+// The waiting token of the token and its giver around the values that
+// carry(waiting) appends, valuesLength characters before carrying.
+template <typename Carry>
+QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver, qsizetype valuesLength, Carry carry)
 {
-    qsizetype length = WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size();
-    for (const QString& value : values)
-        length += value.size() + 1;
+    const qsizetype length =
+        WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size() + valuesLength;
     QString waiting;
     waiting.reserve(length + length / 4);
     waiting += WaitingOpening;
@@ -134,13 +141,31 @@ QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& 
     waiting += u'/';
     AppendCarried(waiting, giver);
     waiting += u':';
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            waiting += u'.';
-        AppendCarried(waiting, values[i]);
-    }
+    carry(waiting);
     waiting += WaitingClosing;
     return waiting;
+}
+
+} // namespace
+
+QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
+{
+    qsizetype length = 0;
+    for (const QString& value : values)
+        length += value.size() + 1;
+    return MakeWaiting(kind, token, giver, length, [&values](QString& waiting) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                waiting += u'.';
+            AppendCarried(waiting, values[i]);
+        }
+    });
+}
+
+QString WaitingListToken(const QString& token, QStringView joined, const QString& giver)
+{
+    return MakeWaiting(WaitingKind::List, token, giver, joined.size(),
+                       [joined](QString& waiting) { AppendCarried(waiting, joined, true); });
 }
 
 namespace {

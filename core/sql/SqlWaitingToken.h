@@ -63,6 +63,9 @@ struct Waiting
 // The waiting token of a template token, carrying its values (joined by ".")
 // and what gave them.
 QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {});
+// The same for a list given as one text joined by ",", carried without a
+// string for each value.
+QString WaitingListToken(const QString& token, QStringView joined, const QString& giver = {});
 
 // A waiting token found in a text: where it stands and what it carries.
 struct WaitingAt

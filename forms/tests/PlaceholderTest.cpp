@@ -4,6 +4,7 @@
 #include "state/AppState.h"
 #include "text/DateText.h"
 #include "text/MoneyWords.h"
+#include "sql/SqlTexts.h"
 
 #include <QLineEdit>
 
@@ -63,17 +64,69 @@ TEST(Placeholders, ReplaceEveryFormLevelToken)
     EXPECT_EQ(expander.ExpandText(QStringLiteral("{{datetime}}")).left(10), GetTodayText());
 }
 
-TEST(Placeholders, LaterTokensInEarlierValuesAreExpandedToo)
+// Where a token stands next to another, inside a value or half written.
+// Only the tokens the template (or the menu entry's type) holds as written
+// are replaced: a value goes in as it stands and is never read again, and
+// text around a value never joins it into a token.
+TEST(Placeholders, OnlyTheTemplatesOwnTokensAreReplaced)
 {
+    struct Case
+    {
+        const char* name;
+        std::function<void(PlaceholderValues&)> set;
+        const char* text;
+        QString expected;
+    };
+    const auto none = [](PlaceholderValues&) {};
+    const Case cases[] = {
+        {"adjacent tokens", none, "{{index}}{{username}}{{A0}}{{A1}}", QStringLiteral("42张三g0g1")},
+        {"unknown tokens beside known ones", none, "{{unknown}}{{index}}{{A10}}{{index}}",
+         QStringLiteral("{{unknown}}42{{A10}}42")},
+        {"an opening without its close", none, "{{index {{index}", QStringLiteral("{{index {{index}")},
+        {"an opening at the end", none, "a {{index}} {{", QStringLiteral("a 42 {{")},
+        {"braces around a token", none, "{{{{index}}}} {index}", QStringLiteral("{{42}} {index}")},
+        {"a brace inside a name", none, "{{ind}ex}} {{ind{ex}}", QStringLiteral("{{ind}ex}} {{ind{ex}}")},
+        {"no index box: {{index2}} stays", [](PlaceholderValues& v) { v.hasIndexBox = false; },
+         "{{index2}}|{{index}}", QStringLiteral("{{index2}}|42")},
+        // A value a user typed or the database gave is no template: none of
+        // its tokens, earlier or later in the list, is replaced.
+        {"a later token in a value", [](PlaceholderValues& v) { v.userName = QStringLiteral("{{date}}{{A0}}"); },
+         "{{username}}", QStringLiteral("{{date}}{{A0}}")},
+        {"an earlier token in a value", [](PlaceholderValues& v) { v.input = QStringLiteral("{{type}}"); },
+         "{{index}}", QStringLiteral("{{type}}")},
+        {"a value holding its own token", [](PlaceholderValues& v) { v.input = QStringLiteral("<{{index}}>"); },
+         "{{index}}", QStringLiteral("<{{index}}>")},
+        {"a value joined with the text around it",
+         [](PlaceholderValues& v) { v.input = QStringLiteral("A0"); }, "{{{{index}}}}", QStringLiteral("{{A0}}")},
+        {"an empty value joining two halves", [](PlaceholderValues& v) { v.input.clear(); },
+         "{{user{{index}}name}}", QStringLiteral("{{username}}")},
+        {"a row limit that goes away joins nothing", none, "{{A{{TOP30}}0}}", QStringLiteral("{{A0}}")},
+        // The menu entry's type is its author's text: its tokens are
+        // replaced like the template's, all but {{type}} itself.
+        {"tokens of the type", [](PlaceholderValues& v) { v.type = QStringLiteral("{{username}}@{{index2}}"); },
+         "{{type}}", QStringLiteral("张三@B-7")},
+        {"the type holding itself", [](PlaceholderValues& v) { v.type = QStringLiteral("<{{type}}>"); },
+         "{{type}}{{type}}", QStringLiteral("<{{type}}><{{type}}>")},
+        {"a user's value in the type stays as typed",
+         [](PlaceholderValues& v) {
+             v.type = QStringLiteral("{{index}}");
+             v.input = QStringLiteral("{{A0}}");
+         },
+         "{{type}}", QStringLiteral("{{A0}}")},
+        {"the type joined with the text around it", [](PlaceholderValues& v) { v.type = QStringLiteral("A0"); },
+         "{{{{type}}}}", QStringLiteral("{{A0}}")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceholderValues v = Sample();
+        c.set(v);
+        EXPECT_EQ(CPlaceholderExpander(v).ExpandText(QString::fromUtf8(c.text)), c.expected);
+    }
     PlaceholderValues v = Sample();
-    v.userName = QStringLiteral("{{date}}{{index}}");
     v.topRows = true;
-    const CPlaceholderExpander expander(v);
-    // {{index}} comes before {{username}}: it stays; {{date}} comes after.
-    EXPECT_EQ(expander.ExpandText(QStringLiteral("{{username}}")), GetTodayText() + QStringLiteral("{{index}}"));
-    EXPECT_EQ(expander.ExpandText(QStringLiteral("SELECT {{TOP100}} a")), QStringLiteral("SELECT TOP 100 a"));
-    v.hasIndexBox = false;
-    EXPECT_EQ(CPlaceholderExpander(v).ExpandText(QStringLiteral("{{index2}}")), QStringLiteral("{{index2}}"));
+    v.type = QStringLiteral("{{date}}");
+    EXPECT_EQ(CPlaceholderExpander(v).ExpandText(QStringLiteral("SELECT {{TOP100}} a WHERE d='{{type}}'")),
+              QStringLiteral("SELECT TOP 100 a WHERE d='") + GetTodayText() + u'\'');
 }
 
 TEST(Placeholders, SqlValuesAreEscapedInLiteralsAndIntegersOutside)
@@ -140,6 +193,20 @@ TEST(Placeholders, SqlValuesAreEscapedInLiteralsAndIntegersOutside)
          "SELECT \"{{index}}\" FROM t", nullptr},
         {"value holding a token", [](PlaceholderValues& v) { v.userName = QStringLiteral("{{userid}}"); },
          "WHERE n='{{username}}'", nullptr},
+        {"a value holding a token whose own token is not there",
+         [](PlaceholderValues& v) { v.userName = QStringLiteral("{{userid}}"); }, "WHERE uid_0={{userid}}",
+         "WHERE uid_0=17"},
+        {"tokens of the type are judged where they stand",
+         [](PlaceholderValues& v) { v.type = QStringLiteral("owner_0={{userid}} AND code_0='{{index2}}'"); },
+         "WHERE {{type}}", "WHERE owner_0=17 AND code_0='B-7'"},
+        {"a value holding a token, put in by the type",
+         [](PlaceholderValues& v) {
+             v.type = QStringLiteral("n='{{username}}'");
+             v.userName = QStringLiteral("{{date}}");
+         },
+         "WHERE {{type}}", nullptr},
+        {"an empty type joins no token", [](PlaceholderValues& v) { v.type.clear(); },
+         "SELECT '{{user{{type}}id}}'", "SELECT '{{userid}}'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +224,19 @@ TEST(Placeholders, SqlValuesAreEscapedInLiteralsAndIntegersOutside)
             EXPECT_TRUE(expanded.startsWith(QString::fromUtf8(c.expected))) << expanded.toStdString();
         }
     }
+}
+
+// Of two values that cannot go in, the message names the one the list of
+// tokens holds first, wherever the two stand.
+TEST(Placeholders, RefusalNamesTheFirstValueInTheListOfTokens)
+{
+    PlaceholderValues v = Sample();
+    v.input = QStringLiteral("{{a}}");
+    v.globals[0] = QStringLiteral("{{b}}");
+    QString expanded;
+    QString error;
+    EXPECT_FALSE(CPlaceholderExpander(v).ExpandSql(QStringLiteral("SELECT '{{A0}}', '{{index}}'"), expanded, error));
+    EXPECT_EQ(error, SqlTexts::TokenInValue.arg(v.input));
 }
 
 // A form written for SQL Server's TOP runs on the other kinds with the

@@ -136,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString sql = parts.value(0);
     const QString value1 = parts.value(1);
     const QStringList values2 = parts.value(2).split(u',');
+    // The list given joined goes in as its parts do.
+    QString asParts = sql;
+    QString asJoined = sql;
+    Require(PutSqlValues(asParts, P2, values2) == PutSqlJoinedValues(asJoined, P2, parts.value(2)));
+    Require(asParts == asJoined);
     // Templates come from XML, which cannot hold control characters; the
     // stand-ins, or a brace in a value (which could make a token with the
     // template's text), would confuse the expectation below, not the filling.

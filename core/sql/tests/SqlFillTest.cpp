@@ -289,6 +289,31 @@ TEST(SqlFill, TokensPutTogetherAsOneAfterTheOther)
     }
 }
 
+// A list given joined by "," goes in as the list of its parts does, in
+// plain SQL, in a literal and where it is refused.
+TEST(SqlFill, JoinedListAsItsParts)
+{
+    const char16_t* const joined[] = {u"3,4,5,", u"", u",", u"12", u"a'b,c\\d", u"1,{{", u"~1,é.2"};
+    const char16_t* const templates[] = {u"WHERE uid_0 IN ({{x}}0)", u"WHERE n='{{x}}'", u"SELECT 1 -- {{x}}\n"};
+    for (const char16_t* value : joined) {
+        for (const char16_t* sqlTemplate : templates) {
+            const QString text = QString::fromUtf16(value);
+            SCOPED_TRACE(text.toStdString() + " in " + QString::fromUtf16(sqlTemplate).toStdString());
+            QString asParts = QString::fromUtf16(sqlTemplate);
+            QString asJoined = asParts;
+            const bool partsIn = PutSqlValues(asParts, QStringLiteral("{{x}}"), text.split(u','), QStringLiteral("表"));
+            EXPECT_EQ(partsIn, PutSqlJoinedValues(asJoined, QStringLiteral("{{x}}"), text, QStringLiteral("表")));
+            EXPECT_EQ(asParts, asJoined);
+            QString partsError;
+            QString joinedError;
+            EXPECT_EQ(FillSqlValues(asParts, SqlDialect::PostgreSql, partsError),
+                      FillSqlValues(asJoined, SqlDialect::PostgreSql, joinedError));
+            EXPECT_EQ(asParts, asJoined);
+            EXPECT_EQ(partsError, joinedError);
+        }
+    }
+}
+
 // A fragment put into the statement after its value: the value is judged
 // where the fragment lands, not where it stood in the fragment.
 TEST(SqlFill, FragmentValueJudgedInTheAssembledStatement)
