@@ -136,8 +136,8 @@ void ForEachFormToken(QStringView text, Found found)
 
 // One expansion of a template: each token the template holds replaced by
 // what goes in its place, made once (a date is taken once for its token).
-// The menu entry's type is its author's text, and its tokens (but {{type}})
-// are replaced like the template's.
+// The menu entry's type is its author's text, and its tokens that come
+// after {{type}} in the order of Tokens() are replaced like the template's.
 // A value is never read again for tokens, nor joined with the text around it
 // into one: a user's "{{A0}}" would show a global slot the form never showed.
 class CExpansion
@@ -162,14 +162,16 @@ private:
         std::optional<QString> text;
     };
 
-    // inType: the type's own text, where {{type}} stays as written.
+    // inType: the type's own text, where the tokens replaced before the
+    // type in the order of Tokens() ({{index2}}, and {{type}} itself) stay
+    // as written.
     QString ExpandWithin(const QString& text, bool inType)
     {
         QString expanded;
         bool replaced = false;
         qsizetype copied = 0;
         ForEachFormToken(text, [&](qsizetype at, qsizetype token) {
-            if (inType && token == TokenIndex().type)
+            if (inType && token <= TokenIndex().type)
                 return;
             const std::optional<QString>& put = PutText(token);
             if (!put)

@@ -102,9 +102,10 @@ TEST(Placeholders, OnlyTheTemplatesOwnTokensAreReplaced)
          "{{user{{index}}name}}", QStringLiteral("{{username}}")},
         {"a row limit that goes away joins nothing", none, "{{A{{TOP30}}0}}", QStringLiteral("{{A0}}")},
         // The menu entry's type is its author's text: its tokens are
-        // replaced like the template's, all but {{type}} itself.
+        // replaced like the template's, but those replaced before it
+        // ({{index2}}, {{type}} itself).
         {"tokens of the type", [](PlaceholderValues& v) { v.type = QStringLiteral("{{username}}@{{index2}}"); },
-         "{{type}}", QStringLiteral("张三@B-7")},
+         "{{type}}", QStringLiteral("张三@{{index2}}")},
         {"the type holding itself", [](PlaceholderValues& v) { v.type = QStringLiteral("<{{type}}>"); },
          "{{type}}{{type}}", QStringLiteral("<{{type}}><{{type}}>")},
         {"a user's value in the type stays as typed",
@@ -197,8 +198,8 @@ TEST(Placeholders, SqlValuesAreEscapedInLiteralsAndIntegersOutside)
          [](PlaceholderValues& v) { v.userName = QStringLiteral("{{userid}}"); }, "WHERE uid_0={{userid}}",
          "WHERE uid_0=17"},
         {"tokens of the type are judged where they stand",
-         [](PlaceholderValues& v) { v.type = QStringLiteral("owner_0={{userid}} AND code_0='{{index2}}'"); },
-         "WHERE {{type}}", "WHERE owner_0=17 AND code_0='B-7'"},
+         [](PlaceholderValues& v) { v.type = QStringLiteral("owner_0={{userid}} AND code_0='{{index}}'"); },
+         "WHERE {{type}}", "WHERE owner_0=17 AND code_0='42'"},
         {"a value holding a token, put in by the type",
          [](PlaceholderValues& v) {
              v.type = QStringLiteral("n='{{username}}'");
