@@ -1,8 +1,7 @@
 #include "sql/SqlStatements.h"
 
 #include "sql/SqlCharClasses.h"
-
-#include <algorithm>
+#include "sql/SqlReader.h"
 
 namespace {
 
@@ -175,8 +174,13 @@ private:
     State m_state = State::Start;
 };
 
-// The cut itself, fed piece by piece. Only the dialect's own rules look at
-// words: SQL Server ends a statement at every ";" of code.
+// The cut itself, the reader's handler: fed as the text is read
+// (CutSqlStatements) or from the pieces listed (CutLexedSql). Only the
+// dialect's own rules look at words: SQL Server ends a statement at every
+// ";" of code. Words and numbers are taken whole, so that "1end" or
+// "x_begin" is no keyword, also where the reader hands one over in parts
+// ("1$end": a number, a sign and a name, one word): a word that runs up to
+// the end of the code handed over is held until what comes next ends it.
 class CStatementCut
 {
 public:
@@ -186,34 +190,32 @@ public:
     {
     }
 
-    void Piece(const SqlPiece& piece)
+    void Blanks(qsizetype, qsizetype) { EndWord(); }
+
+    void Name(qsizetype begin, qsizetype end)
     {
-        switch (piece.kind) {
-        case SqlPieceKind::Code:
-            Code(piece.begin, piece.end);
-            break;
-        case SqlPieceKind::LineComment:
-        case SqlPieceKind::BlockComment:
-            break;
-        default:
-            m_statement.holdsCode = true;
-            Other(0);
-            break;
+        if (m_wordBegin >= 0) {
+            m_wordEnd = end;
+            EndWord();
+            return;
         }
+        m_statement.holdsCode = true;
+        Word(KeywordOf(m_sql + begin, end - begin));
     }
 
-    QList<SqlStatement> Finish(qsizetype size)
-    {
-        End(size);
-        return std::move(m_statements);
-    }
-
-private:
     void Code(qsizetype i, qsizetype end)
     {
         // Held apart from the member, which each store to the statement
         // would make the loop read again.
         const char16_t* const sql = m_sql;
+        if (m_wordBegin >= 0) {
+            while (i < end && IsWordChar(sql[i]))
+                ++i;
+            m_wordEnd = i;
+            if (i == end)
+                return;
+            EndWord();
+        }
         while (i < end) {
             const char16_t c = sql[i];
             if (IsBlank(c)) {
@@ -232,15 +234,45 @@ private:
                 ++i;
                 continue;
             }
-            // Words and numbers whole, so that "1end" or "x_begin" is no keyword.
-            const qsizetype begin = i;
+            m_wordBegin = i;
             while (++i < end && IsWordChar(sql[i])) {
             }
-            if (IsLetter(c) && m_dialect != SqlDialect::SqlServer)
-                Word(KeywordOf(sql + begin, i - begin));
-            else
-                Other(0);
+            m_wordEnd = i;
+            if (i == end)
+                return;
+            EndWord();
         }
+    }
+
+    void Piece(const SqlPiece& piece, QStringView, bool)
+    {
+        EndWord();
+        if (piece.kind != SqlPieceKind::LineComment && piece.kind != SqlPieceKind::BlockComment) {
+            m_statement.holdsCode = true;
+            Other(0);
+        }
+    }
+
+    void UnicodeEscape(QChar) {}
+
+    QList<SqlStatement> Finish(qsizetype size)
+    {
+        EndWord();
+        End(size);
+        return std::move(m_statements);
+    }
+
+private:
+    // The word held, if any, read: a keyword where it starts with a letter.
+    void EndWord()
+    {
+        if (m_wordBegin < 0)
+            return;
+        if (IsLetter(m_sql[m_wordBegin]))
+            Word(KeywordOf(m_sql + m_wordBegin, m_wordEnd - m_wordBegin));
+        else
+            Other(0);
+        m_wordBegin = -1;
     }
 
     void Word(Keyword word)
@@ -281,6 +313,10 @@ private:
     CSqliteTrigger m_sqlite;
     SqlStatement m_statement;
     QList<SqlStatement> m_statements;
+    // The word that ran up to the end of the code handed over last, from
+    // m_wordBegin to m_wordEnd; none while m_wordBegin is -1.
+    qsizetype m_wordBegin = -1;
+    qsizetype m_wordEnd = -1;
 };
 
 } // namespace
@@ -288,59 +324,22 @@ private:
 QList<SqlStatement> CutLexedSql(QStringView sql, SqlDialect dialect, const QList<SqlPiece>& pieces)
 {
     CStatementCut cut(sql, dialect);
-    for (const SqlPiece& piece : pieces)
-        cut.Piece(piece);
+    for (const SqlPiece& piece : pieces) {
+        if (piece.kind == SqlPieceKind::Code)
+            cut.Code(piece.begin, piece.end);
+        else
+            cut.Piece(piece, {}, false);
+    }
     return cut.Finish(sql.size());
 }
 
-// The text is lexed and cut a window at a time, so that the lexer's list of
-// pieces stays small whatever the text's length: a long script's pieces,
-// listed whole, took more time to make room for than to read. A ";" that
-// ends a statement is as final in a window as in the whole text: the
-// lexer reads from left to right, and no piece before a ";" of code
-// reaches past it. Only the window's last piece may be cut short by the
-// window's end, so the statements that end before it are kept and the
-// next window starts after them; a window in which none ends, or whose
-// last piece never closes, is read again twice as long.
+// Cut as the text is read: no list of its pieces is made.
 bool CutSqlStatements(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements, QString& error)
 {
-    constexpr qsizetype kWindow = 65536;
     statements.clear();
-    QList<SqlPiece> pieces;
-    qsizetype start = 0;
-    qsizetype window = kWindow;
-    for (;;) {
-        const qsizetype end = std::min(sql.size(), start + window);
-        const bool last = end == sql.size();
-        const QStringView text = sql.sliced(start, end - start);
-        QString windowError;
-        if (!LexSql(text, dialect, pieces, windowError)) {
-            if (!last) {
-                window *= 2;
-                continue;
-            }
-            // A piece that never closes: the whole text read at once says
-            // where it stands.
-            statements.clear();
-            if (!LexSql(sql, dialect, pieces, error))
-                return false;
-            statements = CutLexedSql(sql, dialect, pieces);
-            return true;
-        }
-        const QList<SqlStatement> cut = CutLexedSql(text, dialect, pieces);
-        const qsizetype sure = last ? text.size() + 1 : pieces.last().begin;
-        qsizetype taken = 0;
-        while (taken < cut.size() && cut[taken].end < sure) {
-            const SqlStatement& statement = cut[taken++];
-            statements.append({statement.begin + start, statement.end + start, statement.holdsCode});
-        }
-        if (last)
-            return true;
-        if (taken == 0) {
-            window *= 2;
-            continue;
-        }
-        start = statements.last().end + 1;
-        window = kWindow;
-    }
+    CStatementCut cut(sql, dialect);
+    if (!CSqlReader(sql, dialect, cut).Read(error))
+        return false;
+    statements = cut.Finish(sql.size());
+    return true;
 }
