@@ -217,9 +217,10 @@ TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
 TEST(SqlStatements, AWordHandedOverInPartsIsOneWord)
 {
     static const QStringList fragments = {
-        "1", "0x", "1.", "e5", "$", "$1", "end", "END", "begin", "atomic", "case", "create", "temp", "trigger",
-        "explain", "x", "_", "a1", "结束", "(", ")", ";", "-", "/", "*", "&", "U", "E", "'s'", "'\\'", "\"n\"",
-        "$$;$$", "$t$;$t$", "-- c\n", "/* c */", " ", "\n", "UESCAPE", "'!'", "[a]", "`b`"};
+        "1", "0x", "1.", "e5", "$", "$1", "1$end", "1$CASE", "end", "END", "case", "atomic", "BEGIN ATOMIC",
+        "CREATE TRIGGER t BEGIN", "temp", "explain", "x", "_", "a1", "结束", "(", ")", ";", ";", "-", "/", "*",
+        "&", "U", "E", "'s'", "'\\'", "\"n\"", "$$;$$", "$t$;$t$", "-- c\n", "/* c */", "\n", "UESCAPE", "'!'",
+        "[a]", "`b`"};
     std::mt19937 random(20260214);
     const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
     int keywordsHeld = 0; // scripts whose cuts differ from one with every "$" a blank
@@ -227,7 +228,7 @@ TEST(SqlStatements, AWordHandedOverInPartsIsOneWord)
         for (int n = 0; n < 4000; ++n) {
             QString script;
             for (int count = below(30) + 1; count > 0; --count)
-                script += fragments[below(int(fragments.size()))];
+                script += (below(2) ? "" : " ") + fragments[below(int(fragments.size()))];
             QList<SqlPiece> pieces;
             QString lexError;
             QList<SqlStatement> statements;
