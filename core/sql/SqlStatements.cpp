@@ -28,44 +28,38 @@ bool IsWordChar(char16_t u)
     return SqlCharClasses::IsOf(u, SqlCharClasses::NameChar);
 }
 
-// The words where a statement's end is decided.
-enum class Keyword { None, Begin, Atomic, Case, End, Create, Temp, Trigger, Explain };
-
-// keyword is in lower case; a word's characters are letters, digits, "_",
-// "$" or beyond ASCII, none of which OR 0x20 turns into another letter.
-bool IsKeyword(const char16_t* word, const char* keyword, qsizetype length)
+// Whether the word is the keyword, in any case. Its length and first letter
+// are tested together, so that most words go by with one branch. keyword
+// is in lower case; a word's characters are letters, digits, "_", "$" or
+// beyond ASCII, none of which OR 0x20 turns into another letter.
+template <qsizetype N>
+bool IsWord(const char16_t* word, qsizetype length, const char (&keyword)[N])
 {
-    for (qsizetype i = 0; i < length; ++i) {
+    if (!((length == N - 1) & ((word[0] | 0x20) == keyword[0])))
+        return false;
+    for (qsizetype i = 1; i < N - 1; ++i) {
         if ((word[i] | 0x20) != char16_t(keyword[i]))
             return false;
     }
     return true;
 }
 
+// The words where SQLite's end of a statement is decided.
+enum class Keyword { None, End, Create, Temp, Trigger, Explain };
+
 Keyword KeywordOf(const char16_t* word, qsizetype length)
 {
-    switch (length) {
-    case 3:
-        return IsKeyword(word, "end", 3) ? Keyword::End : Keyword::None;
-    case 4:
-        if (IsKeyword(word, "case", 4))
-            return Keyword::Case;
-        return IsKeyword(word, "temp", 4) ? Keyword::Temp : Keyword::None;
-    case 5:
-        return IsKeyword(word, "begin", 5) ? Keyword::Begin : Keyword::None;
-    case 6:
-        if (IsKeyword(word, "atomic", 6))
-            return Keyword::Atomic;
-        return IsKeyword(word, "create", 6) ? Keyword::Create : Keyword::None;
-    case 7:
-        if (IsKeyword(word, "trigger", 7))
-            return Keyword::Trigger;
-        return IsKeyword(word, "explain", 7) ? Keyword::Explain : Keyword::None;
-    case 9:
-        return IsKeyword(word, "temporary", 9) ? Keyword::Temp : Keyword::None;
-    default:
-        return Keyword::None;
-    }
+    if (IsWord(word, length, "end"))
+        return Keyword::End;
+    if (IsWord(word, length, "create"))
+        return Keyword::Create;
+    if (IsWord(word, length, "temp") || IsWord(word, length, "temporary"))
+        return Keyword::Temp;
+    if (IsWord(word, length, "trigger"))
+        return Keyword::Trigger;
+    if (IsWord(word, length, "explain"))
+        return Keyword::Explain;
+    return Keyword::None;
 }
 
 // What keeps a ";" of PostgreSQL's code from ending its statement: an open
@@ -75,15 +69,17 @@ Keyword KeywordOf(const char16_t* word, qsizetype length)
 class CPgNesting
 {
 public:
-    void Word(Keyword word)
+    // Each word is compared only with the keywords that would change
+    // something where it stands.
+    void Word(const char16_t* word, qsizetype length)
     {
-        if (m_bAfterBegin && word == Keyword::Atomic)
+        if (m_bAfterBegin && IsWord(word, length, "atomic"))
             ++m_nBodies;
-        else if (m_nBodies > 0 && word == Keyword::Case)
+        else if (m_nBodies > 0 && IsWord(word, length, "case"))
             ++m_nBodies;
-        else if (m_nBodies > 0 && word == Keyword::End)
+        else if (m_nBodies > 0 && IsWord(word, length, "end"))
             --m_nBodies;
-        m_bAfterBegin = word == Keyword::Begin;
+        m_bAfterBegin = IsWord(word, length, "begin");
     }
     // Any other token: a sign, a number, a literal or a quoted name.
     void Other(char16_t sign)
@@ -112,9 +108,6 @@ class CSqliteTrigger
 public:
     void Word(Keyword word)
     {
-        // PostgreSQL's words are names like any other to SQLite.
-        if (word == Keyword::Begin || word == Keyword::Atomic || word == Keyword::Case)
-            word = Keyword::None;
         switch (m_state) {
         case State::Start:
             m_state = word == Keyword::Explain ? State::Explain
@@ -200,48 +193,18 @@ public:
             return;
         }
         m_statement.holdsCode = true;
-        Word(KeywordOf(m_sql + begin, end - begin));
+        Word(begin, end);
     }
 
+    // Most tokens of PostgreSQL's code are one sign, taken here; numbers, a
+    // word going on and the other dialects' runs of code by CodeRun.
     void Code(qsizetype i, qsizetype end)
     {
-        // Held apart from the member, which each store to the statement
-        // would make the loop read again.
-        const char16_t* const sql = m_sql;
-        if (m_wordBegin >= 0) {
-            while (i < end && IsWordChar(sql[i]))
-                ++i;
-            m_wordEnd = i;
-            if (i == end)
-                return;
-            EndWord();
-        }
-        while (i < end) {
-            const char16_t c = sql[i];
-            if (IsBlank(c)) {
-                ++i;
-                continue;
-            }
-            if (c == u';') {
-                if (SemicolonEnds())
-                    End(i);
-                ++i;
-                continue;
-            }
-            m_statement.holdsCode = true;
-            if (!IsLetter(c) && !IsDigit(c)) {
-                Other(c);
-                ++i;
-                continue;
-            }
-            m_wordBegin = i;
-            while (++i < end && IsWordChar(sql[i])) {
-            }
-            m_wordEnd = i;
-            if (i == end)
-                return;
-            EndWord();
-        }
+        const char16_t c = m_sql[i];
+        if (end == i + 1 && m_wordBegin < 0 && !IsBlank(c) && !IsLetter(c) && !IsDigit(c))
+            Sign(i, c);
+        else
+            CodeRun(i, end);
     }
 
     void Piece(const SqlPiece& piece, QStringView, bool)
@@ -263,24 +226,72 @@ public:
     }
 
 private:
+    // The code from i to end, a character at a time.
+    void CodeRun(qsizetype i, qsizetype end)
+    {
+        // Held apart from the member, which each store to the statement
+        // would make the loop read again.
+        const char16_t* const sql = m_sql;
+        if (m_wordBegin >= 0) {
+            while (i < end && IsWordChar(sql[i]))
+                ++i;
+            m_wordEnd = i;
+            if (i == end)
+                return;
+            EndWord();
+        }
+        while (i < end) {
+            const char16_t c = sql[i];
+            if (IsBlank(c)) {
+                ++i;
+                continue;
+            }
+            if (!IsLetter(c) && !IsDigit(c)) {
+                Sign(i, c);
+                ++i;
+                continue;
+            }
+            m_statement.holdsCode = true;
+            m_wordBegin = i;
+            while (++i < end && IsWordChar(sql[i])) {
+            }
+            m_wordEnd = i;
+            if (i == end)
+                return;
+            EndWord();
+        }
+    }
+
+    // A character of code other than a blank, a letter or a digit.
+    void Sign(qsizetype at, char16_t c)
+    {
+        if (c == u';') {
+            if (SemicolonEnds())
+                End(at);
+            return;
+        }
+        m_statement.holdsCode = true;
+        Other(c);
+    }
+
     // The word held, if any, read: a keyword where it starts with a letter.
     void EndWord()
     {
         if (m_wordBegin < 0)
             return;
         if (IsLetter(m_sql[m_wordBegin]))
-            Word(KeywordOf(m_sql + m_wordBegin, m_wordEnd - m_wordBegin));
+            Word(m_wordBegin, m_wordEnd);
         else
             Other(0);
         m_wordBegin = -1;
     }
 
-    void Word(Keyword word)
+    void Word(qsizetype begin, qsizetype end)
     {
         if (m_dialect == SqlDialect::PostgreSql)
-            m_pg.Word(word);
+            m_pg.Word(m_sql + begin, end - begin);
         else if (m_dialect == SqlDialect::Access)
-            m_sqlite.Word(word);
+            m_sqlite.Word(KeywordOf(m_sql + begin, end - begin));
     }
 
     void Other(char16_t sign)
