@@ -120,7 +120,7 @@ private:
     // token or a run of blanks on PostgreSQL, which carries what they open
     // or close to the next piece; elsewhere the run up to the next character
     // that may start a piece.
-    qsizetype ReadCode(qsizetype i)
+    Q_ALWAYS_INLINE qsizetype ReadCode(qsizetype i)
     {
         if (m_dialect != SqlDialect::PostgreSql) {
             qsizetype end = i + 1;

@@ -183,9 +183,15 @@ public:
     {
     }
 
-    void Blanks(qsizetype, qsizetype) { EndWord(); }
+    // The reader hands over a token every few characters: what the cut does
+    // with most of them is inlined into the reader's loop.
+    Q_ALWAYS_INLINE void Blanks(qsizetype, qsizetype)
+    {
+        if (m_wordBegin >= 0)
+            EndWord();
+    }
 
-    void Name(qsizetype begin, qsizetype end)
+    Q_ALWAYS_INLINE void Name(qsizetype begin, qsizetype end)
     {
         if (m_wordBegin >= 0) {
             m_wordEnd = end;
@@ -198,7 +204,7 @@ public:
 
     // Most tokens of PostgreSQL's code are one sign, taken here; numbers, a
     // word going on and the other dialects' runs of code by CodeRun.
-    void Code(qsizetype i, qsizetype end)
+    Q_ALWAYS_INLINE void Code(qsizetype i, qsizetype end)
     {
         const char16_t c = m_sql[i];
         if (end == i + 1 && m_wordBegin < 0 && !IsBlank(c) && !IsLetter(c) && !IsDigit(c))
@@ -263,7 +269,7 @@ private:
     }
 
     // A character of code other than a blank, a letter or a digit.
-    void Sign(qsizetype at, char16_t c)
+    Q_ALWAYS_INLINE void Sign(qsizetype at, char16_t c)
     {
         if (c == u';') {
             if (SemicolonEnds())
@@ -286,7 +292,7 @@ private:
         m_wordBegin = -1;
     }
 
-    void Word(qsizetype begin, qsizetype end)
+    Q_ALWAYS_INLINE void Word(qsizetype begin, qsizetype end)
     {
         if (m_dialect == SqlDialect::PostgreSql)
             m_pg.Word(m_sql + begin, end - begin);
