@@ -189,7 +189,7 @@ TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
         QString script;
         while (script.size() < 400000) {
             script += fragments[below(int(fragments.size()))];
-            // Now and then a piece longer than a window.
+            // Now and then a piece of many thousand characters.
             if (below(400) == 0) {
                 const QString body(70000 + below(70000), u';');
                 script += below(2) ? "SELECT '" + body + "';" : "/*" + body + "*/";
