@@ -41,7 +41,7 @@ public:
     {
     }
 
-    // The text read to its end (true), or refused where a piece never closes
+    // The text read to its end (true), or refused where LexSql refuses it
     // (false, error set).
     bool Read(QString& error)
     {
