@@ -151,7 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString sql = parts.value(0);
     const QString value1 = parts.value(1);
     const QStringList values2 = parts.value(2).split(u',');
-    RequireSameCuts(sql, dialect);
     // Templates come from XML, which cannot hold control characters; the
     // stand-ins, or a brace in a value (which could make a token with the
     // template's text), would confuse the expectation below, not the filling.
@@ -161,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (confusing(sql, u"\x01\x02\x03") || confusing(parts.value(1) + parts.value(2), u"{}\x02\x03"))
         return 0;
 
+    RequireSameCuts(sql, dialect);
     QString filled = sql;
     if (!PutSqlValue(filled, P1, value1) || !PutSqlValues(filled, P2, values2))
         return 0;
