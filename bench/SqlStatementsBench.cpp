@@ -1,5 +1,5 @@
-// The cut of PostgreSQL scripts into statements (CutSqlStatements: the
-// lexer's pieces, then the cut), beside a plain single-pass reader of the
+// The cut of PostgreSQL scripts into statements (CutSqlStatements: cut as
+// the lexer reads the script), beside a plain single-pass reader of the
 // same rules that gives the same statements (PlainSqlCut).
 //  - Scripts of 1, 10 and 50 MB of the statements an update script holds:
 //    comments, inserts with literals and E'...' literals, names in quotes,

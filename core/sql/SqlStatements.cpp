@@ -1,8 +1,7 @@
 #include "sql/SqlStatements.h"
 
 #include "sql/SqlCharClasses.h"
-
-#include <algorithm>
+#include "sql/SqlReader.h"
 
 namespace {
 
@@ -29,44 +28,38 @@ bool IsWordChar(char16_t u)
     return SqlCharClasses::IsOf(u, SqlCharClasses::NameChar);
 }
 
-// The words where a statement's end is decided.
-enum class Keyword { None, Begin, Atomic, Case, End, Create, Temp, Trigger, Explain };
-
-// keyword is in lower case; a word's characters are letters, digits, "_",
-// "$" or beyond ASCII, none of which OR 0x20 turns into another letter.
-bool IsKeyword(const char16_t* word, const char* keyword, qsizetype length)
+// Whether the word is the keyword, in any case. Its length and first letter
+// are tested together, so that most words go by with one branch. keyword
+// is in lower case; a word's characters are letters, digits, "_", "$" or
+// beyond ASCII, none of which OR 0x20 turns into another letter.
+template <qsizetype N>
+bool IsWord(const char16_t* word, qsizetype length, const char (&keyword)[N])
 {
-    for (qsizetype i = 0; i < length; ++i) {
+    if (!((length == N - 1) & ((word[0] | 0x20) == keyword[0])))
+        return false;
+    for (qsizetype i = 1; i < N - 1; ++i) {
         if ((word[i] | 0x20) != char16_t(keyword[i]))
             return false;
     }
     return true;
 }
 
+// The words where SQLite's end of a statement is decided.
+enum class Keyword { None, End, Create, Temp, Trigger, Explain };
+
 Keyword KeywordOf(const char16_t* word, qsizetype length)
 {
-    switch (length) {
-    case 3:
-        return IsKeyword(word, "end", 3) ? Keyword::End : Keyword::None;
-    case 4:
-        if (IsKeyword(word, "case", 4))
-            return Keyword::Case;
-        return IsKeyword(word, "temp", 4) ? Keyword::Temp : Keyword::None;
-    case 5:
-        return IsKeyword(word, "begin", 5) ? Keyword::Begin : Keyword::None;
-    case 6:
-        if (IsKeyword(word, "atomic", 6))
-            return Keyword::Atomic;
-        return IsKeyword(word, "create", 6) ? Keyword::Create : Keyword::None;
-    case 7:
-        if (IsKeyword(word, "trigger", 7))
-            return Keyword::Trigger;
-        return IsKeyword(word, "explain", 7) ? Keyword::Explain : Keyword::None;
-    case 9:
-        return IsKeyword(word, "temporary", 9) ? Keyword::Temp : Keyword::None;
-    default:
-        return Keyword::None;
-    }
+    if (IsWord(word, length, "end"))
+        return Keyword::End;
+    if (IsWord(word, length, "create"))
+        return Keyword::Create;
+    if (IsWord(word, length, "temp") || IsWord(word, length, "temporary"))
+        return Keyword::Temp;
+    if (IsWord(word, length, "trigger"))
+        return Keyword::Trigger;
+    if (IsWord(word, length, "explain"))
+        return Keyword::Explain;
+    return Keyword::None;
 }
 
 // What keeps a ";" of PostgreSQL's code from ending its statement: an open
@@ -76,15 +69,17 @@ Keyword KeywordOf(const char16_t* word, qsizetype length)
 class CPgNesting
 {
 public:
-    void Word(Keyword word)
+    // Each word is compared only with the keywords that would change
+    // something where it stands.
+    void Word(const char16_t* word, qsizetype length)
     {
-        if (m_bAfterBegin && word == Keyword::Atomic)
+        if (m_bAfterBegin && IsWord(word, length, "atomic"))
             ++m_nBodies;
-        else if (m_nBodies > 0 && word == Keyword::Case)
+        else if (m_nBodies > 0 && IsWord(word, length, "case"))
             ++m_nBodies;
-        else if (m_nBodies > 0 && word == Keyword::End)
+        else if (m_nBodies > 0 && IsWord(word, length, "end"))
             --m_nBodies;
-        m_bAfterBegin = word == Keyword::Begin;
+        m_bAfterBegin = IsWord(word, length, "begin");
     }
     // Any other token: a sign, a number, a literal or a quoted name.
     void Other(char16_t sign)
@@ -113,9 +108,6 @@ class CSqliteTrigger
 public:
     void Word(Keyword word)
     {
-        // PostgreSQL's words are names like any other to SQLite.
-        if (word == Keyword::Begin || word == Keyword::Atomic || word == Keyword::Case)
-            word = Keyword::None;
         switch (m_state) {
         case State::Start:
             m_state = word == Keyword::Explain ? State::Explain
@@ -175,8 +167,13 @@ private:
     State m_state = State::Start;
 };
 
-// The cut itself, fed piece by piece. Only the dialect's own rules look at
-// words: SQL Server ends a statement at every ";" of code.
+// The cut itself, the reader's handler: fed as the text is read
+// (CutSqlStatements) or from the pieces listed (CutLexedSql). Only the
+// dialect's own rules look at words: SQL Server ends a statement at every
+// ";" of code. Words and numbers are taken whole, so that "1end" or
+// "x_begin" is no keyword, also where the reader hands one over in parts
+// ("1$end": a number, a sign and a name, one word): a word that runs up to
+// the end of the code handed over is held until what comes next ends it.
 class CStatementCut
 {
 public:
@@ -186,69 +183,121 @@ public:
     {
     }
 
-    void Piece(const SqlPiece& piece)
+    // The reader hands over a token every few characters: what the cut does
+    // with most of them is inlined into the reader's loop.
+    Q_ALWAYS_INLINE void Blanks(qsizetype, qsizetype)
     {
-        switch (piece.kind) {
-        case SqlPieceKind::Code:
-            Code(piece.begin, piece.end);
-            break;
-        case SqlPieceKind::LineComment:
-        case SqlPieceKind::BlockComment:
-            break;
-        default:
+        if (m_wordBegin >= 0)
+            EndWord();
+    }
+
+    Q_ALWAYS_INLINE void Name(qsizetype begin, qsizetype end)
+    {
+        if (m_wordBegin >= 0) {
+            m_wordEnd = end;
+            EndWord();
+            return;
+        }
+        m_statement.holdsCode = true;
+        Word(begin, end);
+    }
+
+    // Most tokens of PostgreSQL's code are one sign, taken here; numbers, a
+    // word going on and the other dialects' runs of code by CodeRun.
+    Q_ALWAYS_INLINE void Code(qsizetype i, qsizetype end)
+    {
+        const char16_t c = m_sql[i];
+        if (end == i + 1 && m_wordBegin < 0 && !IsBlank(c) && !IsLetter(c) && !IsDigit(c))
+            Sign(i, c);
+        else
+            CodeRun(i, end);
+    }
+
+    void Piece(const SqlPiece& piece, QStringView, bool)
+    {
+        EndWord();
+        if (piece.kind != SqlPieceKind::LineComment && piece.kind != SqlPieceKind::BlockComment) {
             m_statement.holdsCode = true;
             Other(0);
-            break;
         }
     }
 
+    void UnicodeEscape(QChar) {}
+
     QList<SqlStatement> Finish(qsizetype size)
     {
+        EndWord();
         End(size);
         return std::move(m_statements);
     }
 
 private:
-    void Code(qsizetype i, qsizetype end)
+    // The code from i to end, a character at a time.
+    void CodeRun(qsizetype i, qsizetype end)
     {
         // Held apart from the member, which each store to the statement
         // would make the loop read again.
         const char16_t* const sql = m_sql;
+        if (m_wordBegin >= 0) {
+            while (i < end && IsWordChar(sql[i]))
+                ++i;
+            m_wordEnd = i;
+            if (i == end)
+                return;
+            EndWord();
+        }
         while (i < end) {
             const char16_t c = sql[i];
             if (IsBlank(c)) {
                 ++i;
                 continue;
             }
-            if (c == u';') {
-                if (SemicolonEnds())
-                    End(i);
+            if (!IsLetter(c) && !IsDigit(c)) {
+                Sign(i, c);
                 ++i;
                 continue;
             }
             m_statement.holdsCode = true;
-            if (!IsLetter(c) && !IsDigit(c)) {
-                Other(c);
-                ++i;
-                continue;
-            }
-            // Words and numbers whole, so that "1end" or "x_begin" is no keyword.
-            const qsizetype begin = i;
+            m_wordBegin = i;
             while (++i < end && IsWordChar(sql[i])) {
             }
-            if (IsLetter(c) && m_dialect != SqlDialect::SqlServer)
-                Word(KeywordOf(sql + begin, i - begin));
-            else
-                Other(0);
+            m_wordEnd = i;
+            if (i == end)
+                return;
+            EndWord();
         }
     }
 
-    void Word(Keyword word)
+    // A character of code other than a blank, a letter or a digit.
+    Q_ALWAYS_INLINE void Sign(qsizetype at, char16_t c)
+    {
+        if (c == u';') {
+            if (SemicolonEnds())
+                End(at);
+            return;
+        }
+        m_statement.holdsCode = true;
+        Other(c);
+    }
+
+    // The word held, if any, read: a keyword where it starts with a letter.
+    void EndWord()
+    {
+        if (m_wordBegin < 0)
+            return;
+        if (IsLetter(m_sql[m_wordBegin]))
+            Word(m_wordBegin, m_wordEnd);
+        else
+            Other(0);
+        m_wordBegin = -1;
+    }
+
+    Q_ALWAYS_INLINE void Word(qsizetype begin, qsizetype end)
     {
         if (m_dialect == SqlDialect::PostgreSql)
-            m_pg.Word(word);
+            m_pg.Word(m_sql + begin, end - begin);
         else if (m_dialect == SqlDialect::Access)
-            m_sqlite.Word(word);
+            m_sqlite.Word(KeywordOf(m_sql + begin, end - begin));
     }
 
     void Other(char16_t sign)
@@ -281,6 +330,10 @@ private:
     CSqliteTrigger m_sqlite;
     SqlStatement m_statement;
     QList<SqlStatement> m_statements;
+    // The word that ran up to the end of the code handed over last, from
+    // m_wordBegin to m_wordEnd; none while m_wordBegin is -1.
+    qsizetype m_wordBegin = -1;
+    qsizetype m_wordEnd = -1;
 };
 
 } // namespace
@@ -288,59 +341,22 @@ private:
 QList<SqlStatement> CutLexedSql(QStringView sql, SqlDialect dialect, const QList<SqlPiece>& pieces)
 {
     CStatementCut cut(sql, dialect);
-    for (const SqlPiece& piece : pieces)
-        cut.Piece(piece);
+    for (const SqlPiece& piece : pieces) {
+        if (piece.kind == SqlPieceKind::Code)
+            cut.Code(piece.begin, piece.end);
+        else
+            cut.Piece(piece, {}, false);
+    }
     return cut.Finish(sql.size());
 }
 
-// The text is lexed and cut a window at a time, so that the lexer's list of
-// pieces stays small whatever the text's length: a long script's pieces,
-// listed whole, took more time to make room for than to read. A ";" that
-// ends a statement is as final in a window as in the whole text: the
-// lexer reads from left to right, and no piece before a ";" of code
-// reaches past it. Only the window's last piece may be cut short by the
-// window's end, so the statements that end before it are kept and the
-// next window starts after them; a window in which none ends, or whose
-// last piece never closes, is read again twice as long.
+// Cut as the text is read: no list of its pieces is made.
 bool CutSqlStatements(QStringView sql, SqlDialect dialect, QList<SqlStatement>& statements, QString& error)
 {
-    constexpr qsizetype kWindow = 65536;
     statements.clear();
-    QList<SqlPiece> pieces;
-    qsizetype start = 0;
-    qsizetype window = kWindow;
-    for (;;) {
-        const qsizetype end = std::min(sql.size(), start + window);
-        const bool last = end == sql.size();
-        const QStringView text = sql.sliced(start, end - start);
-        QString windowError;
-        if (!LexSql(text, dialect, pieces, windowError)) {
-            if (!last) {
-                window *= 2;
-                continue;
-            }
-            // A piece that never closes: the whole text read at once says
-            // where it stands.
-            statements.clear();
-            if (!LexSql(sql, dialect, pieces, error))
-                return false;
-            statements = CutLexedSql(sql, dialect, pieces);
-            return true;
-        }
-        const QList<SqlStatement> cut = CutLexedSql(text, dialect, pieces);
-        const qsizetype sure = last ? text.size() + 1 : pieces.last().begin;
-        qsizetype taken = 0;
-        while (taken < cut.size() && cut[taken].end < sure) {
-            const SqlStatement& statement = cut[taken++];
-            statements.append({statement.begin + start, statement.end + start, statement.holdsCode});
-        }
-        if (last)
-            return true;
-        if (taken == 0) {
-            window *= 2;
-            continue;
-        }
-        start = statements.last().end + 1;
-        window = kWindow;
-    }
+    CStatementCut cut(sql, dialect);
+    if (!CSqlReader(sql, dialect, cut).Read(error))
+        return false;
+    statements = cut.Finish(sql.size());
+    return true;
 }

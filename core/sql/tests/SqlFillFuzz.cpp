@@ -4,8 +4,10 @@
 // value) or as numbers in plain SQL, and no value in a comment or a name.
 // On PostgreSQL a '...' may come back as E'...' (an "E" before it), and a
 // literal the database reads again as SQL holds the value escaped for that
-// reading: there only the pieces are compared.
+// reading: there only the pieces are compared. Each template is also cut
+// into statements as it is read, beside the cut of its pieces listed first.
 #include "sql/SqlFill.h"
+#include "sql/SqlStatements.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -124,6 +126,19 @@ void Require(bool condition)
         __builtin_trap();
 }
 
+// The cut made as the text is read gives the statements of its pieces
+// listed and cut after, and refuses what the lexer refuses, for its reason.
+void RequireSameCuts(const QString& sql, SqlDialect dialect)
+{
+    QList<SqlPiece> pieces;
+    QString lexError;
+    QList<SqlStatement> statements;
+    QString error;
+    const bool lexed = LexSql(sql, dialect, pieces, lexError);
+    Require(CutSqlStatements(sql, dialect, statements, error) == lexed);
+    Require(lexed ? statements == CutLexedSql(sql, dialect, pieces) : error == lexError);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -150,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (confusing(sql, u"\x01\x02\x03") || confusing(parts.value(1) + parts.value(2), u"{}\x02\x03"))
         return 0;
 
+    RequireSameCuts(sql, dialect);
     QString filled = sql;
     if (!PutSqlValue(filled, P1, value1) || !PutSqlValues(filled, P2, values2))
         return 0;

@@ -167,11 +167,10 @@ private:
     std::mt19937 m_random{20260212};
 };
 
-// A long text is cut a window at a time: the statements are those of the
-// whole text read at once, whatever stands where a window ends (literals,
-// names, comments, dollar-quoted bodies and statements longer than a
-// window, a trigger), and a text that never closes its last literal is
-// refused with the same reason.
+// The cut made as a long text is read gives the statements of its pieces
+// listed first and cut after (literals, names, comments, dollar-quoted
+// bodies and statements of many thousand characters, a trigger), and a text
+// that never closes its last literal is refused with the lexer's reason.
 TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
 {
     std::mt19937 random(20260213);
@@ -190,7 +189,7 @@ TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
         QString script;
         while (script.size() < 400000) {
             script += fragments[below(int(fragments.size()))];
-            // Now and then a piece longer than a window.
+            // Now and then a piece of many thousand characters.
             if (below(400) == 0) {
                 const QString body(70000 + below(70000), u';');
                 script += below(2) ? "SELECT '" + body + "';" : "/*" + body + "*/";
@@ -208,6 +207,51 @@ TEST(SqlStatements, ALongTextIsCutAsAWholeOne)
         EXPECT_FALSE(CutSqlStatements(script + "SELECT 'never closed;", dialect, statements, error));
         EXPECT_EQ(error, whole);
     }
+}
+
+// The reader hands the cut a word in parts where a piece may start inside
+// it ("1$end" on PostgreSQL: a number, "$", a name; "a$end" or "x-end" on
+// the others: runs of code up to each "$" or "-"): the cut takes such a word
+// whole, as from the pieces listed, and a keyword only where one begins.
+// Short generated scripts, in each dialect, the two cuts side by side.
+TEST(SqlStatements, AWordHandedOverInPartsIsOneWord)
+{
+    static const QStringList fragments = {
+        "1", "0x", "1.", "e5", "$", "$1", "1$end", "1$CASE", "end", "END", "case", "atomic", "BEGIN ATOMIC",
+        "CREATE TRIGGER t BEGIN", "temp", "explain", "x", "_", "a1", "结束", "(", ")", ";", ";", "-", "/", "*",
+        "&", "U", "E", "'s'", "'\\'", "\"n\"", "$$;$$", "$t$;$t$", "-- c\n", "/* c */", "\n", "UESCAPE", "'!'",
+        "[a]", "`b`"};
+    std::mt19937 random(20260214);
+    const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
+    int keywordsHeld = 0; // scripts whose cuts differ from one with every "$" a blank
+    for (const SqlDialect dialect : {MS, ACCESS, PG}) {
+        for (int n = 0; n < 4000; ++n) {
+            QString script;
+            for (int count = below(30) + 1; count > 0; --count)
+                script += (below(2) ? "" : " ") + fragments[below(int(fragments.size()))];
+            QList<SqlPiece> pieces;
+            QString lexError;
+            QList<SqlStatement> statements;
+            QString error;
+            const bool lexed = LexSql(script, dialect, pieces, lexError);
+            ASSERT_EQ(CutSqlStatements(script, dialect, statements, error), lexed) << script.toStdString();
+            if (!lexed) {
+                EXPECT_EQ(error, lexError);
+                continue;
+            }
+            ASSERT_EQ(statements, CutLexedSql(script, dialect, pieces))
+                << int(dialect) << ": " << script.toStdString();
+            QString apart = script;
+            apart.replace(u'$', u' ');
+            QList<SqlStatement> apartStatements;
+            if (dialect != MS && CutSqlStatements(apart, dialect, apartStatements, error)
+                && CutEnds(apart, apartStatements) != CutEnds(script, statements))
+                ++keywordsHeld;
+        }
+    }
+    // The scripts reach words whose parts would decide the cut if read
+    // apart, not only words that decide nothing.
+    EXPECT_GT(keywordsHeld, 100);
 }
 
 // The cut of kind 2 scripts against sqlite3_complete(), on generated
