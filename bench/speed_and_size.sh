@@ -60,6 +60,7 @@ for memory in MenuTreeMemory PlainTreeMemory; do
 done
 run statements core_sql_statements_bench 5
 run filling core_sql_fill_bench 5
+run command-filling core_shell_fill_bench 7
 run ini core_ini_file_bench 7
 run start app_start_to_login_bench 40
 
