@@ -1,11 +1,12 @@
 // cfg.ini read and written along the file's size, a key's place and one
 // value's length: the functions over a file's bytes, and the ones over the
 // file in the program folder as a grid uses them (its saved column widths
-// read one key after the other, one width written).
+// read one key after the other in one batch, one width written).
 #include "Sweep.h"
 #include "SweepTexts.h"
 
 #include "files/IniFile.h"
+#include "files/IniIndex.h"
 #include "files/ModuleFolder.h"
 
 #include <QFile>
@@ -215,6 +216,7 @@ SweepRuns ReadRuns(const QByteArray& bytes, const QString& section, const QStrin
               [](qint64 size) {
                   const QString name = FileNamed(QStringLiteral("cfg-read-%1.ini").arg(size), IniFileOf(size, GridColumnWidths()));
                   return SweepRuns{[name] {
+                                       const IniReadBatch savedWidths;
                                        qsizetype read = 0;
                                        for (int column = 0; column < GridColumns; ++column)
                                            read += ReadIniString(name, GridSection, QStringLiteral("列宽_%1").arg(column)).size();

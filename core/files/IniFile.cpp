@@ -150,9 +150,13 @@ int UpdateProfile(const QString& path, const QString& section, const QString& ke
 
 } // namespace
 
+// One key is looked for in the lines up to it; the index (IniIndex.h) pays
+// for itself only when one reading of a file serves many keys.
 QString ReadIniValue(const QByteArray& fileBytes, const QString& section, const QString& key)
 {
-    return IniIndex(fileBytes.toStdString()).Value(section, key);
+    const IniText ini(fileBytes);
+    const KeyPlace place = FindKey(ini.text, section, key);
+    return place.entryLine < 0 ? QString() : IniValueAsRead(TrimmedIniName(ParseIniLine(place.entry).value));
 }
 
 QByteArray WriteIniValue(const QByteArray& fileBytes, const QString& section, const QString& key,

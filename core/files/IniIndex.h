@@ -23,7 +23,7 @@ public:
     IniIndex(const IniIndex&) = delete;
     IniIndex& operator=(const IniIndex&) = delete;
 
-    // As ReadIniValue gives it (IniFile.h).
+    // As ReadIniValue gives it (IniFile.h) from the same bytes.
     QString Value(QStringView section, QStringView key) const;
 
 private:

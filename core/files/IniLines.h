@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <type_traits>
 
 // The text and lines of a private-profile file as the reader and the writer
 // of cfg.ini (IniFile.h) both take them.
@@ -34,16 +35,34 @@ struct IniLine
     bool crLf;       // ended by CR LF, as every line the writer writes
 };
 
+// Where the line that starts at begin ends: its LF, or the end of the text.
+// Lines are mostly short, and a plain search finds their ends sooner than a
+// call made for long texts; a long one (a memo) is searched by the library's
+// vectorised search from where the plain one stopped.
+template<typename View>
+qsizetype IniLineEnd(View text, qsizetype begin)
+{
+    constexpr qsizetype kShortLine = 64;
+    const qsizetype shortEnd = std::min(text.size(), begin + kShortLine);
+    const auto first = text.begin();
+    const qsizetype end = std::find(first + begin, first + shortEnd, '\n') - first;
+    if (end < shortEnd || shortEnd == text.size())
+        return end;
+    qsizetype found;
+    if constexpr (std::is_same_v<View, QStringView>)
+        found = text.indexOf(QChar(u'\n'), shortEnd);
+    else
+        found = text.indexOf('\n', shortEnd);
+    return found < 0 ? text.size() : found;
+}
+
 // Gives each line of the text to visit, in order, until visit answers false.
 template<typename View, typename Visit>
 void ForEachIniLine(View text, Visit visit)
 {
-    // Lines are short: a plain search finds their ends sooner than a call
-    // made for long texts.
-    const auto first = text.begin();
     qsizetype number = 0;
     for (qsizetype begin = 0; begin < text.size(); ++number) {
-        const qsizetype end = std::find(first + begin, text.end(), '\n') - first;
+        const qsizetype end = IniLineEnd(text, begin);
         const qsizetype lineFeed = end < text.size() ? end : -1;
         View line = text.sliced(begin, end - begin);
         const bool carriageReturn = line.endsWith('\r');

@@ -2,8 +2,10 @@
 // survive any input, and a written key must read back, under fixed names and
 // under names taken from the input (any characters a name may hold on its
 // line, spelt in other case too), so that the reader's lookup and the
-// writer's search match names alike.
+// writer's search match names alike. A key read once from the bytes and read
+// from the index a file's reads share must be the same value.
 #include "files/IniFile.h"
+#include "files/IniIndex.h"
 #include "text/Cp936.h"
 
 #include <cstddef>
@@ -26,12 +28,19 @@ QString NameFrom(const uint8_t*& data, size_t& size)
     return name.trimmed();
 }
 
+void BothReadsAgree(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    if (ReadIniValue(bytes, section, key) != IniIndex(bytes.toStdString()).Value(section, key))
+        __builtin_trap();
+}
+
 void WrittenReadsBack(const QByteArray& bytes, const QString& section, const QString& key)
 {
     const QString value = QStringLiteral("值=1");
     const QByteArray written = WriteIniValue(bytes, section, key, value);
     if (ReadIniValue(written, section, key) != value)
         __builtin_trap();
+    BothReadsAgree(written, section, key);
     // The same names in another case find the same key.
     const QString upper = section.toUpper();
     const QString lower = key.toLower();
@@ -45,7 +54,7 @@ void WrittenReadsBack(const QByteArray& bytes, const QString& section, const QSt
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    ReadIniValue(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"));
+    BothReadsAgree(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"));
 
     // Depending on the file the key is replaced, added to its section or
     // added with a new section at the end.
@@ -56,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto holds = [unicode](const QString& name) { return unicode || FromCp936(ToCp936(name)) == name; };
     const QString section = NameFrom(data, size);
     const QString key = NameFrom(data, size);
-    if (!section.isEmpty() && !key.isEmpty() && holds(section) && holds(key))
-        WrittenReadsBack(bytes, section, key);
+    if (!section.isEmpty() && !key.isEmpty()) {
+        BothReadsAgree(bytes, section, key);
+        if (holds(section) && holds(key))
+            WrittenReadsBack(bytes, section, key);
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "text/Cp936.h"
 #include "files/IniFile.h"
+#include "files/IniIndex.h"
 #include "state/MessageSink.h"
 #include "files/ModuleFolder.h"
 #include "FileModes.h"
@@ -219,6 +220,9 @@ TEST_F(IniFile, DuplicateKeysAndSectionsUseTheFirstEntry)
     const QByteArray bytes = Utf16File("[A]\r\nK=1\r\nK=2\r\n[B]\r\n[a]\r\nK=3\r\nL=4\r\n");
     EXPECT_EQ(QString("1"), ReadIniValue(bytes, "A", "K"));
     EXPECT_EQ(QString("4"), ReadIniValue(bytes, "A", "L"));
+    const IniIndex index(bytes.toStdString());
+    EXPECT_EQ(QString("1"), index.Value(u"a", u"k"));
+    EXPECT_EQ(QString("4"), index.Value(u"A", u"L"));
     const QByteArray written = WriteIniValue(bytes, "A", "K", "9");
     EXPECT_EQ(Utf16File("[A]\r\nK=9\r\nK=2\r\n[B]\r\n[a]\r\nK=3\r\nL=4\r\n"), written);
     EXPECT_EQ(Utf16File("[A]\r\nK=1\r\nK=2\r\nM=5\r\n[B]\r\n[a]\r\nK=3\r\nL=4\r\n"),
@@ -251,8 +255,11 @@ TEST(IniFileBroken, BrokenFilesReadAsFarAsTheyMakeSense)
         {"code page 936 bytes", QByteArray("[S]\r\nK=\xD6\xD0\xCE\xC4\r\n"), "S", "K", QStringLiteral("中文")},
         {"bad code page bytes", QByteArray("[S]\r\nJ=\xFF\xFF\x80\r\nK=v\r\n"), "S", "K", "v"},
     };
-    for (const auto& c : cases)
+    // A single read and the index a file's reads share find the same.
+    for (const auto& c : cases) {
         EXPECT_EQ(c.value, ReadIniValue(c.bytes, c.section, c.key)) << c.name;
+        EXPECT_EQ(c.value, IniIndex(c.bytes.toStdString()).Value(c.section, c.key)) << c.name;
+    }
 }
 
 TEST(IniFileBroken, WritingABrokenFileKeepsItsKeys)
