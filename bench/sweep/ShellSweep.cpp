@@ -65,6 +65,8 @@ bool Insertion(const PlainShellPlace& place, const ShellValue& value, QStringVie
 {
     const QString reference = QStringLiteral("${") + value.variable + u'}';
     shown = value.value;
+    // Where an argument begins, a value that begins with "-" (and is no
+    // number) would be read as an option.
     static const QRegularExpression number(QStringLiteral("\\A-[0-9]+(\\.[0-9]+)?\\z"));
     if (place.option && value.value.startsWith(u'-') && !number.match(value.value).hasMatch()
         && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
