@@ -120,13 +120,19 @@ bool CPlainShellScanner::Step()
     switch (frame.kind) {
     case Kind::List:
         return StepList(frame, c);
-    case Kind::SingleQuote:
-        if (c == u'\'')
+    case Kind::SingleQuote: {
+        // Nothing is special before the closing apostrophe: the run is taken whole.
+        const qsizetype close = m_text.indexOf(u'\'', m_pos);
+        const qsizetype end = close < 0 ? m_text.size() : close;
+        if (frame.word)
+            frame.word->text += QStringView(m_text).sliced(m_pos, end - m_pos);
+        m_pos = end;
+        if (close >= 0) {
             m_frames.pop_back();
-        else
-            Text(frame, c, true);
-        ++m_pos;
+            ++m_pos;
+        }
         return true;
+    }
     case Kind::DoubleQuote:
         if (c == u'"') {
             m_frames.pop_back();
