@@ -17,12 +17,13 @@
 namespace {
 
 const QString FillReference = QStringLiteral(
-    "one pass of the plain shell reader below over the template, each token looked up in a hash and put in as the "
-    "reference to its variable quoted for its place, the line shown to the user beside it");
+    "the plain shell reader below given the filled line piece by piece, each token looked up in a hash and put in "
+    "as the reference to its variable quoted for its place (with the pipelines it stands in), the line shown to "
+    "the user beside it");
 const QString ReaderReference = QStringLiteral(
-    "a plain shell reader (CPlainShellScanner) of quotes, escapes, substitutions, arithmetic, parameters, comments "
-    "and here-documents, with a stack of what the text stands in; of the commands it reads only each one's name "
-    "(not the options of sh -c or ssh, nor pipelines that feed a shell)");
+    "a plain shell reader (CPlainShellScanner) with a stack of frames of quotes, escapes, substitutions, "
+    "arithmetic, parameters, comments and here-documents, keeping each word's text and handing words and "
+    "operators to the same command grammar; it does not read again the text a shell reads again");
 
 // A value a plain writer lets a shell read again: letters and digits, at
 // most one of . : @ % + / - between two of them.
@@ -64,6 +65,13 @@ bool Insertion(const PlainShellPlace& place, const ShellValue& value, QStringVie
 {
     const QString reference = QStringLiteral("${") + value.variable + u'}';
     shown = value.value;
+    // Where an argument begins, a value that begins with "-" (and is no
+    // number) would be read as an option.
+    static const QRegularExpression number(QStringLiteral("\\A-[0-9]+(\\.[0-9]+)?\\z"));
+    if (place.option && value.value.startsWith(u'-') && !number.match(value.value).hasMatch()
+        && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
+            || place.place == ShellPlace::SingleQuoted))
+        return false;
     switch (place.place) {
     case ShellPlace::Word:
     case ShellPlace::Comment:
@@ -101,38 +109,45 @@ qsizetype PlainFillShell(const QString& command, const QHash<QString, ShellValue
         if (value.value.contains(QChar(0)))
             return -1;
     }
-    CPlainShellScanner scanner(command);
+    CPlainShellScanner scanner;
     QString filled;
     QString shown;
     filled.reserve(command.size());
+    shown.reserve(command.size());
+    QList<int> pipelines; // those of every token, one after the other
     qsizetype plain = 0;
     const bool put = ForEachToken(command, 0, values, [&](qsizetype open, qsizetype end, const ShellValue& value) {
-        scanner.ReadTo(open);
+        const QStringView before = QStringView(command).sliced(plain, open - plain);
+        scanner.Read(before);
+        filled += before;
+        shown += before;
         const PlainShellPlace place = scanner.Place();
+        scanner.AppendPipelines(pipelines);
+        QStringView lineBefore;
         QStringView lineAfter;
         if (place.place == ShellPlace::LiteralHereDocument) {
+            const qsizetype lineStart = filled.lastIndexOf(u'\n') + 1;
+            lineBefore = QStringView(filled).sliced(lineStart);
             const qsizetype lineEnd = command.indexOf(u'\n', end);
             lineAfter = QStringView(command).sliced(end, (lineEnd < 0 ? command.size() : lineEnd) - end);
         }
-        const QStringView lineBefore = QStringView(command).sliced(scanner.LineStart(), open - scanner.LineStart());
         QString text;
         QString shownText;
         if (!Insertion(place, value, lineBefore, lineAfter, text, shownText))
             return false;
-        const QStringView before = QStringView(command).sliced(plain, open - plain);
-        filled += before;
+        scanner.Read(text);
         filled += text;
-        shown += before;
         shown += shownText;
         plain = end;
-        scanner.SkipTo(end);
         return true;
     });
     if (!put)
         return -1;
-    scanner.ReadTo(command.size());
-    filled += QStringView(command).sliced(plain);
-    shown += QStringView(command).sliced(plain);
+    const QStringView rest = QStringView(command).sliced(plain);
+    scanner.Read(rest);
+    scanner.Finish();
+    filled += rest;
+    shown += rest;
     return filled.size();
 }
 
@@ -161,8 +176,8 @@ SweepRuns ReaderRuns(const QString& text)
                 return qsizetype(reader.TokenPlace().place);
             },
             [kept] {
-                CPlainShellScanner scanner(*kept);
-                scanner.ReadTo(kept->size());
+                CPlainShellScanner scanner;
+                scanner.Read(*kept);
                 return qsizetype(scanner.Place().place);
             }};
 }
