@@ -1,6 +1,7 @@
 #include "html/HtmlReader.h"
 
 #include "html/HtmlEntityResolver.h"
+#include "html/HtmlNames.h"
 #include "html/HtmlTag.h"
 
 void ILiteHTMLReaderEvents::OnBeginParse(quintptr, bool& stop)
@@ -110,7 +111,7 @@ qsizetype CLiteHTMLReader::ParseDocument()
                         m_pEventHandler->OnComment(comment, m_userValue, stop);
                     continue;
                 }
-                const bool isScript = tag.m_strTagName.compare(QLatin1String("script"), Qt::CaseInsensitive) == 0;
+                const bool isScript = SameHtmlText(tag.m_strTagName, u"script");
                 if (isScript && opening && !tag.m_bIsEmpty && !m_bInScript)
                     m_bInScript = true;
                 else if (isScript && closing && m_bInScript)

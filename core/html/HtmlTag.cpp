@@ -1,6 +1,7 @@
 #include "html/HtmlTag.h"
 
 #include "html/HtmlEntityResolver.h"
+#include "html/HtmlNames.h"
 
 namespace {
 
@@ -77,10 +78,15 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
     // left. Replacing every later occurrence of a reference text at its first
     // sight would decode "&amp;lt;" twice (to "<") once an "&amp;" came
     // before it, and would cost a pass over the value for every reference.
+    qsizetype amp = v.indexOf(u'&');
+    if (amp < 0) {
+        m_strValue = v;
+        return;
+    }
     QString resolved;
     resolved.reserve(v.size());
     qsizetype runBegin = 0;
-    for (qsizetype amp = v.indexOf(u'&'); amp >= 0; amp = v.indexOf(u'&', amp + 1)) {
+    for (; amp >= 0; amp = v.indexOf(u'&', amp + 1)) {
         QChar ch;
         const qsizetype length = CLiteHTMLEntityResolver::ResolveEntity(v, amp, ch);
         if (length == 0)
@@ -96,17 +102,17 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
 
 qsizetype CLiteHTMLAttributes::Parse(const QString& text, qsizetype pos)
 {
-    auto parsed = std::make_unique<std::vector<CLiteHTMLElemAttr>>();
+    std::vector<CLiteHTMLElemAttr> parsed;
     qsizetype p = pos;
     while (p < text.size()) {
         CLiteHTMLElemAttr attribute;
         const qsizetype length = attribute.Parse(text, p);
         if (length == 0)
             break;
-        parsed->push_back(std::move(attribute));
+        parsed.push_back(std::move(attribute));
         p += length;
     }
-    if (parsed->empty())
+    if (parsed.empty())
         return 0;
     m_attributes = std::move(parsed);
     return p - pos;
@@ -114,17 +120,17 @@ qsizetype CLiteHTMLAttributes::Parse(const QString& text, qsizetype pos)
 
 int CLiteHTMLAttributes::GetCount() const
 {
-    return m_attributes ? static_cast<int>(m_attributes->size()) : 0;
+    return static_cast<int>(m_attributes.size());
 }
 
 const CLiteHTMLElemAttr& CLiteHTMLAttributes::GetAttribute(int index) const
 {
-    return m_attributes->at(index);
+    return m_attributes.at(index);
 }
 
 void CLiteHTMLAttributes::RemoveAll()
 {
-    m_attributes.reset();
+    m_attributes.clear();
 }
 
 qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& opening,
@@ -149,7 +155,7 @@ qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& 
             return 0;
     }
     const QString name = text.mid(nameBegin, p - nameBegin).trimmed();
-    if (inScript && !(isClosing && name.compare(QLatin1String("script"), Qt::CaseInsensitive) == 0))
+    if (inScript && !(isClosing && SameHtmlText(name, u"script")))
         return 0;
 
     p = SkipSpace(text, p);
