@@ -25,7 +25,7 @@ void CHtmlElementCollection::SetFilter(const QString& tagName, const QString& at
     m_nodes.clear();
     HTMLElement root;
     root.m_strName = QStringLiteral("Root");
-    m_nodes.push_back({root, {}, -1});
+    m_nodes.push_back({root, -1});
     m_nCurrent = kRoot;
     m_nElementCount = 0;
     m_passing.clear();
@@ -103,10 +103,9 @@ void CHtmlElementCollection::OnStartTag(const CLiteHTMLTag& tag, quintptr, bool&
     element.m_nStartTagBegin = tag.m_nBegin;
     element.m_nStartTagEnd = tag.m_nEnd;
     element.m_bExcluded = IsExcluded(tag) != 0;
-    QString folded = FoldedHtmlText(tag.m_strTagName);
-    ++m_openByName[folded];
+    ++m_openByName[FoldedHtmlText(tag.m_strTagName)];
     const int node = static_cast<int>(m_nodes.size());
-    m_nodes.push_back({std::move(element), std::move(folded), m_nCurrent});
+    m_nodes.push_back({std::move(element), m_nCurrent});
     m_nCurrent = node;
 }
 
@@ -145,14 +144,13 @@ void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
     // parent the current node). The elements inside the one closed stay open
     // but leave the way; each leaves it once, so the walks add up to no more
     // than the elements of the page.
-    const QString name = FoldedHtmlText(tag.m_strTagName);
-    const auto open = m_openByName.find(name);
+    const auto open = m_openByName.find(FoldedHtmlText(tag.m_strTagName));
     if (open == m_openByName.end() || *open == 0)
         return;
     for (int node = m_nCurrent; node != kRoot; node = m_nodes[node].parent) {
         Node& walked = m_nodes[node];
-        if (walked.foldedName == name) {
-            HTMLElement& element = walked.element;
+        HTMLElement& element = walked.element;
+        if (SameHtmlText(element.m_strName, tag.m_strTagName)) {
             element.m_nEndTagBegin = tag.m_nBegin;
             element.m_nEndTagEnd = tag.m_nEnd;
             element.m_bClosed = true;
@@ -160,6 +158,6 @@ void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
             m_nCurrent = walked.parent;
             return;
         }
-        --*m_openByName.find(walked.foldedName);
+        --*m_openByName.find(FoldedHtmlText(element.m_strName));
     }
 }

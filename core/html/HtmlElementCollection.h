@@ -59,8 +59,7 @@ private:
     struct Node
     {
         HTMLElement element;
-        QString foldedName; // the name in folded case
-        int parent;         // -1 for the root
+        int parent; // -1 for the root
     };
 
     void CloseElement(const CLiteHTMLTag& tag);

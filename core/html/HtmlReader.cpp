@@ -135,7 +135,8 @@ qsizetype CLiteHTMLReader::ParseDocument()
 bool CLiteHTMLReader::ParseComment(QString& comment)
 {
     static const QLatin1String kOpen("<!--");
-    if (!QStringView(m_strText).mid(m_nPos).startsWith(kOpen))
+    if (m_nPos + 1 >= m_strText.size() || m_strText.at(m_nPos + 1) != u'!'
+        || !QStringView(m_strText).mid(m_nPos).startsWith(kOpen))
         return false;
     const qsizetype contentBegin = m_nPos + kOpen.size();
     const qsizetype dashes = m_strText.indexOf(QLatin1String("--"), contentBegin);

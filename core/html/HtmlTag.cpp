@@ -154,7 +154,8 @@ qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& 
         if (!c.isSpace() && c != u'>' && (isClosing || c != u'/'))
             return 0;
     }
-    const QString name = text.mid(nameBegin, p - nameBegin).trimmed();
+    // Name characters hold no white space: nothing to trim.
+    const QString name = text.mid(nameBegin, p - nameBegin);
     if (inScript && !(isClosing && SameHtmlText(name, u"script")))
         return 0;
 
