@@ -9,6 +9,14 @@ namespace {
 
 constexpr int kRoot = 0;
 
+// The lookup of a name by its folded form; a name in ASCII without
+// capitals, the usual one, is its own and is looked up as it is, uncopied.
+template <typename Lookup>
+decltype(auto) ByFoldedName(const QString& name, Lookup lookup)
+{
+    return IsPlainFoldedHtmlText(name) ? lookup(name) : lookup(name.toCaseFolded());
+}
+
 } // namespace
 
 CHtmlElementCollection::CHtmlElementCollection()
@@ -103,7 +111,7 @@ void CHtmlElementCollection::OnStartTag(const CLiteHTMLTag& tag, quintptr, bool&
     element.m_nStartTagBegin = tag.m_nBegin;
     element.m_nStartTagEnd = tag.m_nEnd;
     element.m_bExcluded = IsExcluded(tag) != 0;
-    ++m_openByName[FoldedHtmlText(tag.m_strTagName)];
+    ++ByFoldedName(tag.m_strTagName, [this](const QString& key) -> int& { return m_openByName[key]; });
     const int node = static_cast<int>(m_nodes.size());
     m_nodes.push_back({std::move(element), m_nCurrent});
     m_nCurrent = node;
@@ -144,7 +152,8 @@ void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
     // parent the current node). The elements inside the one closed stay open
     // but leave the way; each leaves it once, so the walks add up to no more
     // than the elements of the page.
-    const auto open = m_openByName.find(FoldedHtmlText(tag.m_strTagName));
+    const auto find = [this](const QString& key) { return m_openByName.find(key); };
+    const auto open = ByFoldedName(tag.m_strTagName, find);
     if (open == m_openByName.end() || *open == 0)
         return;
     for (int node = m_nCurrent; node != kRoot; node = m_nodes[node].parent) {
@@ -158,6 +167,6 @@ void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
             m_nCurrent = walked.parent;
             return;
         }
-        --*m_openByName.find(FoldedHtmlText(element.m_strName));
+        --*ByFoldedName(element.m_strName, find);
     }
 }

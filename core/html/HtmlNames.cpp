@@ -19,11 +19,11 @@ bool SameHtmlText(QStringView a, QStringView b)
     return true;
 }
 
-QString FoldedHtmlText(const QString& text)
+bool IsPlainFoldedHtmlText(QStringView text)
 {
     for (QChar c : text) {
         if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
-            return text.toCaseFolded();
+            return false;
     }
-    return text;
+    return true;
 }

@@ -7,9 +7,11 @@
 // compared ignoring case, as QString::compare with Qt::CaseInsensitive does
 // (each character's simple case folding), with a fast path for ASCII.
 
-// Whether the two texts are equal ignoring case.
+// Whether the two texts are equal ignoring case: exactly when their folded
+// forms are equal.
 bool SameHtmlText(QStringView a, QStringView b);
 
-// The text in folded case: two texts are SameHtmlText exactly when their
-// folded forms are equal. A text folded already is shared, not copied.
-QString FoldedHtmlText(const QString& text);
+// Whether the text is its own folded form (as QString::toCaseFolded gives
+// it) at a glance: ASCII without capitals, as most names are. Other texts
+// may be too; toCaseFolded tells.
+bool IsPlainFoldedHtmlText(QStringView text);

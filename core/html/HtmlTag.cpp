@@ -64,13 +64,13 @@ qsizetype CLiteHTMLElemAttr::Parse(const QString& text, qsizetype pos)
         value = text.mid(valueBegin, p - valueBegin);
     }
     if (!value.isEmpty())
-        SetValue(value);
+        SetValue(std::move(value));
     return p - pos;
 }
 
-void CLiteHTMLElemAttr::SetValue(const QString& value)
+void CLiteHTMLElemAttr::SetValue(QString value)
 {
-    QString v = value.trimmed();
+    QString v = std::move(value).trimmed();
     v.remove(u'\n');
     v.replace(u'\r', u' ');
     v.replace(u'\t', u' ');
@@ -80,7 +80,7 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
     // before it, and would cost a pass over the value for every reference.
     qsizetype amp = v.indexOf(u'&');
     if (amp < 0) {
-        m_strValue = v;
+        m_strValue = std::move(v);
         return;
     }
     QString resolved;
@@ -97,7 +97,7 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
         amp = runBegin - 1;
     }
     resolved += QStringView(v).mid(runBegin);
-    m_strValue = resolved;
+    m_strValue = std::move(resolved);
 }
 
 qsizetype CLiteHTMLAttributes::Parse(const QString& text, qsizetype pos)
@@ -155,7 +155,7 @@ qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& 
             return 0;
     }
     // Name characters hold no white space: nothing to trim.
-    const QString name = text.mid(nameBegin, p - nameBegin);
+    QString name = text.mid(nameBegin, p - nameBegin);
     if (inScript && !(isClosing && SameHtmlText(name, u"script")))
         return 0;
 
@@ -188,7 +188,7 @@ qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& 
             return 0;
     }
 
-    m_strTagName = name;
+    m_strTagName = std::move(name);
     m_attributes = std::move(attributes);
     m_nBegin = begin;
     m_nEnd = p + 1;

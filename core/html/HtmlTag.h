@@ -14,7 +14,7 @@ public:
 
     // Trims the value, drops line feeds, makes carriage returns and tabs
     // blanks and resolves character references.
-    void SetValue(const QString& value);
+    void SetValue(QString value);
 
     QString m_strName;
     QString m_strValue;
