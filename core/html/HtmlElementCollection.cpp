@@ -9,8 +9,10 @@ namespace {
 
 constexpr int kRoot = 0;
 
-// The lookup of a name by its folded form; a name in ASCII without
-// capitals, the usual one, is its own and is looked up as it is, uncopied.
+// The lookup of a name by its folded form, the form the comparison of names
+// uses (keyed in small letters, "aς" and "AΣ" never met, so such an end tag
+// closed nothing); a name in ASCII without capitals, the usual one, is its
+// own folded form and is looked up as it is, uncopied.
 template <typename Lookup>
 decltype(auto) ByFoldedName(const QString& name, Lookup lookup)
 {
