@@ -18,7 +18,8 @@ namespace {
 
 const QString HtmlReference = QStringLiteral(
     "a plain HTML reader (CPlainHtmlReader): one pass for tags, attributes, comments, texts and a script's "
-    "content, references resolved, the open elements on a stack");
+    "content, references resolved, each element with its parent and the filter's verdict, the open elements on "
+    "a stack, the passing elements' inner texts taken");
 const QString XmlReference = QStringLiteral(
     "QXmlStreamReader (which checks the same well-formedness, repeated attributes among it) building a plain "
     "tree of names, attributes and texts");
@@ -27,6 +28,9 @@ const QString FilterTag = QStringLiteral("td");
 const QString FilterAttribute = QStringLiteral("class");
 const QString FilterValue = QStringLiteral("v");
 
+// Both give the number of elements and the characters of the passing
+// elements' inner texts, as the html action takes them: a reference that
+// left out the filter or the closing of elements would give another figure.
 SweepRuns HtmlRuns(const QString& page)
 {
     const auto kept = std::make_shared<QString>(page);
@@ -37,12 +41,19 @@ SweepRuns HtmlRuns(const QString& page)
                 CLiteHTMLReader reader;
                 reader.SetEventHandler(&elements);
                 reader.Read(*kept);
-                return qsizetype(elements.GetElementCount());
+                qsizetype figure = elements.GetElementCount();
+                QString inner;
+                for (int i = 0; elements.GetElementInner(i, inner); ++i)
+                    figure += inner.size();
+                return figure;
             },
             [kept] {
-                CPlainHtmlReader reader;
+                CPlainHtmlReader reader(FilterTag, FilterAttribute, FilterValue);
                 reader.Read(*kept);
-                return qsizetype(reader.Elements().size());
+                qsizetype figure = qsizetype(reader.Elements().size());
+                for (qsizetype element : reader.Passing())
+                    figure += reader.Inner(element).size();
+                return figure;
             }};
 }
 

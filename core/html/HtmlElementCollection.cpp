@@ -1,14 +1,22 @@
 #include "html/HtmlElementCollection.h"
 
+#include "html/HtmlNames.h"
 #include "html/HtmlTag.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kRoot = 0;
 
-bool SameText(const QString& a, const QString& b)
+// The lookup of a name by its folded form, the form the comparison of names
+// uses (keyed in small letters, "aς" and "AΣ" never met, so such an end tag
+// closed nothing); a name in ASCII without capitals, the usual one, is its
+// own folded form and is looked up as it is, uncopied.
+template <typename Lookup>
+decltype(auto) ByFoldedName(const QString& name, Lookup lookup)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return IsPlainFoldedHtmlText(name) ? lookup(name) : lookup(name.toCaseFolded());
 }
 
 } // namespace
@@ -27,7 +35,7 @@ void CHtmlElementCollection::SetFilter(const QString& tagName, const QString& at
     m_nodes.clear();
     HTMLElement root;
     root.m_strName = QStringLiteral("Root");
-    m_nodes.push_back({root, -1, {}});
+    m_nodes.push_back({root, -1});
     m_nCurrent = kRoot;
     m_nElementCount = 0;
     m_passing.clear();
@@ -43,16 +51,16 @@ int CHtmlElementCollection::IsExcluded(const CLiteHTMLTag& tag) const
 {
     if (m_strTagFilter.isEmpty())
         return 0;
-    if (!tag.m_strTagName.isEmpty() && !SameText(tag.m_strTagName, m_strTagFilter))
+    if (!tag.m_strTagName.isEmpty() && !SameHtmlText(tag.m_strTagName, m_strTagFilter))
         return 1;
     if (m_strAttributeNameFilter.isEmpty())
         return 0;
     if (tag.m_attributes.GetCount() == 0)
         return 1;
     const CLiteHTMLElemAttr& first = tag.m_attributes.GetAttribute(0);
-    if (!SameText(first.m_strName, m_strAttributeNameFilter))
+    if (!SameHtmlText(first.m_strName, m_strAttributeNameFilter))
         return 1;
-    if (m_strAttributeValueFilter.isEmpty() || SameText(first.m_strValue, m_strAttributeValueFilter))
+    if (m_strAttributeValueFilter.isEmpty() || SameHtmlText(first.m_strValue, m_strAttributeValueFilter))
         return 0;
     return 1;
 }
@@ -66,7 +74,9 @@ bool CHtmlElementCollection::GetElementText(int index, QString& text, bool inner
     qsizetype end = element.m_nStartTagEnd;
     if (element.m_bClosed) {
         begin = inner ? element.m_nStartTagEnd : element.m_nStartTagBegin;
-        end = inner ? element.m_nEndTagBegin : element.m_nEndTagEnd;
+        // An empty element ("<br/>") is its own end tag: nothing is inside
+        // it, where a negative length would give the rest of the page.
+        end = inner ? std::max(element.m_nEndTagBegin, begin) : element.m_nEndTagEnd;
     }
     text = m_strPage.mid(begin, end - begin);
     return true;
@@ -103,11 +113,10 @@ void CHtmlElementCollection::OnStartTag(const CLiteHTMLTag& tag, quintptr, bool&
     element.m_nStartTagBegin = tag.m_nBegin;
     element.m_nStartTagEnd = tag.m_nEnd;
     element.m_bExcluded = IsExcluded(tag) != 0;
+    ++ByFoldedName(tag.m_strTagName, [this](const QString& key) -> int& { return m_openByName[key]; });
     const int node = static_cast<int>(m_nodes.size());
-    m_nodes.push_back({std::move(element), m_nCurrent, {}});
-    m_nodes[m_nCurrent].children.push_back(node);
+    m_nodes.push_back({std::move(element), m_nCurrent});
     m_nCurrent = node;
-    ++m_openByName[tag.m_strTagName.toLower()];
 }
 
 void CHtmlElementCollection::OnEndTag(const CLiteHTMLTag& tag, quintptr, bool&)
@@ -137,28 +146,29 @@ void CHtmlElementCollection::OnEndParse(quintptr, bool)
 
 void CHtmlElementCollection::CloseElement(const CLiteHTMLTag& tag)
 {
-    // The still-open element of that name nearest the current node: among
-    // the siblings of the current node first, then one level up each time.
-    const auto open = m_openByName.find(tag.m_strTagName.toLower());
+    // The still-open element of that name nearest the current node among
+    // the children of the current node's parent, then of each level up, is
+    // the nearest of that name on the way up from the current node: every
+    // element on that way is open and every other child of those elements
+    // is closed (an end tag closes an element on the way and makes its
+    // parent the current node). The elements inside the one closed stay open
+    // but leave the way; each leaves it once, so the walks add up to no more
+    // than the elements of the page.
+    const auto find = [this](const QString& key) { return m_openByName.find(key); };
+    const auto open = ByFoldedName(tag.m_strTagName, find);
     if (open == m_openByName.end() || *open == 0)
         return;
-    int node = m_nCurrent;
-    for (;;) {
-        const int searched = node == kRoot ? kRoot : m_nodes[node].parent;
-        const std::vector<int>& children = m_nodes[searched].children;
-        for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            HTMLElement& element = m_nodes[*child].element;
-            if (!element.m_bClosed && SameText(element.m_strName, tag.m_strTagName)) {
-                element.m_nEndTagBegin = tag.m_nBegin;
-                element.m_nEndTagEnd = tag.m_nEnd;
-                element.m_bClosed = true;
-                --*open;
-                m_nCurrent = searched;
-                return;
-            }
-        }
-        if (searched == kRoot)
+    for (int node = m_nCurrent; node != kRoot; node = m_nodes[node].parent) {
+        Node& walked = m_nodes[node];
+        HTMLElement& element = walked.element;
+        if (SameHtmlText(element.m_strName, tag.m_strTagName)) {
+            element.m_nEndTagBegin = tag.m_nBegin;
+            element.m_nEndTagEnd = tag.m_nEnd;
+            element.m_bClosed = true;
+            --*open;
+            m_nCurrent = walked.parent;
             return;
-        node = searched;
+        }
+        --*ByFoldedName(element.m_strName, find);
     }
 }

@@ -21,7 +21,8 @@ struct HTMLElement
 // Builds the element tree of a page from the reader's events and picks the
 // elements that pass a filter of tag name, first attribute's name and value.
 // The tree lives in one array in document order (a node's children follow
-// it), so walking and freeing it needs no recursion however deep the page.
+// it) with a link from each node to its parent, so walking and freeing it
+// needs no recursion however deep the page.
 class CHtmlElementCollection : public ILiteHTMLReaderEvents
 {
 public:
@@ -58,8 +59,7 @@ private:
     struct Node
     {
         HTMLElement element;
-        int parent;               // -1 for the root
-        std::vector<int> children;
+        int parent; // -1 for the root
     };
 
     void CloseElement(const CLiteHTMLTag& tag);
@@ -72,8 +72,8 @@ private:
     int m_nCurrent = 0;
     int m_nElementCount = 0;
     std::vector<int> m_passing; // nodes of the passing elements, in document order
-    // The elements not closed yet, by their name in lower case: an end tag
-    // that no open element takes is passed over at once, instead of after a
-    // walk up through every level of a deep page.
+    // The elements on the way from the root to the current node, by their
+    // folded names: an end tag that none of them takes is passed over at
+    // once, instead of after a walk up through every level of a deep page.
     QHash<QString, int> m_openByName;
 };

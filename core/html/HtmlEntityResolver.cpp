@@ -47,21 +47,21 @@ const QHash<QString, QChar>& CharEntityRefs()
 }
 
 // Brings a reference name to the case of the table.
-QString TableCase(const QString& name)
+QString TableCase(QStringView name)
 {
     static const char* const kAccents[] = {"grave", "acute", "circ", "uml", "tilde", "cedil", "ring"};
-    const QString lower = name.toLower();
+    QString lower = name.toString().toLower();
     if (lower == QLatin1String("eth") || lower == QLatin1String("thorn"))
-        return name.at(0).isUpper() ? name.toUpper() : lower;
+        return name.at(0).isUpper() ? name.toString().toUpper() : lower;
     if (lower == QLatin1String("oslash"))
         return QStringLiteral("Oslash");
     if (lower == QLatin1String("aelig"))
         return QStringLiteral("AElig");
     if (name.size() > 1 && name.at(0).isLetter()) {
-        const QString rest = lower.mid(1);
+        const QStringView rest = QStringView(lower).sliced(1);
         for (const char* accent : kAccents) {
             if (rest == QLatin1String(accent))
-                return name.at(0) + rest;
+                return name.at(0) + rest.toString();
         }
     }
     return lower;
@@ -115,7 +115,7 @@ qsizetype CLiteHTMLEntityResolver::ResolveEntity(const QString& text, qsizetype 
         return semicolon + 1 - pos;
     }
     const auto& refs = CharEntityRefs();
-    const auto found = refs.constFind(TableCase(text.mid(start + 1, semicolon - start - 1)));
+    const auto found = refs.constFind(TableCase(QStringView(text).sliced(start + 1, semicolon - start - 1)));
     if (found == refs.constEnd())
         return 0;
     ch = *found;

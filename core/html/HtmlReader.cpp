@@ -1,6 +1,7 @@
 #include "html/HtmlReader.h"
 
 #include "html/HtmlEntityResolver.h"
+#include "html/HtmlNames.h"
 #include "html/HtmlTag.h"
 
 void ILiteHTMLReaderEvents::OnBeginParse(quintptr, bool& stop)
@@ -110,7 +111,7 @@ qsizetype CLiteHTMLReader::ParseDocument()
                         m_pEventHandler->OnComment(comment, m_userValue, stop);
                     continue;
                 }
-                const bool isScript = tag.m_strTagName.compare(QLatin1String("script"), Qt::CaseInsensitive) == 0;
+                const bool isScript = SameHtmlText(tag.m_strTagName, u"script");
                 if (isScript && opening && !tag.m_bIsEmpty && !m_bInScript)
                     m_bInScript = true;
                 else if (isScript && closing && m_bInScript)
@@ -134,7 +135,8 @@ qsizetype CLiteHTMLReader::ParseDocument()
 bool CLiteHTMLReader::ParseComment(QString& comment)
 {
     static const QLatin1String kOpen("<!--");
-    if (!QStringView(m_strText).mid(m_nPos).startsWith(kOpen))
+    if (m_nPos + 1 >= m_strText.size() || m_strText.at(m_nPos + 1) != u'!'
+        || !QStringView(m_strText).mid(m_nPos).startsWith(kOpen))
         return false;
     const qsizetype contentBegin = m_nPos + kOpen.size();
     const qsizetype dashes = m_strText.indexOf(QLatin1String("--"), contentBegin);

@@ -1,6 +1,7 @@
 #include "html/HtmlTag.h"
 
 #include "html/HtmlEntityResolver.h"
+#include "html/HtmlNames.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ qsizetype CLiteHTMLElemAttr::Parse(const QString& text, qsizetype pos)
         value = text.mid(valueBegin, p - valueBegin);
     }
     if (!value.isEmpty())
-        SetValue(value);
+        SetValue(std::move(value));
     return p - pos;
 }
 
-void CLiteHTMLElemAttr::SetValue(const QString& value)
+void CLiteHTMLElemAttr::SetValue(QString value)
 {
-    QString v = value.trimmed();
+    QString v = std::move(value).trimmed();
     v.remove(u'\n');
     v.replace(u'\r', u' ');
     v.replace(u'\t', u' ');
@@ -77,10 +78,15 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
     // left. Replacing every later occurrence of a reference text at its first
     // sight would decode "&amp;lt;" twice (to "<") once an "&amp;" came
     // before it, and would cost a pass over the value for every reference.
+    qsizetype amp = v.indexOf(u'&');
+    if (amp < 0) {
+        m_strValue = std::move(v);
+        return;
+    }
     QString resolved;
     resolved.reserve(v.size());
     qsizetype runBegin = 0;
-    for (qsizetype amp = v.indexOf(u'&'); amp >= 0; amp = v.indexOf(u'&', amp + 1)) {
+    for (; amp >= 0; amp = v.indexOf(u'&', amp + 1)) {
         QChar ch;
         const qsizetype length = CLiteHTMLEntityResolver::ResolveEntity(v, amp, ch);
         if (length == 0)
@@ -91,22 +97,22 @@ void CLiteHTMLElemAttr::SetValue(const QString& value)
         amp = runBegin - 1;
     }
     resolved += QStringView(v).mid(runBegin);
-    m_strValue = resolved;
+    m_strValue = std::move(resolved);
 }
 
 qsizetype CLiteHTMLAttributes::Parse(const QString& text, qsizetype pos)
 {
-    auto parsed = std::make_unique<std::vector<CLiteHTMLElemAttr>>();
+    std::vector<CLiteHTMLElemAttr> parsed;
     qsizetype p = pos;
     while (p < text.size()) {
         CLiteHTMLElemAttr attribute;
         const qsizetype length = attribute.Parse(text, p);
         if (length == 0)
             break;
-        parsed->push_back(std::move(attribute));
+        parsed.push_back(std::move(attribute));
         p += length;
     }
-    if (parsed->empty())
+    if (parsed.empty())
         return 0;
     m_attributes = std::move(parsed);
     return p - pos;
@@ -114,17 +120,17 @@ qsizetype CLiteHTMLAttributes::Parse(const QString& text, qsizetype pos)
 
 int CLiteHTMLAttributes::GetCount() const
 {
-    return m_attributes ? static_cast<int>(m_attributes->size()) : 0;
+    return static_cast<int>(m_attributes.size());
 }
 
 const CLiteHTMLElemAttr& CLiteHTMLAttributes::GetAttribute(int index) const
 {
-    return m_attributes->at(index);
+    return m_attributes.at(index);
 }
 
 void CLiteHTMLAttributes::RemoveAll()
 {
-    m_attributes.reset();
+    m_attributes.clear();
 }
 
 qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& opening,
@@ -148,8 +154,9 @@ qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& 
         if (!c.isSpace() && c != u'>' && (isClosing || c != u'/'))
             return 0;
     }
-    const QString name = text.mid(nameBegin, p - nameBegin).trimmed();
-    if (inScript && !(isClosing && name.compare(QLatin1String("script"), Qt::CaseInsensitive) == 0))
+    // Name characters hold no white space: nothing to trim.
+    QString name = text.mid(nameBegin, p - nameBegin);
+    if (inScript && !(isClosing && SameHtmlText(name, u"script")))
         return 0;
 
     p = SkipSpace(text, p);
@@ -181,7 +188,7 @@ qsizetype CLiteHTMLTag::ParseFromText(const QString& text, qsizetype pos, bool& 
             return 0;
     }
 
-    m_strTagName = name;
+    m_strTagName = std::move(name);
     m_attributes = std::move(attributes);
     m_nBegin = begin;
     m_nEnd = p + 1;

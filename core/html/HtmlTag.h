@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 #include <vector>
 
 // The pieces of a start or end tag of an HTML page, read from the page text
@@ -15,7 +14,7 @@ public:
 
     // Trims the value, drops line feeds, makes carriage returns and tabs
     // blanks and resolves character references.
-    void SetValue(const QString& value);
+    void SetValue(QString value);
 
     QString m_strName;
     QString m_strValue;
@@ -31,8 +30,7 @@ public:
     void RemoveAll();
 
 private:
-    // Allocated on first use.
-    std::unique_ptr<std::vector<CLiteHTMLElemAttr>> m_attributes;
+    std::vector<CLiteHTMLElemAttr> m_attributes;
 };
 
 class CLiteHTMLTag

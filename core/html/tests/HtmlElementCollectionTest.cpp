@@ -3,6 +3,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 // Reads the page into a collection with the given filter.
@@ -60,6 +64,44 @@ TEST(HtmlElementCollectionTest, InnerAndOuterText)
     EXPECT_FALSE(page.m_elements.GetElementInner(-1, untouched));
     EXPECT_FALSE(page.m_elements.GetElementOuter(2, untouched));
     EXPECT_EQ(untouched, "keep");
+
+    // An empty element is its own end tag: nothing inside it.
+    HtmlPage empty("<p>a<br/>rest</p>", "br");
+    EXPECT_EQ(empty.Inner(0), "");
+    EXPECT_EQ(empty.Outer(0), "<br/>");
+}
+
+TEST(HtmlElementCollectionTest, NamesAndValuesMatchIgnoringCase)
+{
+    // Names match as QString::compare ignoring case says: each character's
+    // simple case folding, beyond ASCII too, but never one character for two.
+    const struct
+    {
+        QString page;
+        QString tag;
+        QString value;
+        QStringList inner;
+    } cases[] = {
+        {"<DIV>a</div><Div><dIV>b</DIV>c</div>", "div", "", {"a", "<dIV>b</DIV>c", "b"}},
+        {"<ÄB>x</äb>", "äb", "", {"x"}},
+        {"<ΣΑ>x</σα><aς>y</AΣ>", "σα", "", {"x"}},
+        {"<aς>y</AΣ>", "as", "", {}}, // final sigma folds to sigma, not to s
+        {"<aς>y</AΣ>", "AΣ", "", {"y"}},
+        {"<aſ>y</AS>", "as", "", {"y"}}, // the long s folds to s
+        {QStringLiteral("<\u212a>y</k>"), "K", "", {"y"}}, // the Kelvin sign
+        {"<straße>x</STRASSE>", "straße", "", {"<straße>"}},
+        {"<td class=ÄÖ>1</td><td class=straße>2</td><td class='Straße'>3</td>", "TD", "äö", {"1"}},
+        {"<td class=ÄÖ>1</td><td class=straße>2</td><td class='Straße'>3</td>", "td", "STRASSE", {}},
+        {"<td class=ÄÖ>1</td><td class=straße>2</td><td class='Straße'>3</td>", "td", "STRAßE", {"2", "3"}},
+        {QStringLiteral("<td class=\U00010400>1</td>"), "td", QStringLiteral("\U00010428"), {"1"}}, // Deseret
+    };
+    for (const auto& c : cases) {
+        HtmlPage page(c.page, c.tag, c.value.isEmpty() ? QString() : QStringLiteral("class"), c.value);
+        QStringList inner;
+        for (int i = 0; i < page.m_elements.GetPassingCount(); ++i)
+            inner << page.Inner(i);
+        EXPECT_EQ(inner, c.inner) << c.page.toStdString() << " " << c.tag.toStdString();
+    }
 }
 
 TEST(HtmlElementCollectionTest, UnclosedAndMismatchedTags)
@@ -84,6 +126,82 @@ TEST(HtmlElementCollectionTest, UnclosedAndMismatchedTags)
     for (int i = 0; i < order.m_elements.GetPassingCount(); ++i)
         names << order.Outer(i).mid(1, 1);
     EXPECT_EQ(names, QStringList({"a", "b", "c", "d", "e"}));
+}
+
+// The closing rule read literally: every node keeps its children; an end
+// tag looks among the children of the current node's parent, last first,
+// for an open element of its name, then among those of each level up.
+QStringList ElementTextsByTheTreeRule(const QStringList& tags, QString& page)
+{
+    struct Node
+    {
+        QString name;
+        qsizetype begin, end, endBegin = -1, endEnd = -1;
+        int parent;
+        std::vector<int> children;
+    };
+    std::vector<Node> nodes{{"Root", 0, 0, -1, -1, -1, {}}};
+    int current = 0;
+    page.clear();
+    for (const QString& tag : tags) {
+        const qsizetype begin = page.size();
+        page += tag + "x";
+        const bool closing = tag.startsWith("</") || tag.endsWith("/>");
+        if (!tag.startsWith("</")) {
+            const QString name = tag.mid(1, tag.size() - (closing ? 3 : 2));
+            nodes.push_back({name, begin, begin + tag.size(), -1, -1, current, {}});
+            nodes[current].children.push_back(int(nodes.size()) - 1);
+            current = int(nodes.size()) - 1;
+        }
+        const QString name = tag.startsWith("</") ? tag.mid(2, tag.size() - 3) : nodes[current].name;
+        for (int from = current; closing;) {
+            const int searched = from == 0 ? 0 : nodes[from].parent;
+            const auto& children = nodes[searched].children;
+            const auto found = std::find_if(children.rbegin(), children.rend(), [&](int child) {
+                return nodes[child].endBegin < 0 && nodes[child].name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (found != children.rend()) {
+                nodes[*found].endBegin = begin;
+                nodes[*found].endEnd = begin + tag.size();
+                current = searched;
+            }
+            if (found != children.rend() || searched == 0)
+                break;
+            from = searched;
+        }
+    }
+    QStringList texts;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        texts << (n.endBegin < 0 ? page.mid(n.begin, n.end - n.begin)
+                                 : page.mid(n.end, std::max(n.endBegin - n.end, qsizetype(0))))
+              << (n.endBegin < 0 ? page.mid(n.begin, n.end - n.begin) : page.mid(n.begin, n.endEnd - n.begin));
+    }
+    return texts;
+}
+
+TEST(HtmlElementCollectionTest, ClosingFollowsTheTreeRule)
+{
+    // Random pages of start, end and empty tags whose names differ in case,
+    // in characters that fold alike and in ones that do not.
+    const QStringList names = {"a", "A", "b", "B", "s", "S", "ſ", "σ", "Σ", "ς"};
+    std::mt19937 random(68);
+    for (int round = 0; round < 2000; ++round) {
+        QStringList tags;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            const QString name = names[random() % names.size()];
+            const unsigned kind = random() % 5;
+            tags << (kind < 2 ? "<" + name + ">" : kind < 4 ? "</" + name + ">" : "<" + name + "/>");
+        }
+        QString page;
+        const QStringList expected = ElementTextsByTheTreeRule(tags, page);
+        HtmlPage read(page);
+        QStringList texts;
+        for (int i = 0; i < read.m_elements.GetPassingCount(); ++i)
+            texts << read.Inner(i) << read.Outer(i);
+        ASSERT_EQ(texts, expected) << page.toStdString();
+    }
 }
 
 TEST(HtmlElementCollectionTest, SetFilterEmptiesTheTree)
