@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 using SqlFilling::DecodeBody;
 using SqlFilling::EscapeMark;
@@ -164,7 +165,6 @@ bool IsInert(QStringView value)
 // than the server).
 void AppendEscapeForm(QString& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + text.size() / 8);
     qsizetype i = 0;
     for (qsizetype j = 0; j < text.size(); ++j) {
         const QChar c = text[j];
@@ -177,11 +177,25 @@ void AppendEscapeForm(QString& out, QStringView text)
     out += text.sliced(i);
 }
 
+// Where the character first stands in the text from the position on, or -1.
+// A short text is looked through here: the call of Qt's vectorised search
+// costs more than the looking, which pays only on a long one (a memo).
+qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
+{
+    constexpr qsizetype Short = 32;
+    if (text.size() - from >= Short)
+        return text.indexOf(QChar(c), from);
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == c)
+            return i;
+    }
+    return -1;
+}
+
 void AppendDoubled(QString& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + text.size() / 8);
     qsizetype i = 0;
-    for (qsizetype j = text.indexOf(u'\''); j >= 0; j = text.indexOf(u'\'', j + 1)) {
+    for (qsizetype j = IndexOf(text, u'\''); j >= 0; j = IndexOf(text, u'\'', j + 1)) {
         out += text.sliced(i, j + 1 - i);
         out += u'\'';
         i = j + 1;
@@ -244,7 +258,8 @@ public:
             m_rowLimit.reset();
             QString text;
             QList<SqlPiece> placed;
-            if (!FillLevel(m_sql, own, waitings.mid(waiting, waitingEnd - waiting), 0, text, error, placed))
+            if (!FillLevel(m_sql, own, std::span(waitings.constData() + waiting, size_t(waitingEnd - waiting)), 0, text, error,
+                           placed))
                 return false;
             if (!DriverReadsAsServer(text, placed, waitings[waiting].waiting, error))
                 return false;
@@ -289,17 +304,18 @@ private:
     // The text of one level (the template's statement, or a body read
     // again) with its pieces and waiting tokens, filled into out.
     // The pieces of the filled text are handed back in placed.
-    bool FillLevel(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
+    bool FillLevel(QStringView text, const QList<SqlPiece>& pieces, std::span<const WaitingAt> waitings, int depth,
                    QString& out, QString& error, QList<SqlPiece>& placed)
     {
         return FillPieces(text, pieces, waitings, depth, out, error, &placed) == Outcome::Filled;
     }
 
-    Outcome FillPieces(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
+    Outcome FillPieces(QStringView text, const QList<SqlPiece>& pieces, std::span<const WaitingAt> waitings, int depth,
                        QString& out, QString& error, QList<SqlPiece>* placed = nullptr)
     {
         Level level{text, pieces, waitings, depth, out, error, {}, {}, nullptr};
         level.roles = ReadLiteralRoles(text, m_dialect, pieces);
+        level.placed.reserve(pieces.size() + 1);
         out.reserve(out.size() + text.size());
         qsizetype p = 0;
         while (p < pieces.size()) {
@@ -330,7 +346,7 @@ private:
     {
         QStringView text;
         const QList<SqlPiece>& pieces;
-        const QList<WaitingAt>& waitings;
+        std::span<const WaitingAt> waitings;
         int depth;
         QString& out;
         QString& error;
@@ -367,9 +383,9 @@ private:
     static std::pair<qsizetype, qsizetype> WaitingsIn(const Level& level, qsizetype begin, qsizetype end)
     {
         const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
-        const auto first = std::lower_bound(level.waitings.cbegin(), level.waitings.cend(), begin, before);
-        const auto last = std::lower_bound(first, level.waitings.cend(), end, before);
-        return {first - level.waitings.cbegin(), last - level.waitings.cbegin()};
+        const auto first = std::lower_bound(level.waitings.begin(), level.waitings.end(), begin, before);
+        const auto last = std::lower_bound(first, level.waitings.end(), end, before);
+        return {first - level.waitings.begin(), last - level.waitings.begin()};
     }
 
     // The text of a value where it goes into a literal: a row limit is its
@@ -781,7 +797,8 @@ private:
         if (waitings.size() != last - first)
             return Outcome::Unsure;
         content.clear();
-        const Outcome outcome = FillPieces(*body, inner, waitings, level.depth + 1, content, level.error);
+        const Outcome outcome = FillPieces(*body, inner, std::span(waitings.constData(), size_t(waitings.size())), level.depth + 1, content,
+                                           level.error);
         if (outcome == Outcome::Filled) {
             level.last = &level.waitings[last - 1].waiting;
             if (piece.kind == SqlPieceKind::DollarLiteral && content.contains(piece.dollarMark)) {
@@ -871,10 +888,11 @@ private:
         for (const SqlPiece& piece : pieces) {
             if (piece.kind == SqlPieceKind::Code)
                 continue;
-            for (const QChar c : text.sliced(piece.begin, piece.end - piece.begin)) {
-                if (c == u'{' || c == u'}' || c == u'?')
-                    return true;
-            }
+            // Searched for one character at a time: a long literal is gone
+            // through at memory speed.
+            const QStringView stretch = text.sliced(piece.begin, piece.end - piece.begin);
+            if (IndexOf(stretch, u'{') >= 0 || IndexOf(stretch, u'}') >= 0 || IndexOf(stretch, u'?') >= 0)
+                return true;
         }
         return false;
     }
@@ -955,7 +973,7 @@ bool FillSqlValues(QString& sql, SqlDialect dialect, QString& error, int* rowLim
 {
     if (rowLimit)
         *rowLimit = 0;
-    if (!sql.contains(WaitingOpening))
+    if (FindMark(sql, WaitingOpening) < 0)
         return true;
     // The template's text stays alive while the values read from it are in
     // use, also after the filled text takes its place.
