@@ -7,6 +7,7 @@
 #include "sql/SqlWaitingToken.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
@@ -88,8 +89,12 @@ qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
     if (refused >= 0 || found.isEmpty())
         return refused;
 
+    // Room for the text as it comes out: a long value is copied once.
+    qsizetype length = sql.size();
+    for (const Found& token : std::as_const(found))
+        length += puts[token.put].waiting.size() - puts[token.put].token->size();
     QString filled;
-    filled.reserve(sql.size() + found.size() * 16);
+    filled.reserve(length);
     qsizetype copied = 0;
     for (const Found& token : std::as_const(found)) {
         filled += QStringView(sql).sliced(copied, token.at - copied);
@@ -192,15 +197,23 @@ qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
     return -1;
 }
 
+// Written in one pass into room of its size: a memo has apostrophes often,
+// and looking for each anew costs more than copying its characters.
 void AppendDoubled(QString& out, QStringView text)
 {
-    qsizetype i = 0;
-    for (qsizetype j = IndexOf(text, u'\''); j >= 0; j = IndexOf(text, u'\'', j + 1)) {
-        out += text.sliced(i, j + 1 - i);
-        out += u'\'';
-        i = j + 1;
+    const qsizetype quotes = std::count(text.begin(), text.end(), u'\'');
+    if (quotes == 0) {
+        out += text;
+        return;
     }
-    out += text.sliced(i);
+    const qsizetype at = out.size();
+    out.resize(at + text.size() + quotes);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (const QChar c : text) {
+        *d++ = c.unicode();
+        if (c == u'\'')
+            *d++ = u'\'';
+    }
 }
 
 // Reads the statement and puts the waiting values in. The text is cut into
@@ -231,6 +244,8 @@ public:
         qsizetype waiting = 0; // the first waiting token not before it
         const QList<SqlStatement> statements = CutLexedSql(m_sql, m_dialect, pieces);
         QList<SqlPiece> own;
+        QString text; // a statement filled, its room kept for the next
+        QList<SqlPiece> placed;
         for (qsizetype s = 0; s < statements.size(); ++s) {
             const SqlStatement& statement = statements[s];
             while (first < pieces.size() && pieces[first].end <= statement.begin)
@@ -256,8 +271,7 @@ public:
                 continue;
             }
             m_rowLimit.reset();
-            QString text;
-            QList<SqlPiece> placed;
+            text.truncate(0);
             if (!FillLevel(m_sql, own, std::span(waitings.constData() + waiting, size_t(waitingEnd - waiting)), 0, text, error,
                            placed))
                 return false;
@@ -316,7 +330,10 @@ private:
         Level level{text, pieces, waitings, depth, out, error, {}, {}, nullptr};
         level.roles = ReadLiteralRoles(text, m_dialect, pieces);
         level.placed.reserve(pieces.size() + 1);
-        out.reserve(out.size() + text.size());
+        // Room for the level's own text: a statement's pieces cover only
+        // its part of the template.
+        if (!pieces.isEmpty())
+            out.reserve(out.size() + pieces.back().end - pieces.front().begin);
         qsizetype p = 0;
         while (p < pieces.size()) {
             const SqlPiece& piece = pieces[p];
@@ -453,7 +470,7 @@ private:
             } else {
                 put.reserve(waiting.carried.size());
                 bool first = true;
-                for (QStringView part : waiting.carried.split(u'.')) {
+                for (QStringView part : waiting.carried.tokenize(u'.')) {
                     // A number has no character carried escaped but a blank.
                     const QString value = part.contains(EscapeMark) ? *FromCarried(part) : QString();
                     const QStringView number = NumberText(part.contains(EscapeMark) ? QStringView(value) : part);
@@ -528,7 +545,7 @@ private:
             bool whole = false; // text is the literal's content, to be written anew
             bool direct = false; // a plain '...': its text and values are written as they go
         };
-        QList<Content> contents(end - head);
+        QVarLengthArray<Content, 4> contents(end - head);
         bool backslash = false;
         for (qsizetype q = head; q < end; ++q) {
             const SqlPiece& piece = level.pieces[q];

@@ -26,16 +26,29 @@ bool CarriedAsItIs(char16_t u)
 
 // commaSeparates: the text is a list joined by ",", whose separators are
 // written as the list's ".".
-void AppendCarried(QString& out, QStringView text, bool commaSeparates = false)
+auto CarriedAsItIsIn(bool commaSeparates)
+{
+    return [commaSeparates](char16_t u) { return CarriedAsItIs(u) || (commaSeparates && u == u','); };
+}
+
+// The length of the text carried (AppendCarried).
+qsizetype CarriedLength(QStringView text, bool commaSeparates = false)
+{
+    const auto asItIs = CarriedAsItIsIn(commaSeparates);
+    qsizetype escapes = 0;
+    for (const QChar c : text)
+        escapes += asItIs(c.unicode()) ? 0 : 1;
+    return text.size() + escapes * 4;
+}
+
+// Appends the text carried, its length (CarriedLength) given.
+void AppendCarried(QString& out, QStringView text, qsizetype length, bool commaSeparates = false)
 {
     const char16_t* s = text.utf16();
     const qsizetype size = text.size();
-    const auto asItIs = [commaSeparates](char16_t u) { return CarriedAsItIs(u) || (commaSeparates && u == u','); };
-    qsizetype escapes = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        escapes += asItIs(s[i]) ? 0 : 1;
+    const auto asItIs = CarriedAsItIsIn(commaSeparates);
     const qsizetype at = out.size();
-    out.resize(at + size + escapes * 4);
+    out.resize(at + length);
     char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = s[i];
@@ -128,22 +141,35 @@ bool Waiting::Holds(char16_t c) const
 
 namespace {
 
-// The waiting token of the token and its giver around the values that
-// carry(waiting) appends, valuesLength characters before carrying.
-template <typename Carry>
-QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver, qsizetype valuesLength, Carry carry)
+// The waiting token of the token and its giver around the values, joined
+// by "." (commaSeparates as for AppendCarried). Its length is known before
+// it is written: a long value is written once, into room of its size.
+template <typename Values>
+QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver, const Values& values,
+                    bool commaSeparates = false)
 {
-    const qsizetype length =
-        WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size() + valuesLength;
+    const qsizetype tokenLength = CarriedLength(token);
+    const qsizetype giverLength = CarriedLength(giver);
+    QList<qsizetype> valueLengths;
+    valueLengths.reserve(values.size());
+    qsizetype length = WaitingOpening.size() + 3 + tokenLength + giverLength + WaitingClosing.size();
+    for (const auto& value : values) {
+        valueLengths.append(CarriedLength(value, commaSeparates));
+        length += valueLengths.back() + 1;
+    }
     QString waiting;
-    waiting.reserve(length + length / 4);
+    waiting.reserve(length);
     waiting += WaitingOpening;
     waiting += QChar(char16_t(kind));
-    AppendCarried(waiting, token);
+    AppendCarried(waiting, token, tokenLength);
     waiting += u'/';
-    AppendCarried(waiting, giver);
+    AppendCarried(waiting, giver, giverLength);
     waiting += u':';
-    carry(waiting);
+    for (qsizetype i = 0; i < valueLengths.size(); ++i) {
+        if (i > 0)
+            waiting += u'.';
+        AppendCarried(waiting, values[i], valueLengths[i], commaSeparates);
+    }
     waiting += WaitingClosing;
     return waiting;
 }
@@ -152,22 +178,12 @@ QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver
 
 QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
 {
-    qsizetype length = 0;
-    for (const QString& value : values)
-        length += value.size() + 1;
-    return MakeWaiting(kind, token, giver, length, [&values](QString& waiting) {
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                waiting += u'.';
-            AppendCarried(waiting, values[i]);
-        }
-    });
+    return MakeWaiting(kind, token, giver, values);
 }
 
 QString WaitingListToken(const QString& token, QStringView joined, const QString& giver)
 {
-    return MakeWaiting(WaitingKind::List, token, giver, joined.size(),
-                       [joined](QString& waiting) { AppendCarried(waiting, joined, true); });
+    return MakeWaiting(WaitingKind::List, token, giver, std::array<QStringView, 1>{joined}, true);
 }
 
 namespace {
