@@ -197,23 +197,33 @@ qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
     return -1;
 }
 
-// Written in one pass into room of its size: a memo has apostrophes often,
-// and looking for each anew costs more than copying its characters.
+// Written into room of its size, without a branch for each character: a
+// memo has apostrophes often and irregularly, and neither looking for each
+// anew nor a guess at each character keeps up with copying.
 void AppendDoubled(QString& out, QStringView text)
 {
-    const qsizetype quotes = std::count(text.begin(), text.end(), u'\'');
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype quotes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        quotes += s[i] == u'\'' ? 1 : 0;
     if (quotes == 0) {
         out += text;
         return;
     }
     const qsizetype at = out.size();
-    out.resize(at + text.size() + quotes);
+    out.resize(at + size + quotes);
     char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
-    for (const QChar c : text) {
-        *d++ = c.unicode();
-        if (c == u'\'')
-            *d++ = u'\'';
+    // Each character but the last is written with an apostrophe after it,
+    // which the next character overwrites unless it doubles one.
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        d[0] = s[i];
+        d[1] = u'\'';
+        d += 1 + qsizetype(s[i] == u'\'');
     }
+    *d++ = s[size - 1];
+    if (s[size - 1] == u'\'')
+        *d = u'\'';
 }
 
 // Reads the statement and puts the waiting values in. The text is cut into
