@@ -7,9 +7,11 @@
 #include "sql/SqlWaitingToken.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 using SqlFilling::DecodeBody;
 using SqlFilling::EscapeMark;
@@ -87,8 +89,12 @@ qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
     if (refused >= 0 || found.isEmpty())
         return refused;
 
+    // Room for the text as it comes out: a long value is copied once.
+    qsizetype length = sql.size();
+    for (const Found& token : std::as_const(found))
+        length += puts[token.put].waiting.size() - puts[token.put].token->size();
     QString filled;
-    filled.reserve(sql.size() + found.size() * 16);
+    filled.reserve(length);
     qsizetype copied = 0;
     for (const Found& token : std::as_const(found)) {
         filled += QStringView(sql).sliced(copied, token.at - copied);
@@ -164,7 +170,6 @@ bool IsInert(QStringView value)
 // than the server).
 void AppendEscapeForm(QString& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + text.size() / 8);
     qsizetype i = 0;
     for (qsizetype j = 0; j < text.size(); ++j) {
         const QChar c = text[j];
@@ -177,16 +182,48 @@ void AppendEscapeForm(QString& out, QStringView text)
     out += text.sliced(i);
 }
 
+// Where the character first stands in the text from the position on, or -1.
+// A short text is looked through here: the call of Qt's vectorised search
+// costs more than the looking, which pays only on a long one (a memo).
+qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
+{
+    constexpr qsizetype Short = 32;
+    if (text.size() - from >= Short)
+        return text.indexOf(QChar(c), from);
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+// Written into room of its size, without a branch for each character: a
+// memo has apostrophes often and irregularly, and neither looking for each
+// anew nor a guess at each character keeps up with copying.
 void AppendDoubled(QString& out, QStringView text)
 {
-    out.reserve(out.size() + text.size() + text.size() / 8);
-    qsizetype i = 0;
-    for (qsizetype j = text.indexOf(u'\''); j >= 0; j = text.indexOf(u'\'', j + 1)) {
-        out += text.sliced(i, j + 1 - i);
-        out += u'\'';
-        i = j + 1;
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype quotes = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        quotes += s[i] == u'\'' ? 1 : 0;
+    if (quotes == 0) {
+        out += text;
+        return;
     }
-    out += text.sliced(i);
+    const qsizetype at = out.size();
+    out.resize(at + size + quotes);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
+    // Each character but the last is written with an apostrophe after it,
+    // which the next character overwrites unless it doubles one.
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        d[0] = s[i];
+        d[1] = u'\'';
+        d += 1 + qsizetype(s[i] == u'\'');
+    }
+    *d++ = s[size - 1];
+    if (s[size - 1] == u'\'')
+        *d = u'\'';
 }
 
 // Reads the statement and puts the waiting values in. The text is cut into
@@ -217,6 +254,8 @@ public:
         qsizetype waiting = 0; // the first waiting token not before it
         const QList<SqlStatement> statements = CutLexedSql(m_sql, m_dialect, pieces);
         QList<SqlPiece> own;
+        QString text; // a statement filled, its room kept for the next
+        QList<SqlPiece> placed;
         for (qsizetype s = 0; s < statements.size(); ++s) {
             const SqlStatement& statement = statements[s];
             while (first < pieces.size() && pieces[first].end <= statement.begin)
@@ -242,9 +281,9 @@ public:
                 continue;
             }
             m_rowLimit.reset();
-            QString text;
-            QList<SqlPiece> placed;
-            if (!FillLevel(m_sql, own, waitings.mid(waiting, waitingEnd - waiting), 0, text, error, placed))
+            text.truncate(0);
+            if (!FillLevel(m_sql, own, std::span(waitings.constData() + waiting, size_t(waitingEnd - waiting)), 0, text, error,
+                           placed))
                 return false;
             if (!DriverReadsAsServer(text, placed, waitings[waiting].waiting, error))
                 return false;
@@ -289,18 +328,22 @@ private:
     // The text of one level (the template's statement, or a body read
     // again) with its pieces and waiting tokens, filled into out.
     // The pieces of the filled text are handed back in placed.
-    bool FillLevel(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
+    bool FillLevel(QStringView text, const QList<SqlPiece>& pieces, std::span<const WaitingAt> waitings, int depth,
                    QString& out, QString& error, QList<SqlPiece>& placed)
     {
         return FillPieces(text, pieces, waitings, depth, out, error, &placed) == Outcome::Filled;
     }
 
-    Outcome FillPieces(QStringView text, const QList<SqlPiece>& pieces, const QList<WaitingAt>& waitings, int depth,
+    Outcome FillPieces(QStringView text, const QList<SqlPiece>& pieces, std::span<const WaitingAt> waitings, int depth,
                        QString& out, QString& error, QList<SqlPiece>* placed = nullptr)
     {
         Level level{text, pieces, waitings, depth, out, error, {}, {}, nullptr};
         level.roles = ReadLiteralRoles(text, m_dialect, pieces);
-        out.reserve(out.size() + text.size());
+        level.placed.reserve(pieces.size() + 1);
+        // Room for the level's own text: a statement's pieces cover only
+        // its part of the template.
+        if (!pieces.isEmpty())
+            out.reserve(out.size() + pieces.back().end - pieces.front().begin);
         qsizetype p = 0;
         while (p < pieces.size()) {
             const SqlPiece& piece = pieces[p];
@@ -330,7 +373,7 @@ private:
     {
         QStringView text;
         const QList<SqlPiece>& pieces;
-        const QList<WaitingAt>& waitings;
+        std::span<const WaitingAt> waitings;
         int depth;
         QString& out;
         QString& error;
@@ -367,9 +410,9 @@ private:
     static std::pair<qsizetype, qsizetype> WaitingsIn(const Level& level, qsizetype begin, qsizetype end)
     {
         const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
-        const auto first = std::lower_bound(level.waitings.cbegin(), level.waitings.cend(), begin, before);
-        const auto last = std::lower_bound(first, level.waitings.cend(), end, before);
-        return {first - level.waitings.cbegin(), last - level.waitings.cbegin()};
+        const auto first = std::lower_bound(level.waitings.begin(), level.waitings.end(), begin, before);
+        const auto last = std::lower_bound(first, level.waitings.end(), end, before);
+        return {first - level.waitings.begin(), last - level.waitings.begin()};
     }
 
     // The text of a value where it goes into a literal: a row limit is its
@@ -437,7 +480,7 @@ private:
             } else {
                 put.reserve(waiting.carried.size());
                 bool first = true;
-                for (QStringView part : waiting.carried.split(u'.')) {
+                for (QStringView part : waiting.carried.tokenize(u'.')) {
                     // A number has no character carried escaped but a blank.
                     const QString value = part.contains(EscapeMark) ? *FromCarried(part) : QString();
                     const QStringView number = NumberText(part.contains(EscapeMark) ? QStringView(value) : part);
@@ -512,7 +555,7 @@ private:
             bool whole = false; // text is the literal's content, to be written anew
             bool direct = false; // a plain '...': its text and values are written as they go
         };
-        QList<Content> contents(end - head);
+        QVarLengthArray<Content, 4> contents(end - head);
         bool backslash = false;
         for (qsizetype q = head; q < end; ++q) {
             const SqlPiece& piece = level.pieces[q];
@@ -781,7 +824,8 @@ private:
         if (waitings.size() != last - first)
             return Outcome::Unsure;
         content.clear();
-        const Outcome outcome = FillPieces(*body, inner, waitings, level.depth + 1, content, level.error);
+        const Outcome outcome = FillPieces(*body, inner, std::span(waitings.constData(), size_t(waitings.size())), level.depth + 1, content,
+                                           level.error);
         if (outcome == Outcome::Filled) {
             level.last = &level.waitings[last - 1].waiting;
             if (piece.kind == SqlPieceKind::DollarLiteral && content.contains(piece.dollarMark)) {
@@ -871,10 +915,11 @@ private:
         for (const SqlPiece& piece : pieces) {
             if (piece.kind == SqlPieceKind::Code)
                 continue;
-            for (const QChar c : text.sliced(piece.begin, piece.end - piece.begin)) {
-                if (c == u'{' || c == u'}' || c == u'?')
-                    return true;
-            }
+            // Searched for one character at a time: a long literal is gone
+            // through at memory speed.
+            const QStringView stretch = text.sliced(piece.begin, piece.end - piece.begin);
+            if (IndexOf(stretch, u'{') >= 0 || IndexOf(stretch, u'}') >= 0 || IndexOf(stretch, u'?') >= 0)
+                return true;
         }
         return false;
     }
@@ -955,7 +1000,7 @@ bool FillSqlValues(QString& sql, SqlDialect dialect, QString& error, int* rowLim
 {
     if (rowLimit)
         *rowLimit = 0;
-    if (!sql.contains(WaitingOpening))
+    if (FindMark(sql, WaitingOpening) < 0)
         return true;
     // The template's text stays alive while the values read from it are in
     // use, also after the filled text takes its place.

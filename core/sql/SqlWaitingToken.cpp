@@ -1,5 +1,8 @@
 #include "sql/SqlWaitingToken.h"
 
+#include <algorithm>
+#include <array>
+
 namespace SqlFilling {
 
 namespace {
@@ -7,23 +10,45 @@ namespace {
 // The digits of a character carried escaped.
 constexpr char16_t HexDigits[] = u"0123456789abcdef";
 
+// The ASCII characters carried as they are, looked up rather than compared
+// by ranges: every character of a long value is asked.
+constexpr std::array<bool, 0x80> AsciiAsItIs = [] {
+    std::array<bool, 0x80> table{};
+    for (char16_t u = 0; u < 0x80; ++u)
+        table[u] = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return table;
+}();
+
 bool CarriedAsItIs(char16_t u)
 {
-    return u >= 0x80 || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return u >= 0x80 || AsciiAsItIs[u];
 }
 
 // commaSeparates: the text is a list joined by ",", whose separators are
 // written as the list's ".".
-void AppendCarried(QString& out, QStringView text, bool commaSeparates = false)
+auto CarriedAsItIsIn(bool commaSeparates)
+{
+    return [commaSeparates](char16_t u) { return CarriedAsItIs(u) || (commaSeparates && u == u','); };
+}
+
+// The length of the text carried (AppendCarried).
+qsizetype CarriedLength(QStringView text, bool commaSeparates = false)
+{
+    const auto asItIs = CarriedAsItIsIn(commaSeparates);
+    qsizetype escapes = 0;
+    for (const QChar c : text)
+        escapes += asItIs(c.unicode()) ? 0 : 1;
+    return text.size() + escapes * 4;
+}
+
+// Appends the text carried, its length (CarriedLength) given.
+void AppendCarried(QString& out, QStringView text, qsizetype length, bool commaSeparates = false)
 {
     const char16_t* s = text.utf16();
     const qsizetype size = text.size();
-    const auto asItIs = [commaSeparates](char16_t u) { return CarriedAsItIs(u) || (commaSeparates && u == u','); };
-    qsizetype escapes = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        escapes += asItIs(s[i]) ? 0 : 1;
+    const auto asItIs = CarriedAsItIsIn(commaSeparates);
     const qsizetype at = out.size();
-    out.resize(at + size + escapes * 4);
+    out.resize(at + length);
     char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = s[i];
@@ -100,17 +125,7 @@ std::optional<QString> FromCarried(QStringView carried)
 
 QString Waiting::Joined() const
 {
-    if (!carried.contains(EscapeMark))
-        return carried.toString().replace(u'.', u',');
-    QString joined;
-    bool first = true;
-    for (QStringView part : carried.split(u'.')) {
-        if (!first)
-            joined += u',';
-        joined += *FromCarried(part);
-        first = false;
-    }
-    return joined;
+    return decoded.isNull() ? carried.toString().replace(u'.', u',') : decoded;
 }
 
 bool Waiting::Holds(char16_t c) const
@@ -126,22 +141,35 @@ bool Waiting::Holds(char16_t c) const
 
 namespace {
 
-// The waiting token of the token and its giver around the values that
-// carry(waiting) appends, valuesLength characters before carrying.
-template <typename Carry>
-QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver, qsizetype valuesLength, Carry carry)
+// The waiting token of the token and its giver around the values, joined
+// by "." (commaSeparates as for AppendCarried). Its length is known before
+// it is written: a long value is written once, into room of its size.
+template <typename Values>
+QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver, const Values& values,
+                    bool commaSeparates = false)
 {
-    const qsizetype length =
-        WaitingOpening.size() + 3 + token.size() + giver.size() + WaitingClosing.size() + valuesLength;
+    const qsizetype tokenLength = CarriedLength(token);
+    const qsizetype giverLength = CarriedLength(giver);
+    QList<qsizetype> valueLengths;
+    valueLengths.reserve(values.size());
+    qsizetype length = WaitingOpening.size() + 3 + tokenLength + giverLength + WaitingClosing.size();
+    for (const auto& value : values) {
+        valueLengths.append(CarriedLength(value, commaSeparates));
+        length += valueLengths.back() + 1;
+    }
     QString waiting;
-    waiting.reserve(length + length / 4);
+    waiting.reserve(length);
     waiting += WaitingOpening;
     waiting += QChar(char16_t(kind));
-    AppendCarried(waiting, token);
+    AppendCarried(waiting, token, tokenLength);
     waiting += u'/';
-    AppendCarried(waiting, giver);
+    AppendCarried(waiting, giver, giverLength);
     waiting += u':';
-    carry(waiting);
+    for (qsizetype i = 0; i < valueLengths.size(); ++i) {
+        if (i > 0)
+            waiting += u'.';
+        AppendCarried(waiting, values[i], valueLengths[i], commaSeparates);
+    }
     waiting += WaitingClosing;
     return waiting;
 }
@@ -150,29 +178,80 @@ QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver
 
 QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
 {
-    qsizetype length = 0;
-    for (const QString& value : values)
-        length += value.size() + 1;
-    return MakeWaiting(kind, token, giver, length, [&values](QString& waiting) {
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                waiting += u'.';
-            AppendCarried(waiting, values[i]);
-        }
-    });
+    return MakeWaiting(kind, token, giver, values);
 }
 
 QString WaitingListToken(const QString& token, QStringView joined, const QString& giver)
 {
-    return MakeWaiting(WaitingKind::List, token, giver, joined.size(),
-                       [joined](QString& waiting) { AppendCarried(waiting, joined, true); });
+    return MakeWaiting(WaitingKind::List, token, giver, std::array<QStringView, 1>{joined}, true);
 }
 
 namespace {
 
+// Checks that the waiting's carried values are only what AppendCarried
+// writes (characters carried as they are, "~" and four digits, "." between
+// values), noting the ASCII characters carried escaped; where one is, the
+// values are decoded in the same pass, joined by ",", so that a long value
+// is gone through once.
+bool ReadCarriedValues(Waiting& waiting)
+{
+    const char16_t* c = waiting.carried.utf16();
+    const qsizetype size = waiting.carried.size();
+    qsizetype i = 0;
+    while (i < size && (CarriedAsItIs(c[i]) || c[i] == u'.'))
+        ++i;
+    if (i == size)
+        return true;
+    QString decoded(size, Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(decoded.data());
+    char16_t* d = std::transform(c, c + i, begin, [](char16_t u) { return u == u'.' ? u',' : u; });
+    while (i < size) {
+        const char16_t u = c[i];
+        if (CarriedAsItIs(u)) {
+            *d++ = u;
+            ++i;
+            continue;
+        }
+        if (u == u'.') {
+            *d++ = u',';
+            ++i;
+            continue;
+        }
+        const int code = u == EscapeMark && i + 4 < size ? EscapedCode(c + i) : -1;
+        if (code < 0)
+            return false;
+        if (code < int(waiting.escapedAscii.size()))
+            waiting.escapedAscii.set(size_t(code));
+        *d++ = char16_t(code);
+        i += 5;
+    }
+    decoded.truncate(d - begin);
+    waiting.decoded = std::move(decoded);
+    return true;
+}
+
+// A name (a token's, a giver's) as carried and the text it stands for, kept
+// from the waiting token read last: a token put in many places is decoded
+// once and its text shared.
+struct CarriedName
+{
+    QStringView carried;
+    std::optional<QString> text;
+
+    bool Read(QStringView name)
+    {
+        if (!text || name != carried) {
+            text = FromCarried(name);
+            carried = name;
+        }
+        return text.has_value();
+    }
+};
+
 // The waiting token whose body (between the opening and the closing) is
-// given; nothing for a text that only looks like one.
-std::optional<Waiting> ReadWaiting(QStringView body)
+// given; nothing for a text that only looks like one. token and giver hold
+// the names read last.
+std::optional<Waiting> ReadWaiting(QStringView body, CarriedName& token, CarriedName& giver)
 {
     const qsizetype colon = body.indexOf(u':');
     const qsizetype slash = body.indexOf(u'/');
@@ -183,27 +262,13 @@ std::optional<Waiting> ReadWaiting(QStringView body)
     if (waiting.kind != WaitingKind::Value && waiting.kind != WaitingKind::List
         && waiting.kind != WaitingKind::RowLimit)
         return std::nullopt;
-    const std::optional<QString> token = FromCarried(body.sliced(1, slash - 1));
-    const std::optional<QString> giver = FromCarried(body.sliced(slash + 1, colon - slash - 1));
-    if (!token || !giver)
+    if (!token.Read(body.sliced(1, slash - 1)) || !giver.Read(body.sliced(slash + 1, colon - slash - 1)))
         return std::nullopt;
-    waiting.token = *token;
-    waiting.giver = *giver;
-    // Only what AppendCarried writes: characters carried as they are, "~"
-    // and four digits, "." between values.
+    waiting.token = *token.text;
+    waiting.giver = *giver.text;
     waiting.carried = body.sliced(colon + 1);
-    const char16_t* c = waiting.carried.utf16();
-    const qsizetype size = waiting.carried.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (CarriedAsItIs(c[i]) || c[i] == u'.')
-            continue;
-        const int code = c[i] == EscapeMark && i + 4 < size ? EscapedCode(c + i) : -1;
-        if (code < 0)
-            return std::nullopt;
-        if (code < int(waiting.escapedAscii.size()))
-            waiting.escapedAscii.set(size_t(code));
-        i += 4;
-    }
+    if (!ReadCarriedValues(waiting))
+        return std::nullopt;
     return waiting;
 }
 
@@ -212,6 +277,8 @@ std::optional<Waiting> ReadWaiting(QStringView body)
 QList<WaitingAt> FindWaitings(QStringView text)
 {
     QList<WaitingAt> found;
+    CarriedName token;
+    CarriedName giver;
     qsizetype i = 0;
     for (;;) {
         const qsizetype open = FindMark(text, WaitingOpening, i);
@@ -221,7 +288,7 @@ QList<WaitingAt> FindWaitings(QStringView text)
         const qsizetype close = FindMark(text, WaitingClosing, bodyBegin);
         if (close < 0)
             break;
-        std::optional<Waiting> waiting = ReadWaiting(text.sliced(bodyBegin, close - bodyBegin));
+        std::optional<Waiting> waiting = ReadWaiting(text.sliced(bodyBegin, close - bodyBegin), token, giver);
         if (waiting) {
             found.append({open, close + WaitingClosing.size(), std::move(*waiting)});
             i = close + WaitingClosing.size();

@@ -53,6 +53,10 @@ struct Waiting
     // The ASCII characters the values carry escaped, noted as the token is
     // read, so that asking for one does not search a long value again.
     std::bitset<0x80> escapedAscii;
+    // The values joined by ",", decoded as the token is read, where one
+    // carries a character escaped; null where the carried text stands for
+    // them as it is (with "." for ",").
+    QString decoded;
 
     // The values joined by ",": the text that goes into a literal.
     QString Joined() const;
