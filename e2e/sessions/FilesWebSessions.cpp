@@ -250,11 +250,12 @@ TEST_F(FilesWebSessions, NoProgramOnTheDesktop_MessagesNameTheFileOrLink)
 }
 
 // 网页与命令: money words, URL coding both ways, a command on a typed folder
-// (one quoted argument) and the date.
+// (one quoted argument), the date and an element of a page.
 TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
 {
     constexpr int Amount = 3, ToWords = 24, Words = 4, Text = 5, Encode = 26, Encoded = 6, Decode = 27;
     constexpr int Decoded = 7, Folder = 8, List = 29, Date = 30, Output = 9;
+    constexpr int Page = 2, Path = 10, PickElement = 32, Element = 11, Counts = 12;
     std::optional<FormWindow> form = Open(QStringLiteral("网页与命令"));
     ASSERT_TRUE(form);
 
@@ -299,6 +300,18 @@ TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")).match(now).hasMatch())
         << qPrintable(now);
     EXPECT_TRUE(now.startsWith(QString::number(QDate::currentDate().year()))) << qPrintable(now);
+
+    Step(QStringLiteral("取网页元素: the first cell of class v of a typed page, then an empty element"));
+    form->Fill(Page, QStringLiteral("<table><tr><td class=x>a</td><td class=V>商品&amp;价格</td></tr></table><p>b<br/>c</p>"));
+    form->Fill(Path, QStringLiteral("td,class,v"));
+    form->Click(PickElement);
+    ExpectNoMessage();
+    EXPECT_EQ(form->Read(Element), QStringLiteral("商品&amp;价格"));
+    EXPECT_EQ(form->Read(Counts), QStringLiteral(" 6 -  1  - Html Elements found"));
+    // An element that is its own end tag has nothing inside it.
+    form->Fill(Path, QStringLiteral("br"));
+    form->Click(PickElement);
+    EXPECT_EQ(form->Read(Element), QString());
 }
 
 } // namespace
