@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+using SqlFilling::CWaitingToken;
 using SqlFilling::DecodeBody;
 using SqlFilling::EscapeMark;
 using SqlFilling::FindMark;
@@ -23,9 +24,7 @@ using SqlFilling::ReadLiteralRoles;
 using SqlFilling::Waiting;
 using SqlFilling::WaitingAt;
 using SqlFilling::WaitingKind;
-using SqlFilling::WaitingListToken;
 using SqlFilling::WaitingOpening;
-using SqlFilling::WaitingToken;
 
 namespace {
 
@@ -34,7 +33,7 @@ namespace {
 struct WaitingPut
 {
     const QString* token;
-    QString waiting;
+    CWaitingToken waiting;
     const QStringList* values;
 };
 
@@ -89,19 +88,21 @@ qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
     if (refused >= 0 || found.isEmpty())
         return refused;
 
-    // Room for the text as it comes out: a long value is copied once.
+    // The text as it comes out, made in its size: a long value is written
+    // once, straight into it.
     qsizetype length = sql.size();
     for (const Found& token : std::as_const(found))
-        length += puts[token.put].waiting.size() - puts[token.put].token->size();
-    QString filled;
-    filled.reserve(length);
+        length += puts[token.put].waiting.Length() - puts[token.put].token->size();
+    QString filled(length, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(filled.data());
+    const char16_t* from = reinterpret_cast<const char16_t*>(sql.constData());
     qsizetype copied = 0;
     for (const Found& token : std::as_const(found)) {
-        filled += QStringView(sql).sliced(copied, token.at - copied);
-        filled += puts[token.put].waiting;
+        to = std::copy(from + copied, from + token.at, to);
+        to = puts[token.put].waiting.Write(to);
         copied = token.at + puts[token.put].token->size();
     }
-    filled += QStringView(sql).sliced(copied);
+    std::copy(from + copied, from + sql.size(), to);
     sql = std::move(filled);
     return -1;
 }
@@ -674,11 +675,12 @@ private:
         for (qsizetype w = first; w < last; ++w) {
             const WaitingAt& at = level.waitings[w];
             text(i, at.begin);
-            const QString value = ValueText(at.waiting);
             if (escapeForm)
-                AppendEscapeForm(level.out, value);
+                AppendEscapeForm(level.out, ValueText(at.waiting));
+            else if (at.waiting.kind == WaitingKind::RowLimit)
+                AppendDoubled(level.out, ValueText(at.waiting));
             else
-                AppendDoubled(level.out, value);
+                at.waiting.AppendJoinedDoubled(level.out);
             i = at.end;
         }
         text(i, piece.end - 1);
@@ -967,19 +969,19 @@ QString SqlNumberText(const QString& value)
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)
 {
     const QStringList values{value};
-    return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::Value, token, values, giver), &values}}) < 0;
+    return PutWaitings(sql, {{&token, CWaitingToken(WaitingKind::Value, token, values, giver), &values}}) < 0;
 }
 
 bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver)
 {
-    return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::List, token, values, giver), &values}}) < 0;
+    return PutWaitings(sql, {{&token, CWaitingToken(WaitingKind::List, token, values, giver), &values}}) < 0;
 }
 
 bool PutSqlJoinedValues(QString& sql, const QString& token, const QString& joined, const QString& giver)
 {
     // A token's opening holds no ",": the joined text holds one where a value does.
     const QStringList checked{joined};
-    return PutWaitings(sql, {{&token, WaitingListToken(token, joined, giver), &checked}}) < 0;
+    return PutWaitings(sql, {{&token, CWaitingToken(token, joined, giver), &checked}}) < 0;
 }
 
 qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts)
@@ -987,13 +989,14 @@ qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts)
     QList<WaitingPut> waitings;
     waitings.reserve(puts.size());
     for (const SqlTokenValues& put : puts)
-        waitings.append({&put.token, WaitingToken(WaitingKind::List, put.token, put.values, put.giver), &put.values});
+        waitings.append({&put.token, CWaitingToken(WaitingKind::List, put.token, put.values, put.giver), &put.values});
     return PutWaitings(sql, waitings);
 }
 
 QString SqlRowLimitToken(int rows, const QString& token)
 {
-    return WaitingToken(WaitingKind::RowLimit, token, {QString::number(rows)});
+    const QStringList limit{QString::number(rows)};
+    return CWaitingToken(WaitingKind::RowLimit, token, limit).Text();
 }
 
 bool FillSqlValues(QString& sql, SqlDialect dialect, QString& error, int* rowLimit)

@@ -385,10 +385,20 @@ private:
     }
 
     // The closing quote is doubled to stand for itself; with backslashes on,
-    // a backslash takes the character after it too.
+    // a backslash takes the character after it too. Without them, a long
+    // run between quotes (a memo, a value carried to be filled in) is gone
+    // through by the vectorised search; a short one is read here, where
+    // calling the search would cost more than it saves.
     qsizetype ReadQuoted(qsizetype i, QChar close, bool backslashes) const
     {
+        constexpr qsizetype ShortRun = 64;
+        qsizetype run = 0;
         while (i < m_sql.size()) {
+            if (!backslashes && run == ShortRun) {
+                i = m_sql.indexOf(close, i);
+                if (i < 0)
+                    return -1;
+            }
             const QChar c = m_sql[i];
             if (backslashes && c == u'\\') {
                 i += 2;
@@ -398,8 +408,10 @@ private:
                 if (At(i + 1) != close)
                     return i + 1;
                 ++i;
+                run = -1;
             }
             ++i;
+            ++run;
         }
         return -1;
     }
