@@ -381,6 +381,7 @@ private:
         QList<LiteralRole> roles;
         QList<SqlPiece> placed; // each piece where it stands in out
         const Waiting* last = nullptr; // the value put last, named when the net fails
+        qsizetype searched = 0; // the first waiting token of the pieces asked about last (WaitingsIn)
     };
 
     Outcome Refuse(Level& level, const QString& reason, const Waiting* waiting = nullptr)
@@ -407,13 +408,26 @@ private:
         level.placed.append(piece);
     }
 
-    // The waiting tokens inside [begin, end) of the level's text.
-    static std::pair<qsizetype, qsizetype> WaitingsIn(const Level& level, qsizetype begin, qsizetype end)
+    // The waiting tokens inside [begin, end) of the level's text. The pieces
+    // are asked about in their order (a chain of literals twice over): the
+    // search goes on from where the last one ended, so that a statement of
+    // many tokens is not searched through for each of its pieces.
+    static std::pair<qsizetype, qsizetype> WaitingsIn(Level& level, qsizetype begin, qsizetype end)
     {
-        const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
-        const auto first = std::lower_bound(level.waitings.begin(), level.waitings.end(), begin, before);
-        const auto last = std::lower_bound(first, level.waitings.end(), end, before);
-        return {first - level.waitings.begin(), last - level.waitings.begin()};
+        const std::span<const WaitingAt> all = level.waitings;
+        const qsizetype count = qsizetype(all.size());
+        qsizetype first = level.searched;
+        if (first > 0 && all[first - 1].begin >= begin) {
+            const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
+            first = std::lower_bound(all.begin(), all.begin() + first, begin, before) - all.begin();
+        }
+        while (first < count && all[first].begin < begin)
+            ++first;
+        qsizetype last = first;
+        while (last < count && all[last].begin < end)
+            ++last;
+        level.searched = first;
+        return {first, last};
     }
 
     // The text of a value where it goes into a literal: a row limit is its
