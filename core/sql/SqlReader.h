@@ -391,16 +391,29 @@ private:
     // calling the search would cost more than it saves.
     qsizetype ReadQuoted(qsizetype i, QChar close, bool backslashes) const
     {
+        if (backslashes)
+            return ReadQuotedWithBackslashes(i, close);
         constexpr qsizetype ShortRun = 64;
-        qsizetype run = 0;
+        const qsizetype size = m_sql.size();
+        for (;;) {
+            const qsizetype near = std::min(size, i + ShortRun);
+            while (i < near && m_sql[i] != close)
+                ++i;
+            if (i == near)
+                i = near < size ? m_sql.indexOf(close, near) : -1;
+            if (i < 0)
+                return -1;
+            if (At(i + 1) != close)
+                return i + 1;
+            i += 2;
+        }
+    }
+
+    qsizetype ReadQuotedWithBackslashes(qsizetype i, QChar close) const
+    {
         while (i < m_sql.size()) {
-            if (!backslashes && run == ShortRun) {
-                i = m_sql.indexOf(close, i);
-                if (i < 0)
-                    return -1;
-            }
             const QChar c = m_sql[i];
-            if (backslashes && c == u'\\') {
+            if (c == u'\\') {
                 i += 2;
                 continue;
             }
@@ -408,10 +421,8 @@ private:
                 if (At(i + 1) != close)
                     return i + 1;
                 ++i;
-                run = -1;
             }
             ++i;
-            ++run;
         }
         return -1;
     }
