@@ -183,19 +183,22 @@ void AppendEscapeForm(QString& out, QStringView text)
     out += text.sliced(i);
 }
 
-// Where the character first stands in the text from the position on, or -1.
-// A short text is looked through here: the call of Qt's vectorised search
-// costs more than the looking, which pays only on a long one (a memo).
-qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
+// Whether a "{", "}" or "?" stands in the text. The three are looked for in
+// one pass, many characters at once, a block at a time: a long literal (a
+// memo) is gone through once at memory speed.
+bool HoldsDriverCharacter(QStringView text)
 {
-    constexpr qsizetype Short = 32;
-    if (text.size() - from >= Short)
-        return text.indexOf(QChar(c), from);
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == c)
-            return i;
+    constexpr qsizetype Block = 256;
+    const char16_t* s = text.utf16();
+    for (qsizetype at = 0; at < text.size(); at += Block) {
+        const qsizetype end = std::min(text.size(), at + Block);
+        char16_t holds = 0;
+        for (qsizetype i = at; i < end; ++i)
+            holds |= char16_t((s[i] == u'{') | (s[i] == u'}') | (s[i] == u'?'));
+        if (holds)
+            return true;
     }
-    return -1;
+    return false;
 }
 
 // Written into room of its size, without a branch for each character: a
@@ -931,10 +934,7 @@ private:
         for (const SqlPiece& piece : pieces) {
             if (piece.kind == SqlPieceKind::Code)
                 continue;
-            // Searched for one character at a time: a long literal is gone
-            // through at memory speed.
-            const QStringView stretch = text.sliced(piece.begin, piece.end - piece.begin);
-            if (IndexOf(stretch, u'{') >= 0 || IndexOf(stretch, u'}') >= 0 || IndexOf(stretch, u'?') >= 0)
+            if (HoldsDriverCharacter(text.sliced(piece.begin, piece.end - piece.begin)))
                 return true;
         }
         return false;
