@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+using SqlFilling::CWaitingToken;
 using SqlFilling::DecodeBody;
 using SqlFilling::EscapeMark;
 using SqlFilling::FindMark;
@@ -23,9 +24,7 @@ using SqlFilling::ReadLiteralRoles;
 using SqlFilling::Waiting;
 using SqlFilling::WaitingAt;
 using SqlFilling::WaitingKind;
-using SqlFilling::WaitingListToken;
 using SqlFilling::WaitingOpening;
-using SqlFilling::WaitingToken;
 
 namespace {
 
@@ -34,7 +33,7 @@ namespace {
 struct WaitingPut
 {
     const QString* token;
-    QString waiting;
+    CWaitingToken waiting;
     const QStringList* values;
 };
 
@@ -89,19 +88,21 @@ qsizetype PutWaitings(QString& sql, const QList<WaitingPut>& puts)
     if (refused >= 0 || found.isEmpty())
         return refused;
 
-    // Room for the text as it comes out: a long value is copied once.
+    // The text as it comes out, made in its size: a long value is written
+    // once, straight into it.
     qsizetype length = sql.size();
     for (const Found& token : std::as_const(found))
-        length += puts[token.put].waiting.size() - puts[token.put].token->size();
-    QString filled;
-    filled.reserve(length);
+        length += puts[token.put].waiting.Length() - puts[token.put].token->size();
+    QString filled(length, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(filled.data());
+    const char16_t* from = reinterpret_cast<const char16_t*>(sql.constData());
     qsizetype copied = 0;
     for (const Found& token : std::as_const(found)) {
-        filled += QStringView(sql).sliced(copied, token.at - copied);
-        filled += puts[token.put].waiting;
+        to = std::copy(from + copied, from + token.at, to);
+        to = puts[token.put].waiting.Write(to);
         copied = token.at + puts[token.put].token->size();
     }
-    filled += QStringView(sql).sliced(copied);
+    std::copy(from + copied, from + sql.size(), to);
     sql = std::move(filled);
     return -1;
 }
@@ -182,19 +183,22 @@ void AppendEscapeForm(QString& out, QStringView text)
     out += text.sliced(i);
 }
 
-// Where the character first stands in the text from the position on, or -1.
-// A short text is looked through here: the call of Qt's vectorised search
-// costs more than the looking, which pays only on a long one (a memo).
-qsizetype IndexOf(QStringView text, char16_t c, qsizetype from = 0)
+// Whether a "{", "}" or "?" stands in the text. The three are looked for in
+// one pass, many characters at once, a block at a time: a long literal (a
+// memo) is gone through once at memory speed.
+bool HoldsDriverCharacter(QStringView text)
 {
-    constexpr qsizetype Short = 32;
-    if (text.size() - from >= Short)
-        return text.indexOf(QChar(c), from);
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == c)
-            return i;
+    constexpr qsizetype Block = 256;
+    const char16_t* s = text.utf16();
+    for (qsizetype at = 0; at < text.size(); at += Block) {
+        const qsizetype end = std::min(text.size(), at + Block);
+        char16_t holds = 0;
+        for (qsizetype i = at; i < end; ++i)
+            holds |= char16_t((s[i] == u'{') | (s[i] == u'}') | (s[i] == u'?'));
+        if (holds)
+            return true;
     }
-    return -1;
+    return false;
 }
 
 // Written into room of its size, without a branch for each character: a
@@ -380,6 +384,7 @@ private:
         QList<LiteralRole> roles;
         QList<SqlPiece> placed; // each piece where it stands in out
         const Waiting* last = nullptr; // the value put last, named when the net fails
+        qsizetype searched = 0; // the first waiting token of the pieces asked about last (WaitingsIn)
     };
 
     Outcome Refuse(Level& level, const QString& reason, const Waiting* waiting = nullptr)
@@ -406,13 +411,26 @@ private:
         level.placed.append(piece);
     }
 
-    // The waiting tokens inside [begin, end) of the level's text.
-    static std::pair<qsizetype, qsizetype> WaitingsIn(const Level& level, qsizetype begin, qsizetype end)
+    // The waiting tokens inside [begin, end) of the level's text. The pieces
+    // are asked about in their order (a chain of literals twice over): the
+    // search goes on from where the last one ended, so that a statement of
+    // many tokens is not searched through for each of its pieces.
+    static std::pair<qsizetype, qsizetype> WaitingsIn(Level& level, qsizetype begin, qsizetype end)
     {
-        const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
-        const auto first = std::lower_bound(level.waitings.begin(), level.waitings.end(), begin, before);
-        const auto last = std::lower_bound(first, level.waitings.end(), end, before);
-        return {first - level.waitings.begin(), last - level.waitings.begin()};
+        const std::span<const WaitingAt> all = level.waitings;
+        const qsizetype count = qsizetype(all.size());
+        qsizetype first = level.searched;
+        if (first > 0 && all[first - 1].begin >= begin) {
+            const auto before = [](const WaitingAt& at, qsizetype position) { return at.begin < position; };
+            first = std::lower_bound(all.begin(), all.begin() + first, begin, before) - all.begin();
+        }
+        while (first < count && all[first].begin < begin)
+            ++first;
+        qsizetype last = first;
+        while (last < count && all[last].begin < end)
+            ++last;
+        level.searched = first;
+        return {first, last};
     }
 
     // The text of a value where it goes into a literal: a row limit is its
@@ -674,11 +692,12 @@ private:
         for (qsizetype w = first; w < last; ++w) {
             const WaitingAt& at = level.waitings[w];
             text(i, at.begin);
-            const QString value = ValueText(at.waiting);
             if (escapeForm)
-                AppendEscapeForm(level.out, value);
+                AppendEscapeForm(level.out, ValueText(at.waiting));
+            else if (at.waiting.kind == WaitingKind::RowLimit)
+                AppendDoubled(level.out, ValueText(at.waiting));
             else
-                AppendDoubled(level.out, value);
+                at.waiting.AppendJoinedDoubled(level.out);
             i = at.end;
         }
         text(i, piece.end - 1);
@@ -915,10 +934,7 @@ private:
         for (const SqlPiece& piece : pieces) {
             if (piece.kind == SqlPieceKind::Code)
                 continue;
-            // Searched for one character at a time: a long literal is gone
-            // through at memory speed.
-            const QStringView stretch = text.sliced(piece.begin, piece.end - piece.begin);
-            if (IndexOf(stretch, u'{') >= 0 || IndexOf(stretch, u'}') >= 0 || IndexOf(stretch, u'?') >= 0)
+            if (HoldsDriverCharacter(text.sliced(piece.begin, piece.end - piece.begin)))
                 return true;
         }
         return false;
@@ -967,19 +983,19 @@ QString SqlNumberText(const QString& value)
 bool PutSqlValue(QString& sql, const QString& token, const QString& value, const QString& giver)
 {
     const QStringList values{value};
-    return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::Value, token, values, giver), &values}}) < 0;
+    return PutWaitings(sql, {{&token, CWaitingToken(WaitingKind::Value, token, values, giver), &values}}) < 0;
 }
 
 bool PutSqlValues(QString& sql, const QString& token, const QStringList& values, const QString& giver)
 {
-    return PutWaitings(sql, {{&token, WaitingToken(WaitingKind::List, token, values, giver), &values}}) < 0;
+    return PutWaitings(sql, {{&token, CWaitingToken(WaitingKind::List, token, values, giver), &values}}) < 0;
 }
 
 bool PutSqlJoinedValues(QString& sql, const QString& token, const QString& joined, const QString& giver)
 {
     // A token's opening holds no ",": the joined text holds one where a value does.
     const QStringList checked{joined};
-    return PutWaitings(sql, {{&token, WaitingListToken(token, joined, giver), &checked}}) < 0;
+    return PutWaitings(sql, {{&token, CWaitingToken(token, joined, giver), &checked}}) < 0;
 }
 
 qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts)
@@ -987,13 +1003,14 @@ qsizetype PutSqlTokenValues(QString& sql, const QList<SqlTokenValues>& puts)
     QList<WaitingPut> waitings;
     waitings.reserve(puts.size());
     for (const SqlTokenValues& put : puts)
-        waitings.append({&put.token, WaitingToken(WaitingKind::List, put.token, put.values, put.giver), &put.values});
+        waitings.append({&put.token, CWaitingToken(WaitingKind::List, put.token, put.values, put.giver), &put.values});
     return PutWaitings(sql, waitings);
 }
 
 QString SqlRowLimitToken(int rows, const QString& token)
 {
-    return WaitingToken(WaitingKind::RowLimit, token, {QString::number(rows)});
+    const QStringList limit{QString::number(rows)};
+    return CWaitingToken(WaitingKind::RowLimit, token, limit).Text();
 }
 
 bool FillSqlValues(QString& sql, SqlDialect dialect, QString& error, int* rowLimit)

@@ -385,12 +385,35 @@ private:
     }
 
     // The closing quote is doubled to stand for itself; with backslashes on,
-    // a backslash takes the character after it too.
+    // a backslash takes the character after it too. Without them, a long
+    // run between quotes (a memo, a value carried to be filled in) is gone
+    // through by the vectorised search; a short one is read here, where
+    // calling the search would cost more than it saves.
     qsizetype ReadQuoted(qsizetype i, QChar close, bool backslashes) const
+    {
+        if (backslashes)
+            return ReadQuotedWithBackslashes(i, close);
+        constexpr qsizetype ShortRun = 64;
+        const qsizetype size = m_sql.size();
+        for (;;) {
+            const qsizetype near = std::min(size, i + ShortRun);
+            while (i < near && m_sql[i] != close)
+                ++i;
+            if (i == near)
+                i = near < size ? m_sql.indexOf(close, near) : -1;
+            if (i < 0)
+                return -1;
+            if (At(i + 1) != close)
+                return i + 1;
+            i += 2;
+        }
+    }
+
+    qsizetype ReadQuotedWithBackslashes(qsizetype i, QChar close) const
     {
         while (i < m_sql.size()) {
             const QChar c = m_sql[i];
-            if (backslashes && c == u'\\') {
+            if (c == u'\\') {
                 i += 2;
                 continue;
             }

@@ -10,12 +10,20 @@ namespace {
 // The digits of a character carried escaped.
 constexpr char16_t HexDigits[] = u"0123456789abcdef";
 
-// The ASCII characters carried as they are, looked up rather than compared
-// by ranges: every character of a long value is asked.
+// ASCII letters and digits, and every character beyond ASCII. Compared by
+// ranges, which the compiler can do for many characters at once where it
+// counts them.
+constexpr bool AsItIsByRanges(char16_t u)
+{
+    return (u >= 0x80) | (char16_t(u - u'0') < 10) | (char16_t((u | 0x20) - u'a') < 26);
+}
+
+// The same looked up, where a character is asked on its own: a branch on
+// one look-up is taken sooner than on three comparisons.
 constexpr std::array<bool, 0x80> AsciiAsItIs = [] {
     std::array<bool, 0x80> table{};
     for (char16_t u = 0; u < 0x80; ++u)
-        table[u] = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        table[u] = AsItIsByRanges(u);
     return table;
 }();
 
@@ -24,44 +32,49 @@ bool CarriedAsItIs(char16_t u)
     return u >= 0x80 || AsciiAsItIs[u];
 }
 
-// commaSeparates: the text is a list joined by ",", whose separators are
-// written as the list's ".".
-auto CarriedAsItIsIn(bool commaSeparates)
-{
-    return [commaSeparates](char16_t u) { return CarriedAsItIs(u) || (commaSeparates && u == u','); };
-}
-
-// The length of the text carried (AppendCarried).
+// The length of the text carried (WriteCarried); commaSeparates: the text
+// is a list joined by ",", whose separators are written as the list's ".".
 qsizetype CarriedLength(QStringView text, bool commaSeparates = false)
-{
-    const auto asItIs = CarriedAsItIsIn(commaSeparates);
-    qsizetype escapes = 0;
-    for (const QChar c : text)
-        escapes += asItIs(c.unicode()) ? 0 : 1;
-    return text.size() + escapes * 4;
-}
-
-// Appends the text carried, its length (CarriedLength) given.
-void AppendCarried(QString& out, QStringView text, qsizetype length, bool commaSeparates = false)
 {
     const char16_t* s = text.utf16();
     const qsizetype size = text.size();
-    const auto asItIs = CarriedAsItIsIn(commaSeparates);
-    const qsizetype at = out.size();
-    out.resize(at + length);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + at;
+    const char16_t comma = commaSeparates ? u',' : u'a';
+    // Counted in blocks whose count fits the characters' own width, so that
+    // many characters are counted at once.
+    constexpr qsizetype Block = 0xffff;
+    qsizetype asItIs = 0;
+    for (qsizetype block = 0; block < size; block += Block) {
+        const qsizetype end = std::min(size, block + Block);
+        char16_t count = 0;
+        for (qsizetype i = block; i < end; ++i)
+            count += char16_t(AsItIsByRanges(s[i]) | (s[i] == comma));
+        asItIs += count;
+    }
+    return size + (size - asItIs) * 4;
+}
+
+// Writes the text carried from `to` on; its end.
+char16_t* WriteCarried(char16_t* to, QStringView text, bool commaSeparates = false)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = s[i];
-        if (asItIs(u)) {
-            *d++ = u == u',' ? u'.' : u;
+        if (CarriedAsItIs(u)) {
+            *to++ = u;
             continue;
         }
-        *d++ = EscapeMark;
-        *d++ = HexDigits[u >> 12];
-        *d++ = HexDigits[(u >> 8) & 0xf];
-        *d++ = HexDigits[(u >> 4) & 0xf];
-        *d++ = HexDigits[u & 0xf];
+        if (commaSeparates && u == u',') {
+            *to++ = u'.';
+            continue;
+        }
+        *to++ = EscapeMark;
+        *to++ = HexDigits[u >> 12];
+        *to++ = HexDigits[(u >> 8) & 0xf];
+        *to++ = HexDigits[(u >> 4) & 0xf];
+        *to++ = HexDigits[u & 0xf];
     }
+    return to;
 }
 
 int HexValue(char16_t c)
@@ -100,32 +113,76 @@ qsizetype FindMark(QStringView text, QStringView mark, qsizetype from)
     return -1;
 }
 
-std::optional<QString> FromCarried(QStringView carried)
+namespace {
+
+// Decodes a carried text from `to` on: the characters carried as they are
+// copied, "~" and four digits made the character they stand for; in a list
+// (List) each "." made the "," between two values; with DoubleApostrophes
+// each apostrophe written twice, as a plain '...' holds it. It takes at most
+// the carried text's length, apostrophes doubled included: an escaped
+// character takes five. The end written, or null for a text the carrying
+// cannot have written.
+template <bool List, bool DoubleApostrophes>
+char16_t* DecodeCarried(QStringView carried, char16_t* to)
 {
-    QString text(carried.size(), Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(text.data());
     const char16_t* s = carried.utf16();
     const qsizetype size = carried.size();
     for (qsizetype i = 0; i < size;) {
         const char16_t u = s[i];
         if (CarriedAsItIs(u)) {
-            *d++ = u;
+            *to++ = u;
+            ++i;
+            continue;
+        }
+        if (List && u == u'.') {
+            *to++ = u',';
             ++i;
             continue;
         }
         const int code = u == EscapeMark && i + 4 < size ? EscapedCode(s + i) : -1;
         if (code < 0)
-            return std::nullopt;
-        *d++ = char16_t(code);
+            return nullptr;
+        *to++ = char16_t(code);
+        if (DoubleApostrophes && code == u'\'')
+            *to++ = u'\'';
         i += 5;
     }
-    text.truncate(d - reinterpret_cast<char16_t*>(text.data()));
+    return to;
+}
+
+// The text decoded into a string of its own (DecodeCarried).
+template <bool List>
+std::optional<QString> Decoded(QStringView carried)
+{
+    QString text(carried.size(), Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* end = DecodeCarried<List, false>(carried, begin);
+    if (!end)
+        return std::nullopt;
+    text.truncate(end - begin);
     return text;
+}
+
+} // namespace
+
+std::optional<QString> FromCarried(QStringView carried)
+{
+    return Decoded<false>(carried);
 }
 
 QString Waiting::Joined() const
 {
-    return decoded.isNull() ? carried.toString().replace(u'.', u',') : decoded;
+    // Read as the token was: a carried text that cannot be decoded is no
+    // waiting token.
+    return Decoded<true>(carried).value();
+}
+
+void Waiting::AppendJoinedDoubled(QString& out) const
+{
+    const qsizetype at = out.size();
+    out.resize(at + carried.size());
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(DecodeCarried<true, true>(carried, begin + at) - begin);
 }
 
 bool Waiting::Holds(char16_t c) const
@@ -139,81 +196,71 @@ bool Waiting::Holds(char16_t c) const
     return carried.contains(QStringView(escaped, 5));
 }
 
+CWaitingToken::CWaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
+    : m_kind(kind)
+    , m_token(token)
+    , m_giver(giver)
+    , m_values(&values)
+{
+    m_length = WaitingOpening.size() + 3 + CarriedLength(token) + CarriedLength(giver) + WaitingClosing.size();
+    for (const QString& value : values)
+        m_length += CarriedLength(value);
+    // The "." between the values.
+    m_length += std::max<qsizetype>(values.size() - 1, 0);
+}
+
+CWaitingToken::CWaitingToken(const QString& token, QStringView joined, const QString& giver)
+    : m_kind(WaitingKind::List)
+    , m_token(token)
+    , m_giver(giver)
+    , m_joined(joined)
+{
+    m_length = WaitingOpening.size() + 3 + CarriedLength(token) + CarriedLength(giver) + CarriedLength(joined, true)
+             + WaitingClosing.size();
+}
+
+char16_t* CWaitingToken::Write(char16_t* to) const
+{
+    const auto put = [&to](QStringView text) { to = std::copy(text.utf16(), text.utf16() + text.size(), to); };
+    put(WaitingOpening);
+    *to++ = char16_t(m_kind);
+    to = WriteCarried(to, m_token);
+    *to++ = u'/';
+    to = WriteCarried(to, m_giver);
+    *to++ = u':';
+    if (m_values) {
+        for (qsizetype i = 0; i < m_values->size(); ++i) {
+            if (i > 0)
+                *to++ = u'.';
+            to = WriteCarried(to, m_values->at(i));
+        }
+    } else {
+        to = WriteCarried(to, m_joined, true);
+    }
+    put(WaitingClosing);
+    return to;
+}
+
+QString CWaitingToken::Text() const
+{
+    QString text(m_length, Qt::Uninitialized);
+    Write(reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
 namespace {
 
-// The waiting token of the token and its giver around the values, joined
-// by "." (commaSeparates as for AppendCarried). Its length is known before
-// it is written: a long value is written once, into room of its size.
-template <typename Values>
-QString MakeWaiting(WaitingKind kind, const QString& token, const QString& giver, const Values& values,
-                    bool commaSeparates = false)
-{
-    const qsizetype tokenLength = CarriedLength(token);
-    const qsizetype giverLength = CarriedLength(giver);
-    QList<qsizetype> valueLengths;
-    valueLengths.reserve(values.size());
-    qsizetype length = WaitingOpening.size() + 3 + tokenLength + giverLength + WaitingClosing.size();
-    for (const auto& value : values) {
-        valueLengths.append(CarriedLength(value, commaSeparates));
-        length += valueLengths.back() + 1;
-    }
-    QString waiting;
-    waiting.reserve(length);
-    waiting += WaitingOpening;
-    waiting += QChar(char16_t(kind));
-    AppendCarried(waiting, token, tokenLength);
-    waiting += u'/';
-    AppendCarried(waiting, giver, giverLength);
-    waiting += u':';
-    for (qsizetype i = 0; i < valueLengths.size(); ++i) {
-        if (i > 0)
-            waiting += u'.';
-        AppendCarried(waiting, values[i], valueLengths[i], commaSeparates);
-    }
-    waiting += WaitingClosing;
-    return waiting;
-}
-
-} // namespace
-
-QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver)
-{
-    return MakeWaiting(kind, token, giver, values);
-}
-
-QString WaitingListToken(const QString& token, QStringView joined, const QString& giver)
-{
-    return MakeWaiting(WaitingKind::List, token, giver, std::array<QStringView, 1>{joined}, true);
-}
-
-namespace {
-
-// Checks that the waiting's carried values are only what AppendCarried
+// Checks that the waiting's carried values are only what WriteCarried
 // writes (characters carried as they are, "~" and four digits, "." between
-// values), noting the ASCII characters carried escaped; where one is, the
-// values are decoded in the same pass, joined by ",", so that a long value
-// is gone through once.
+// values), noting the ASCII characters carried escaped. The values are
+// decoded where they are put in, straight into the filled text.
 bool ReadCarriedValues(Waiting& waiting)
 {
     const char16_t* c = waiting.carried.utf16();
     const qsizetype size = waiting.carried.size();
-    qsizetype i = 0;
-    while (i < size && (CarriedAsItIs(c[i]) || c[i] == u'.'))
-        ++i;
-    if (i == size)
-        return true;
-    QString decoded(size, Qt::Uninitialized);
-    char16_t* begin = reinterpret_cast<char16_t*>(decoded.data());
-    char16_t* d = std::transform(c, c + i, begin, [](char16_t u) { return u == u'.' ? u',' : u; });
-    while (i < size) {
+    for (qsizetype i = 0; i < size;) {
         const char16_t u = c[i];
-        if (CarriedAsItIs(u)) {
-            *d++ = u;
-            ++i;
-            continue;
-        }
-        if (u == u'.') {
-            *d++ = u',';
+        if (CarriedAsItIs(u) || u == u'.') {
             ++i;
             continue;
         }
@@ -222,11 +269,8 @@ bool ReadCarriedValues(Waiting& waiting)
             return false;
         if (code < int(waiting.escapedAscii.size()))
             waiting.escapedAscii.set(size_t(code));
-        *d++ = char16_t(code);
         i += 5;
     }
-    decoded.truncate(d - begin);
-    waiting.decoded = std::move(decoded);
     return true;
 }
 

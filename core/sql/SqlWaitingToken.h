@@ -46,30 +46,50 @@ struct Waiting
     WaitingKind kind = WaitingKind::Value;
     QString token;
     QString giver;
-    // The values as the waiting token carries them (AppendCarried), joined
+    // The values as the waiting token carries them (CWaitingToken), joined
     // by "."; a view of the text, which outlives the filling, so that a list
     // of many keys is read without a string for each.
     QStringView carried;
     // The ASCII characters the values carry escaped, noted as the token is
     // read, so that asking for one does not search a long value again.
     std::bitset<0x80> escapedAscii;
-    // The values joined by ",", decoded as the token is read, where one
-    // carries a character escaped; null where the carried text stands for
-    // them as it is (with "." for ",").
-    QString decoded;
 
     // The values joined by ",": the text that goes into a literal.
     QString Joined() const;
+    // The same appended with each apostrophe doubled, as a plain '...'
+    // holds it, without a string of its own: a long value (a memo) is
+    // decoded straight into the text it goes into.
+    void AppendJoinedDoubled(QString& out) const;
     // Whether a value holds the character.
     bool Holds(char16_t c) const;
 };
 
 // The waiting token of a template token, carrying its values (joined by ".")
-// and what gave them.
-QString WaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {});
-// The same for a list given as one text joined by ",", carried without a
-// string for each value.
-QString WaitingListToken(const QString& token, QStringView joined, const QString& giver = {});
+// and what gave them. Its length is known before it is written, so that the
+// text it goes into is made once in its size and a long value is written
+// once, straight into it. It reads the texts it is given as they stand: they
+// outlive it.
+class CWaitingToken
+{
+public:
+    CWaitingToken(WaitingKind kind, const QString& token, const QStringList& values, const QString& giver = {});
+    // A list given as one text joined by ",", carried without a string for
+    // each value.
+    CWaitingToken(const QString& token, QStringView joined, const QString& giver = {});
+
+    qsizetype Length() const { return m_length; }
+    // Writes the token's Length() characters from `to` on; their end.
+    char16_t* Write(char16_t* to) const;
+    QString Text() const;
+
+private:
+    WaitingKind m_kind;
+    QStringView m_token;
+    QStringView m_giver;
+    const QStringList* m_values = nullptr; // or the list joined by ","
+    QStringView m_joined;
+    qsizetype m_length = 0;
+};
 
 // A waiting token found in a text: where it stands and what it carries.
 struct WaitingAt

@@ -160,6 +160,29 @@ TEST(SqlLexer, MarksTheContinuationsOfALiteral)
     EXPECT_EQ(QStringList({QStringLiteral("'b'"), QStringLiteral("'d'")}), marked);
 }
 
+// Long runs between quotes (a memo) are looked through apart from short
+// ones: a doubled quote just before, at and after the first 64 characters,
+// and far beyond them, is still one character of the literal or name.
+TEST(SqlLexer, ReadsLongLiteralsAndNamesWhereverTheirQuotesStand)
+{
+    for (const int before : {0, 62, 63, 64, 65, 200}) {
+        for (const int after : {0, 1, 64, 300}) {
+            const QString literal = u"'%1''%2'"_qs.arg(QString(before, u'长'), QString(after, u'x'));
+            const QString name = u"\"%1\"\"%2\""_qs.arg(QString(before, u'a'), QString(after, u'b'));
+            const QString sql = u"a=%1 AND %2=1"_qs.arg(literal, name);
+            QList<SqlPiece> pieces;
+            QString error;
+            ASSERT_TRUE(LexSql(sql, SqlDialect::PostgreSql, pieces, error)) << before << " " << after;
+            EXPECT_EQ(u"c:a=|l:%1|c: AND |n:%2|c:=1"_qs.arg(literal, name), Describe(sql, pieces))
+                << before << " " << after;
+        }
+    }
+    QList<SqlPiece> pieces;
+    QString error;
+    EXPECT_FALSE(LexSql(u"a='%1''"_qs.arg(QString(300, u'x')), SqlDialect::SqlServer, pieces, error));
+    EXPECT_EQ(SqlTexts::UnterminatedLiteral.arg(3), error);
+}
+
 struct UnterminatedCase
 {
     const char* name;
