@@ -271,3 +271,32 @@ TEST(IniFileBroken, WritingABrokenFileKeepsItsKeys)
               written);
     EXPECT_EQ(QString("3"), ReadIniValue(written, "T", "C"));
 }
+
+TEST(IniFileLineEnds, EveryWrittenLineEndsWithCrLfAndTheRestIsKept)
+{
+    // A file another editor wrote: lines ended by LF alone, a last line
+    // without a line break (or with a CR alone), the key or its section on
+    // that last line; in both encodings.
+    const struct
+    {
+        const char* name;
+        QString before;
+        QString key;
+        QString after;
+    } cases[] = {
+        {"LF lines, key replaced", "[S]\nA=1\nK=old\nB=2\n", "K", "[S]\r\nA=1\r\nK=new\r\nB=2\r\n"},
+        {"LF lines, key added", "[S]\nA=1\n\n[T]\nB=2\n", "K", "[S]\r\nA=1\r\nK=new\r\n\r\n[T]\r\nB=2\r\n"},
+        {"mixed ends kept", "[S]\r\nA=1\nK=old\r\n\nB=2\r\n", "K", "[S]\r\nA=1\r\nK=new\r\n\r\nB=2\r\n"},
+        {"LF before the file's first line", "\n[S]\r\nK=old\r\n", "K", "\r\n[S]\r\nK=new\r\n"},
+        {"key on the last line", "[S]\r\nA=1\r\nK=old", "K", "[S]\r\nA=1\r\nK=new\r\n"},
+        {"section's last line last", "[S]\r\nA=1", "K", "[S]\r\nA=1\r\nK=new\r\n"},
+        {"last line ends with CR", "[S]\r\nA=1\r", "K", "[S]\r\nA=1\r\nK=new\r\n"},
+        {"no section, no last break", "[T]\nB=2", "K", "[T]\r\nB=2\r\n[S]\r\nK=new\r\n"},
+        {"CR CR LF stays", "[S]\r\r\nK=old\r\n", "K", "[S]\r\r\nK=new\r\n"},
+        {"a line past the key", "[S]\r\nK=old\r\n[T]\nB=2", "K", "[S]\r\nK=new\r\n[T]\r\nB=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16File(c.after), WriteIniValue(Utf16File(c.before), "S", c.key, "new")) << c.name;
+        EXPECT_EQ(ToCp936(c.after), WriteIniValue(ToCp936(c.before), "S", c.key, "new")) << c.name;
+    }
+}
