@@ -44,6 +44,34 @@ struct KeyPlace
     qsizetype end = 0;   // an empty one after the section's last line or at the end
 };
 
+char16_t AsciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode();
+}
+
+// A line that holds something and is neither a section nor the key's entry,
+// told by its start alone, so that the many lines of other keys need not be
+// parsed: after any blanks, it differs from the key in an ASCII character
+// where the key has one, while they agree in every character before (names
+// match character by character, an ASCII one only the same letter in either
+// case). Any other line may be anything.
+bool StartsAnotherKey(QStringView line, QStringView key)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i].isSpace())
+        ++i;
+    if (i == line.size() || line[i] == u'[')
+        return false;
+    for (const QChar k : key) {
+        if (i == line.size() || line[i].unicode() >= 0x80 || k.unicode() >= 0x80)
+            return false;
+        if (AsciiLower(line[i]) != AsciiLower(k))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 KeyPlace FindKey(QStringView text, QStringView section, QStringView key)
 {
     section = TrimmedIniName(section);
@@ -58,6 +86,11 @@ KeyPlace FindKey(QStringView text, QStringView section, QStringView key)
         place.begin = place.end = line.end;
     };
     ForEachIniLine(text, [&](const IniLine<QStringView>& line) {
+        if (StartsAnotherKey(line.text, key)) {
+            if (inFirstSection)
+                sectionGoesOn(line);
+            return true;
+        }
         const IniParts parts = ParseIniLine(line.text);
         if (parts.kind == IniParts::Section) {
             inSection = SameIniName(parts.name, section);

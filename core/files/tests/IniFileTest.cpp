@@ -300,3 +300,31 @@ TEST(IniFileLineEnds, EveryWrittenLineEndsWithCrLfAndTheRestIsKept)
         EXPECT_EQ(ToCp936(c.after), WriteIniValue(ToCp936(c.before), "S", c.key, "new")) << c.name;
     }
 }
+
+TEST(IniFileNames, NamesMatchWithoutRegardToCaseAlsoBeyondAscii)
+{
+    // The key's line among lines of other keys that begin alike; a name with
+    // a character beyond ASCII matches as Qt folds it (the Kelvin sign as k).
+    const struct
+    {
+        const char* name;
+        QString line; // in [S], between T1_2=a and T1_22=b
+        QString key;
+    } cases[] = {
+        {"other case", "t1_2_3=v", "T1_2_3"},
+        {"blanks around", "  T1_2_3 \t=v", "t1_2_3"},
+        {"Kelvin sign in the file", u"T\u212A_3=v"_qs, "tk_3"},
+        {"Kelvin sign in the key", "tk_3=v", u"T\u212A_3"_qs},
+        {"Kelvin sign first", u"\u212A1=v"_qs, "k1"},
+        {"Greek", u"ΣΤΗΛΗ=v"_qs, u"στηλη"_qs},
+        {"Chinese", u"列宽=v"_qs, u"列宽"_qs},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = Utf16File("[S]\r\nT1_2=a\r\n" + c.line + "\r\nT1_22=b\r\n");
+        EXPECT_EQ(QString("v"), ReadIniValue(bytes, "S", c.key)) << c.name;
+        EXPECT_EQ(QString("v"), IniIndex(bytes.toStdString()).Value(u"S", c.key)) << c.name;
+        const QByteArray written = WriteIniValue(bytes, "S", c.key, "w");
+        EXPECT_EQ(QString("w"), ReadIniValue(written, "S", c.key)) << c.name;
+        EXPECT_EQ(bytes.size(), written.size()) << c.name << ": the line replaced, none added";
+    }
+}
