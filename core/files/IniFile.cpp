@@ -52,9 +52,9 @@ char16_t AsciiLower(QChar c)
 // A line that holds something and is neither a section nor the key's entry,
 // told by its start alone, so that the many lines of other keys need not be
 // parsed: after any blanks, it differs from the key in an ASCII character
-// where the key has one, while they agree in every character before (names
-// match character by character, an ASCII one only the same letter in either
-// case). Any other line may be anything.
+// where the key has another, while every character before is the key's own
+// (names match character by character, an ASCII one only the same letter in
+// either case). Any other line may be anything.
 bool StartsAnotherKey(QStringView line, QStringView key)
 {
     qsizetype i = 0;
@@ -63,11 +63,15 @@ bool StartsAnotherKey(QStringView line, QStringView key)
     if (i == line.size() || line[i] == u'[')
         return false;
     for (const QChar k : key) {
-        if (i == line.size() || line[i].unicode() >= 0x80 || k.unicode() >= 0x80)
+        if (i == line.size())
             return false;
-        if (AsciiLower(line[i]) != AsciiLower(k))
+        const QChar c = line[i++];
+        if (c == k)
+            continue;
+        if (c.unicode() >= 0x80 || k.unicode() >= 0x80)
+            return false;
+        if (AsciiLower(c) != AsciiLower(k))
             return true;
-        ++i;
     }
     return false;
 }

@@ -308,7 +308,7 @@ TEST(IniFileNames, NamesMatchWithoutRegardToCaseAlsoBeyondAscii)
     const struct
     {
         const char* name;
-        QString line; // in [S], between T1_2=a and T1_22=b
+        QString line; // in [S], between keys that begin alike
         QString key;
     } cases[] = {
         {"other case", "t1_2_3=v", "T1_2_3"},
@@ -318,9 +318,12 @@ TEST(IniFileNames, NamesMatchWithoutRegardToCaseAlsoBeyondAscii)
         {"Kelvin sign first", u"\u212A1=v"_qs, "k1"},
         {"Greek", u"ΣΤΗΛΗ=v"_qs, u"στηλη"_qs},
         {"Chinese", u"列宽=v"_qs, u"列宽"_qs},
+        {"Chinese, then digits", u"列宽_21=v"_qs, u"列宽_21"_qs},
+        {"Chinese, then the Kelvin sign", u"列宽\u212A=v"_qs, u"列宽k"_qs},
     };
     for (const auto& c : cases) {
-        const QByteArray bytes = Utf16File("[S]\r\nT1_2=a\r\n" + c.line + "\r\nT1_22=b\r\n");
+        const QByteArray bytes =
+            Utf16File(u"[S]\r\nT1_2=a\r\n列宽_2=a\r\n"_qs + c.line + u"\r\nT1_22=b\r\n列宽_22=b\r\n"_qs);
         EXPECT_EQ(QString("v"), ReadIniValue(bytes, "S", c.key)) << c.name;
         EXPECT_EQ(QString("v"), IniIndex(bytes.toStdString()).Value(u"S", c.key)) << c.name;
         const QByteArray written = WriteIniValue(bytes, "S", c.key, "w");
