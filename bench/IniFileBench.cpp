@@ -69,9 +69,14 @@ public:
         QByteArray bytes("\xFF\xFE", 2);
         bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         QFile file(Path());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+            ::fsync(file.handle());
         file.close();
+        // The file and the folder on the disk, so that the first saves timed
+        // do not sync what setting up left.
+        const int folderFd = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folderFd);
+        ::close(folderFd);
         for (int column = 0; column < kGridColumns; ++column)
             m_gridKeys.push_back(WidthKey(GridKey(keys, column)));
     }
@@ -103,6 +108,8 @@ IniFolder& Folder(int keys)
 {
     static std::unique_ptr<IniFolder> folder;
     if (!folder || folder->m_keys != keys) {
+        // The folder of another size goes first: the new one's sync takes its removal along.
+        folder.reset();
         folder = std::make_unique<IniFolder>(keys);
         SetModuleFolderOverride(QFileInfo(folder->Path()).absolutePath());
     }

@@ -13,7 +13,9 @@
 #include <QMutexLocker>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -25,35 +27,90 @@ constexpr QStringView lineEnd = u"\r\n";
 QMutex toldMutex;
 QString toldFailure;
 
-// Where a key is, or would go, among the lines of a file.
+// Where a key is, or would go, among the lines of a file, and the span of
+// the text the written lines take the place of.
 struct KeyPlace
 {
-    qsizetype entryLine = -1;  // the key's line (the first one, as a read finds it)
-    QStringView entry;         // its text
-    qsizetype sectionEnd = -1; // last non-blank line of the first matching section
+    enum Kind
+    {
+        Entry,        // the key's line (the first one, as a read finds it)
+        AfterSection, // none: a new line after the last non-blank line of the first matching section
+        AtEnd,        // no such section: the section and the line at the end
+    };
+    Kind kind = AtEnd;
+    qsizetype line = -1; // the key's line or the section's last, counted from 0
+    QStringView entry;   // the key's line
+    qsizetype begin = 0; // the span: the key's line with its line break, or
+    qsizetype end = 0;   // an empty one after the section's last line or at the end
 };
+
+char16_t AsciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode();
+}
+
+// A line that holds something and is neither a section nor the key's entry,
+// told by its start alone, so that the many lines of other keys need not be
+// parsed: after any blanks, it differs from the key in an ASCII character
+// where the key has another, while every character before is the key's own
+// (names match character by character, an ASCII one only the same letter in
+// either case). Any other line may be anything.
+bool StartsAnotherKey(QStringView line, QStringView key)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i].isSpace())
+        ++i;
+    if (i == line.size() || line[i] == u'[')
+        return false;
+    for (const QChar k : key) {
+        if (i == line.size())
+            return false;
+        const QChar c = line[i++];
+        if (c == k)
+            continue;
+        if (c.unicode() >= 0x80 || k.unicode() >= 0x80)
+            return false;
+        if (AsciiLower(c) != AsciiLower(k))
+            return true;
+    }
+    return false;
+}
 
 KeyPlace FindKey(QStringView text, QStringView section, QStringView key)
 {
     section = TrimmedIniName(section);
     key = TrimmedIniName(key);
     KeyPlace place;
+    place.begin = place.end = text.size();
     bool inSection = false;
     bool inFirstSection = false;
+    const auto sectionGoesOn = [&](const IniLine<QStringView>& line) {
+        place.kind = KeyPlace::AfterSection;
+        place.line = line.number;
+        place.begin = place.end = line.end;
+    };
     ForEachIniLine(text, [&](const IniLine<QStringView>& line) {
+        if (StartsAnotherKey(line.text, key)) {
+            if (inFirstSection)
+                sectionGoesOn(line);
+            return true;
+        }
         const IniParts parts = ParseIniLine(line.text);
         if (parts.kind == IniParts::Section) {
             inSection = SameIniName(parts.name, section);
-            inFirstSection = inSection && place.sectionEnd < 0;
+            inFirstSection = inSection && place.kind == KeyPlace::AtEnd;
             if (inFirstSection)
-                place.sectionEnd = line.number;
+                sectionGoesOn(line);
             return true;
         }
         if (inFirstSection && parts.kind != IniParts::Blank)
-            place.sectionEnd = line.number;
+            sectionGoesOn(line);
         if (inSection && parts.kind == IniParts::Entry && SameIniName(parts.name, key)) {
-            place.entryLine = line.number;
+            place.kind = KeyPlace::Entry;
+            place.line = line.number;
             place.entry = line.text;
+            place.begin = line.begin;
+            place.end = line.end;
             return false;
         }
         return true;
@@ -61,55 +118,115 @@ KeyPlace FindKey(QStringView text, QStringView section, QStringView key)
     return place;
 }
 
-// The file's lines again with the key written: its line changed in place (the
-// key as spelt in the file), or a new line after the last one of its section,
-// or the section and the line added at the end. Every line ends with CR LF;
-// lines that do are copied in runs, unchanged. The lines are those of raw,
-// the file's text in the file's own units, which appendRaw writes as they
-// are; appendText encodes the lines written anew.
-template<typename View, typename AppendRaw, typename AppendText>
-void WriteLines(View raw, const KeyPlace& place, const QString& section, const QString& key, const QString& value,
-                AppendRaw appendRaw, AppendText appendText)
+// The place found in the text, in a code page 936 file's bytes: its lines are
+// the text's lines (no byte of a line break is part of a multi-byte
+// character). A line past the bytes' lines (broken bytes that hid a line
+// break) gets a new key line at the end.
+KeyPlace InBytes(KeyPlace place, QByteArrayView bytes)
 {
-    const auto writeLine = [&](const QString& line) {
-        appendText(line);
-        appendText(lineEnd);
-    };
-    const auto writeNewKey = [&] { writeLine(key + u'=' + value); };
-    bool written = false;
-    qsizetype runBegin = 0;
-    const auto endRun = [&](qsizetype end) {
-        appendRaw(raw.sliced(runBegin, end - runBegin));
-        runBegin = end;
-    };
-    ForEachIniLine(raw, [&](const IniLine<View>& line) {
-        if (line.number == place.entryLine) {
-            endRun(line.begin);
-            writeLine(place.entry.left(place.entry.indexOf(QChar(u'='))).toString() + u'=' + value);
-            runBegin = line.end;
-            written = true;
-        } else if (!line.crLf) {
-            endRun(line.begin);
-            appendRaw(line.text);
-            appendText(lineEnd);
-            runBegin = line.end;
-        }
-        if (line.number == place.sectionEnd && place.entryLine < 0) {
-            endRun(line.end);
-            writeNewKey();
-            written = true;
-        }
-        return true;
-    });
-    endRun(raw.size());
-    // A section found in the text but past the raw lines (a code page 936
-    // file whose broken bytes hid a line break) still gets its key.
-    if (!written && (place.entryLine >= 0 || place.sectionEnd >= 0)) {
-        writeNewKey();
-    } else if (!written) {
-        writeLine(u'[' + section + u']');
-        writeNewKey();
+    if (place.kind == KeyPlace::AtEnd) {
+        place.begin = place.end = bytes.size();
+        return place;
     }
+    qsizetype begin = 0;
+    for (qsizetype number = 0; number < place.line && begin < bytes.size(); ++number)
+        begin = IniLineEnd(bytes, begin) + 1;
+    if (begin >= bytes.size()) {
+        place.kind = KeyPlace::AfterSection;
+        place.begin = place.end = bytes.size();
+        return place;
+    }
+    const qsizetype end = std::min(IniLineEnd(bytes, begin) + 1, bytes.size());
+    place.begin = place.kind == KeyPlace::Entry ? begin : end;
+    place.end = end;
+    return place;
+}
+
+// The lines written at the place: the key's line with the key as spelt in
+// the file, a new key line, or the section and the key line.
+QString LinesWritten(const KeyPlace& place, const QString& section, const QString& key, const QString& value)
+{
+    QString lines;
+    if (place.kind == KeyPlace::AtEnd)
+        lines.append(u'[').append(section).append(u']').append(lineEnd);
+    lines.append(place.kind == KeyPlace::Entry ? place.entry.left(place.entry.indexOf(QChar(u'='))) : QStringView(key));
+    return lines.append(u'=').append(value).append(lineEnd);
+}
+
+// Where the first LF from `from` on that no CR comes before is, or -1. The
+// text is looked at in blocks with a test of every unit that the compiler
+// makes into vector instructions, so that a file whose lines all end with
+// CR LF is passed at the speed of a copy; only a block that holds one is
+// searched unit by unit.
+template<typename Unit>
+qsizetype NextBareLineFeed(const Unit* units, qsizetype size, qsizetype from)
+{
+    constexpr qsizetype kBlock = 256;
+    if (from == 0 && size > 0 && units[0] == Unit('\n'))
+        return 0;
+    for (qsizetype block = std::max<qsizetype>(from, 1); block < size; block += kBlock) {
+        const qsizetype blockEnd = std::min(size, block + kBlock);
+        // Held in a unit, not a bool, for the compiler to vectorise the loop.
+        Unit bare = 0;
+        for (qsizetype i = block; i < blockEnd; ++i)
+            bare |= Unit(units[i] == Unit('\n')) & Unit(units[i - 1] != Unit('\r'));
+        if (!bare)
+            continue;
+        for (qsizetype i = block;; ++i)
+            if (units[i] == Unit('\n') && units[i - 1] != Unit('\r'))
+                return i;
+    }
+    return -1;
+}
+
+// The units of a text in the file's own units.
+const char16_t* Units(QStringView text)
+{
+    return text.utf16();
+}
+
+const char* Units(QByteArrayView bytes)
+{
+    return bytes.data();
+}
+
+// A line end in the file's own units.
+template<typename View>
+View CrLf()
+{
+    if constexpr (std::is_same_v<View, QStringView>)
+        return lineEnd;
+    else
+        return QByteArrayView("\r\n", 2);
+}
+
+// Appends the lines of a piece of the file that starts a line, each ended
+// with CR LF: runs of lines that are so are copied as they are.
+template<typename View, typename Append>
+void AppendCrLfLines(View piece, Append append)
+{
+    qsizetype runBegin = 0;
+    for (qsizetype lineFeed = NextBareLineFeed(Units(piece), piece.size(), 0); lineFeed >= 0;
+         lineFeed = NextBareLineFeed(Units(piece), piece.size(), lineFeed + 1)) {
+        append(piece.sliced(runBegin, lineFeed - runBegin));
+        append(CrLf<View>().first(1));
+        runBegin = lineFeed;
+    }
+    append(piece.sliced(runBegin));
+    if (!piece.isEmpty() && piece.back() != u'\n')
+        append(piece.back() == u'\r' ? CrLf<View>().sliced(1) : CrLf<View>());
+}
+
+// The file's lines again with the lines written at the key's place; every
+// other line is kept, and every line ends with CR LF. All are in the file's
+// own units (raw: its text, the place's span found in it), which append
+// writes as they are.
+template<typename View, typename Append>
+void WriteLines(View raw, const KeyPlace& place, View written, Append append)
+{
+    AppendCrLfLines(raw.first(place.begin), append);
+    append(written);
+    AppendCrLfLines(raw.sliced(place.end), append);
 }
 
 void AppendUtf16(QByteArray& bytes, QStringView text)
@@ -156,29 +273,28 @@ QString ReadIniValue(const QByteArray& fileBytes, const QString& section, const 
 {
     const IniText ini(fileBytes);
     const KeyPlace place = FindKey(ini.text, section, key);
-    return place.entryLine < 0 ? QString() : IniValueAsRead(TrimmedIniName(ParseIniLine(place.entry).value));
+    return place.kind != KeyPlace::Entry ? QString() : IniValueAsRead(TrimmedIniName(ParseIniLine(place.entry).value));
 }
 
 QByteArray WriteIniValue(const QByteArray& fileBytes, const QString& section, const QString& key,
                          const QString& value)
 {
     const IniText ini(fileBytes);
-    const KeyPlace place = FindKey(ini.text, section, key);
+    KeyPlace place = FindKey(ini.text, section, key);
     QByteArray bytes;
     if (ini.unicode) {
-        bytes.reserve(fileBytes.size() + 2 * (section.size() + key.size() + value.size() + 8));
+        const QString written = LinesWritten(place, section, key, value);
+        bytes.reserve(fileBytes.size() + 2 * (written.size() + 8));
         bytes += byteOrderMark;
-        const auto append = [&bytes](QStringView text) { AppendUtf16(bytes, text); };
-        WriteLines(ini.text, place, section, key, value, append, append);
+        WriteLines(ini.text, place, QStringView(written), [&bytes](QStringView text) { AppendUtf16(bytes, text); });
     } else {
         // Lines that are not written go back as the bytes they were, also
-        // where they hold bytes the code page lacks: the file is cut into
-        // lines alike as bytes and as text (no byte of a line break is part
-        // of a multi-byte character).
-        bytes.reserve(fileBytes.size() + section.size() + key.size() + 2 * value.size() + 8);
-        WriteLines(
-            QByteArrayView(fileBytes), place, section, key, value, [&bytes](QByteArrayView raw) { bytes += raw; },
-            [&bytes](QStringView text) { bytes += ToCp936(text.toString()); });
+        // where they hold bytes the code page lacks.
+        place = InBytes(place, fileBytes);
+        const QByteArray written = ToCp936(LinesWritten(place, section, key, value));
+        bytes.reserve(fileBytes.size() + written.size() + 8);
+        WriteLines(QByteArrayView(fileBytes), place, QByteArrayView(written),
+                   [&bytes](QByteArrayView raw) { bytes += raw; });
     }
     return bytes;
 }

@@ -32,7 +32,6 @@ struct IniLine
     qsizetype number;
     qsizetype begin; // where the line starts in the text
     qsizetype end;   // after its LF, or the end of the text
-    bool crLf;       // ended by CR LF, as every line the writer writes
 };
 
 // Where the line that starts at begin ends: its LF, or the end of the text.
@@ -63,12 +62,10 @@ void ForEachIniLine(View text, Visit visit)
     qsizetype number = 0;
     for (qsizetype begin = 0; begin < text.size(); ++number) {
         const qsizetype end = IniLineEnd(text, begin);
-        const qsizetype lineFeed = end < text.size() ? end : -1;
         View line = text.sliced(begin, end - begin);
-        const bool carriageReturn = line.endsWith('\r');
-        if (carriageReturn)
+        if (line.endsWith('\r'))
             line.chop(1);
-        if (!visit(IniLine<View>{line, number, begin, lineFeed < 0 ? end : end + 1, lineFeed >= 0 && carriageReturn}))
+        if (!visit(IniLine<View>{line, number, begin, end < text.size() ? end + 1 : end}))
             return;
         begin = end + 1;
     }

@@ -271,3 +271,63 @@ TEST(IniFileBroken, WritingABrokenFileKeepsItsKeys)
               written);
     EXPECT_EQ(QString("3"), ReadIniValue(written, "T", "C"));
 }
+
+TEST(IniFileLineEnds, EveryWrittenLineEndsWithCrLfAndTheRestIsKept)
+{
+    // A file another editor wrote: lines ended by LF alone, a last line
+    // without a line break (or with a CR alone), the key or its section on
+    // that last line; in both encodings.
+    const struct
+    {
+        const char* name;
+        QString before;
+        QString key;
+        QString after;
+    } cases[] = {
+        {"LF lines, key replaced", "[S]\nA=1\nK=old\nB=2\n", "K", "[S]\r\nA=1\r\nK=new\r\nB=2\r\n"},
+        {"LF lines, key added", "[S]\nA=1\n\n[T]\nB=2\n", "K", "[S]\r\nA=1\r\nK=new\r\n\r\n[T]\r\nB=2\r\n"},
+        {"mixed ends kept", "[S]\r\nA=1\nK=old\r\n\nB=2\r\n", "K", "[S]\r\nA=1\r\nK=new\r\n\r\nB=2\r\n"},
+        {"LF before the file's first line", "\n[S]\r\nK=old\r\n", "K", "\r\n[S]\r\nK=new\r\n"},
+        {"key on the last line", "[S]\r\nA=1\r\nK=old", "K", "[S]\r\nA=1\r\nK=new\r\n"},
+        {"section's last line last", "[S]\r\nA=1", "K", "[S]\r\nA=1\r\nK=new\r\n"},
+        {"last line ends with CR", "[S]\r\nA=1\r", "K", "[S]\r\nA=1\r\nK=new\r\n"},
+        {"no section, no last break", "[T]\nB=2", "K", "[T]\r\nB=2\r\n[S]\r\nK=new\r\n"},
+        {"CR CR LF stays", "[S]\r\r\nK=old\r\n", "K", "[S]\r\r\nK=new\r\n"},
+        {"a line past the key", "[S]\r\nK=old\r\n[T]\nB=2", "K", "[S]\r\nK=new\r\n[T]\r\nB=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16File(c.after), WriteIniValue(Utf16File(c.before), "S", c.key, "new")) << c.name;
+        EXPECT_EQ(ToCp936(c.after), WriteIniValue(ToCp936(c.before), "S", c.key, "new")) << c.name;
+    }
+}
+
+TEST(IniFileNames, NamesMatchWithoutRegardToCaseAlsoBeyondAscii)
+{
+    // The key's line among lines of other keys that begin alike; a name with
+    // a character beyond ASCII matches as Qt folds it (the Kelvin sign as k).
+    const struct
+    {
+        const char* name;
+        QString line; // in [S], between keys that begin alike
+        QString key;
+    } cases[] = {
+        {"other case", "t1_2_3=v", "T1_2_3"},
+        {"blanks around", "  T1_2_3 \t=v", "t1_2_3"},
+        {"Kelvin sign in the file", u"T\u212A_3=v"_qs, "tk_3"},
+        {"Kelvin sign in the key", "tk_3=v", u"T\u212A_3"_qs},
+        {"Kelvin sign first", u"\u212A1=v"_qs, "k1"},
+        {"Greek", u"ΣΤΗΛΗ=v"_qs, u"στηλη"_qs},
+        {"Chinese", u"列宽=v"_qs, u"列宽"_qs},
+        {"Chinese, then digits", u"列宽_21=v"_qs, u"列宽_21"_qs},
+        {"Chinese, then the Kelvin sign", u"列宽\u212A=v"_qs, u"列宽k"_qs},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes =
+            Utf16File(u"[S]\r\nT1_2=a\r\n列宽_2=a\r\n"_qs + c.line + u"\r\nT1_22=b\r\n列宽_22=b\r\n"_qs);
+        EXPECT_EQ(QString("v"), ReadIniValue(bytes, "S", c.key)) << c.name;
+        EXPECT_EQ(QString("v"), IniIndex(bytes.toStdString()).Value(u"S", c.key)) << c.name;
+        const QByteArray written = WriteIniValue(bytes, "S", c.key, "w");
+        EXPECT_EQ(QString("w"), ReadIniValue(written, "S", c.key)) << c.name;
+        EXPECT_EQ(bytes.size(), written.size()) << c.name << ": the line replaced, none added";
+    }
+}
