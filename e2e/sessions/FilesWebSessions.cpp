@@ -250,12 +250,14 @@ TEST_F(FilesWebSessions, NoProgramOnTheDesktop_MessagesNameTheFileOrLink)
 }
 
 // 网页与命令: money words, URL coding both ways, a command on a typed folder
-// (one quoted argument), the date and an element of a page.
+// (one quoted argument), the date, an element of a page and a page's table
+// in a grid.
 TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
 {
     constexpr int Amount = 3, ToWords = 24, Words = 4, Text = 5, Encode = 26, Encoded = 6, Decode = 27;
     constexpr int Decoded = 7, Folder = 8, List = 29, Date = 30, Output = 9;
     constexpr int Page = 2, Path = 10, PickElement = 32, Element = 11, Counts = 12;
+    constexpr int ListLines = 13, PickList = 34, Grid = 14;
     std::optional<FormWindow> form = Open(QStringLiteral("网页与命令"));
     ASSERT_TRUE(form);
 
@@ -312,6 +314,27 @@ TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
     form->Fill(Path, QStringLiteral("br"));
     form->Click(PickElement);
     EXPECT_EQ(form->Read(Element), QString());
+
+    Step(QStringLiteral("取网页列表 with no search line: the page's table row by row in the grid"));
+    form->Fill(Page, QStringLiteral("<table><tr><td>甲</td><td>甲</td><td>乙</td></tr><tr><td>丙</td></tr></table>"));
+    form->Fill(ListLines, QString());
+    form->Click(PickList);
+    ExpectNoMessage();
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, 2), 2);
+    EXPECT_EQ(form->FilledRows(Grid, 1), 1);
+    EXPECT_EQ(form->FilledRows(Grid, 2), 1);
+    const QImage screen = Desktop().Grab();
+    const auto cell = [&](int row, int column) {
+        return screen.copy(form->CellScreenRect(Grid, row, column).adjusted(2, 3, -2, -3));
+    };
+    EXPECT_EQ(cell(0, 0), cell(0, 1)) << "two cells of 甲 look different";
+    EXPECT_NE(cell(0, 0), cell(0, 2)) << "甲 and 乙 look the same";
+
+    Step(QStringLiteral("取网页列表 with the line td: cells without a row, the grid is emptied"));
+    form->Fill(ListLines, QStringLiteral("td"));
+    form->Click(PickList);
+    ExpectNoMessage();
+    EXPECT_EQ(form->WaitForFilledRows(Grid, 0, 0), 0);
 }
 
 } // namespace
