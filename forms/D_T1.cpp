@@ -78,7 +78,10 @@ D_T1::~D_T1()
     CloseWork();
     // The controls go while the tables that name them are still here; a
     // grid gives its cell editor back to the form as it goes, so the form is
-    // emptied until nothing comes back.
+    // emptied until nothing comes back. A form still shown draws nothing
+    // more: each control going would otherwise add its place to the part
+    // of the window to draw again.
+    setUpdatesEnabled(false);
     while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
 }
