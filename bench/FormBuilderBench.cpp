@@ -1,8 +1,13 @@
-// Opening a form of 5,000, 10,000 and 20,000 controls (the most a form may
-// have) with the real builder, beside the same widgets created by hand at the
-// same places: what the description, the builder and the form window cost on
-// top of Qt itself, and whether the cost grows with the controls and no
-// faster than Qt's own.
+// Opening a form of 30, 300 and 3,000 controls with the real builder, beside
+// the same widgets created by hand at the same places: what the description,
+// the builder and the form window cost on top of Qt itself, and whether the
+// cost grows with the controls and no faster than Qt's own.
+//
+// The hand-made window looks and behaves as the form does, each setting made
+// the plain way: a white background through the window's palette (which has
+// Qt draw every control's frame afresh instead of from the style's pictures
+// of the application palette), labels aligned to the top left and wrapping,
+// buttons that never take Enter as a default button.
 #include "D_T1.h"
 #include "DropListBox.h"
 #include "QvControls.h"
@@ -11,6 +16,7 @@
 #include <QDateTimeEdit>
 #include "widgets/QvStatic.h"
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include <benchmark/benchmark.h>
@@ -82,38 +88,55 @@ void BM_SameWidgetsByHand(benchmark::State& state)
         QDialog window;
         window.setWindowTitle(QStringLiteral("大表单"));
         window.setGeometry(0, 0, 960, 800);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        window.setPalette(white);
+        window.setAutoFillBackground(true);
         for (int i = 0; i < controlCount; ++i) {
             const int id = i + 1;
-            QWidget* control = nullptr;
+            // Place and font first: a text laid out before them is laid out again.
+            const auto placed = [&](QWidget* control) {
+                control->setGeometry(PlaceOf(i));
+                control->setFont(font);
+            };
             switch (i % Kinds) {
-            case 0:
-                control = new CQvStatic(&window);
-                static_cast<CQvStatic*>(control)->setText(QStringLiteral("标签%1").arg(id));
+            case 0: {
+                auto* label = new CQvStatic(&window);
+                placed(label);
+                label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+                label->setWordWrap(true);
+                label->setText(QStringLiteral("标签%1").arg(id));
                 break;
-            case 1:
-                control = new QLineEdit(QStringLiteral("文本%1").arg(id), &window);
+            }
+            case 1: {
+                auto* edit = new QLineEdit(&window);
+                placed(edit);
+                edit->setText(QStringLiteral("文本%1").arg(id));
                 break;
-            case 2:
-                control = new QPushButton(QStringLiteral("按钮%1").arg(id), &window);
+            }
+            case 2: {
+                auto* button = new QPushButton(&window);
+                placed(button);
+                button->setAutoDefault(false);
+                button->setText(QStringLiteral("按钮%1").arg(id));
                 break;
+            }
             case 3: {
                 auto* list = new CDropListBox(&window);
+                placed(list);
                 list->setEditable(true);
                 list->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
                 list->setCurrentIndex(-1);
-                control = list;
                 break;
             }
             default: {
                 auto* date = new QDateTimeEdit(QDate(2024, 3, 9), &window);
+                placed(date);
                 date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
                 date->setCalendarPopup(true);
-                control = date;
                 break;
             }
             }
-            control->setGeometry(PlaceOf(i));
-            control->setFont(font);
         }
         window.show();
         QCoreApplication::processEvents();

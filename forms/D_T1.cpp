@@ -78,7 +78,10 @@ D_T1::~D_T1()
     CloseWork();
     // The controls go while the tables that name them are still here; a
     // grid gives its cell editor back to the form as it goes, so the form is
-    // emptied until nothing comes back.
+    // emptied until nothing comes back. A form still shown draws nothing
+    // more: each control going would otherwise add its place to the part
+    // of the window to draw again.
+    setUpdatesEnabled(false);
     while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
 }
@@ -111,6 +114,7 @@ bool D_T1::Create()
         return false;
     m_bModal = false;
     setAttribute(Qt::WA_DeleteOnClose);
+    ApplyBackground();
     if (m_builder)
         m_builder->Build(*this);
     OnInitDialog();
@@ -125,6 +129,7 @@ int D_T1::DoModal()
     // Modal from its first showing, which the opening does: the opener
     // takes no input and cannot be closed while the picker runs.
     setWindowModality(Qt::ApplicationModal);
+    ApplyBackground();
     if (m_builder)
         m_builder->Build(*this);
     OnInitDialog();
@@ -159,6 +164,19 @@ void D_T1::OnInitDialog()
     }
 }
 
+void D_T1::ApplyBackground()
+{
+    // Set before the controls are made, each of which takes the form's
+    // colours as it comes; set after them, each would take them once more.
+    // A missing head keeps the background the form has.
+    const CXmlNode head = m_pDoc->GetHead();
+    const bool buttonFace = head.IsNull() ? m_head.bg != 0 : CFormHead::Read(head).bg != 0;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, buttonFace ? palette.color(QPalette::Button) : QColor(Qt::white));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
 void D_T1::ApplyHead()
 {
     // A missing head leaves caption, style, position and timer as they are.
@@ -180,11 +198,6 @@ void D_T1::ApplyHead()
             }
         }
     }
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window,
-                     m_head.bg ? palette.color(QPalette::Button) : QColor(Qt::white));
-    setPalette(palette);
-    setAutoFillBackground(true);
     if (!m_head.scroll.isEmpty())
         m_scroller = std::make_unique<CFormScroller>(*this, m_head.ScrollSizes());
     else

@@ -270,6 +270,8 @@ public slots:
 
 private:
     void OnInitDialog();
+    // The head's background colour: white, or the button face.
+    void ApplyBackground();
     void ApplyHead();
     void ApplyPosition();
     // Anchors the controls and joins the split pairs in the layout manager.

@@ -376,9 +376,15 @@ void QvControls::CreateTextBox(D_T1& form, const CXmlNode& element)
     const QString value = form.ExpandPlaceholders(Text(element, "value"));
     const bool readOnly = Number(element, "readonly") != 0 || (style & WindowStyle::EditReadOnly);
     const int maxLength = Number(element, "maxlen");
+    // Placed and given its font before its text, which is laid out once so.
+    const auto placed = [&](QWidget* control) {
+        Place(form, control, element);
+        ApplyFont(control, element);
+    };
     QWidget* control = nullptr;
     if (style & WindowStyle::EditMultiLine) {
         auto* edit = new QPlainTextEdit(&form);
+        placed(edit);
         // Without a horizontal bar or automatic scrolling long lines wrap.
         const bool wraps = !(style & (WindowStyle::HorizontalScroll | 0x80));
         edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -395,13 +401,12 @@ void QvControls::CreateTextBox(D_T1& form, const CXmlNode& element)
         control = edit;
     } else {
         auto* edit = new QLineEdit(&form);
+        placed(edit);
         ApplyEditStyle(edit, style, maxLength);
         edit->setReadOnly(readOnly);
         edit->setText(value);
         control = edit;
     }
-    Place(form, control, element);
-    ApplyFont(control, element);
     ApplyHidden(control, Number(element, "hidden"), true);
     const int windowId = form.GetDlgCtrlID(control);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -414,9 +419,10 @@ void QvControls::CreateDropList(D_T1& form, const CXmlNode& element)
 {
     const int style = Number(element, "style") | 0x50210042;
     auto* list = new CDropListBox(&form);
-    list->setEditable((style & WindowStyle::ComboTypeMask) != WindowStyle::ComboDropDownList);
+    // The box's own edit, when it has one, comes with the list's font.
     Place(form, list, element);
     ApplyFont(list, element);
+    list->setEditable((style & WindowStyle::ComboTypeMask) != WindowStyle::ComboDropDownList);
     const QString value = Text(element, "value");
     if (!value.isEmpty()) {
         QStringList items;

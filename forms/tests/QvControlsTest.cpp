@@ -778,4 +778,39 @@ TEST_F(Builder, PanelPagesAreFormsOfTheirOwn)
     EXPECT_TRUE(record.fired.contains(qMakePair(QStringLiteral("CLICK"), 1026)));
 }
 
+TEST_F(Builder, ControlsShowTheBackgroundOfTheirFormOrPage)
+{
+    // The form is white; a page takes the button face with bg='1' and is
+    // white without a head, whatever the form around it has.
+    Open(QStringLiteral("<textbox id='1' pos='5,5,100,25'/>"
+                        "<panel id='30' pos='10,40,400,300'>"
+                        "<html id='31'><head bg='1'/><body><dialog><textbox id='2' pos='5,5,100,25'/>"
+                        "<droplist id='3' pos='5,30,100,50' value='甲'/></dialog></body></html>"
+                        "<html id='32'><body><dialog><button id='2' pos='5,5,80,25' value='二'/></dialog></body></html>"
+                        "</panel>"));
+    D_T1* face = form->GetPage(1054, 1);
+    D_T1* white = form->GetPage(1054, 2);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(white, nullptr);
+    const QColor button = form->palette().color(QPalette::Button);
+    ASSERT_NE(button, QColor(Qt::white));
+    const struct
+    {
+        QWidget* widget;
+        QColor background;
+    } cases[] = {
+        {form.get(), Qt::white},
+        {form->GetDlgItem(1025), Qt::white},
+        {face, button},
+        {face->GetDlgItem(1026), button},
+        {face->GetDlgItem(1027), button},
+        {white, Qt::white},
+        {white->GetDlgItem(1026), Qt::white},
+    };
+    for (const auto& [widget, background] : cases) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->palette().color(QPalette::Window), background) << widget->metaObject()->className();
+    }
+}
+
 } // namespace
