@@ -4,6 +4,7 @@
 #include "ShellThreads.h"
 #include "StartSignal.h"
 #include "state/MessageSink.h"
+#include "state/ProcessMemory.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     // Before any thread or program is started, none of which may keep it.
     const bool tried = updater::TakeStartSignal();
     // Before anything of this program that could fail: it may be a new one

@@ -67,9 +67,10 @@ function(tembra_add_fuzzer name)
     TIMEOUT 600)
 endfunction()
 
-# tembra_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the tests.
+# tembra_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the
+# tests; run under the program's policy for freed memory (bench/ProcessSetup.cpp).
 function(tembra_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark tembra_bench_process ${ARG_LIBS})
 endfunction()

@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 namespace {
 
 // The console's report, with each run's CPU time kept for the summary.
@@ -32,12 +30,6 @@ public:
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the process: a large input's blocks would
-    // otherwise go back to the system after every iteration and be mapped
-    // again, page by page, at the next, and on a virtual machine those page
-    // faults cost more than the work. Ours and the references alike.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -314,6 +314,37 @@ TEST(SqlFill, JoinedListAsItsParts)
     }
 }
 
+// A value is carried to its literal whole, whatever its characters and
+// wherever they stand: each kind of character (the edges of the ranges
+// carried as they are, the carrying's own marks, quotes, blanks, characters
+// beyond ASCII) at every place among letters, alone and side by side, as one
+// value and as a list joined by ",".
+TEST(SqlFill, LiteralsTakeAnyTextWhole)
+{
+    const std::u16string_view kinds[] = {u"/", u"0", u"9", u":", u"@", u"A", u"Z", u"[", u"`", u"a", u"z", u"~", u".",
+                                         u",", u"'", u" ", u"\n", u"\x7f", u"\x80", u"\xffff", u"中", u"😀", u"~0027"};
+    for (const std::u16string_view kind : kinds) {
+        for (int before = 0; before <= 17; ++before) {
+            for (const int after : {0, 1, 7, 8, 9}) {
+                const QString value = QString(before, u'b') + Str(kind) + Str(kind) + QString(after, u'e')
+                                    + Str(kind) + QString(before % 5, u'f');
+                QString doubled = value;
+                doubled.replace(u'\'', QStringLiteral("''"));
+                SCOPED_TRACE(value.toStdString());
+                QString one = QStringLiteral("UPDATE t SET n = '{{p1}}' WHERE uid_0 = 1");
+                QString list = QStringLiteral("SELECT 1 WHERE n = '{{p1}}'");
+                QString error;
+                ASSERT_TRUE(PutSqlValue(one, QStringLiteral("{{p1}}"), value) && FillSqlValues(one, PG, error))
+                    << error.toStdString();
+                EXPECT_EQ(QStringLiteral("UPDATE t SET n = '%1' WHERE uid_0 = 1").arg(doubled), one);
+                ASSERT_TRUE(PutSqlJoinedValues(list, QStringLiteral("{{p1}}"), value) && FillSqlValues(list, PG, error))
+                    << error.toStdString();
+                EXPECT_EQ(QStringLiteral("SELECT 1 WHERE n = '%1'").arg(doubled), list);
+            }
+        }
+    }
+}
+
 // A fragment put into the statement after its value: the value is judged
 // where the fragment lands, not where it stood in the fragment.
 TEST(SqlFill, FragmentValueJudgedInTheAssembledStatement)
