@@ -15,7 +15,7 @@ namespace {
 TEST(ProcessMemoryTest, FreedLargeBlocksStayWithTheProcess)
 {
     KeepFreedMemory();
-    constexpr size_t Size = 2 * 1024 * 1024;
+    constexpr size_t Size = 4 * 1024 * 1024;
     const size_t mappedBefore = mallinfo2().hblkhd;
     char* block = static_cast<char*>(std::malloc(Size));
     ASSERT_NE(block, nullptr);
