@@ -5,6 +5,7 @@
 #include "sql/SqlStatements.h"
 #include "sql/SqlTexts.h"
 #include "sql/SqlWaitingToken.h"
+#include "sql/WideVectors.h"
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -186,12 +187,11 @@ void AppendEscapeForm(QString& out, QStringView text)
 // Whether a "{", "}" or "?" stands in the text. The three are looked for in
 // one pass, many characters at once, a block at a time: a long literal (a
 // memo) is gone through once at memory speed.
-bool HoldsDriverCharacter(QStringView text)
+[[gnu::always_inline]] inline bool HoldsDriverCharacterIn(const char16_t* s, qsizetype size)
 {
     constexpr qsizetype Block = 256;
-    const char16_t* s = text.utf16();
-    for (qsizetype at = 0; at < text.size(); at += Block) {
-        const qsizetype end = std::min(text.size(), at + Block);
+    for (qsizetype at = 0; at < size; at += Block) {
+        const qsizetype end = std::min(size, at + Block);
         char16_t holds = 0;
         for (qsizetype i = at; i < end; ++i)
             holds |= char16_t((s[i] == u'{') | (s[i] == u'}') | (s[i] == u'?'));
@@ -199,6 +199,17 @@ bool HoldsDriverCharacter(QStringView text)
             return true;
     }
     return false;
+}
+
+TEMBRA_WIDE_VECTORS bool HoldsDriverCharacterWide(const char16_t* s, qsizetype size)
+{
+    return HoldsDriverCharacterIn(s, size);
+}
+
+bool HoldsDriverCharacter(QStringView text)
+{
+    return text.size() < WideVectorsFrom ? HoldsDriverCharacterIn(text.utf16(), text.size())
+                                         : HoldsDriverCharacterWide(text.utf16(), text.size());
 }
 
 // Written into room of its size, without a branch for each character: a

@@ -1,4 +1,5 @@
 #include "sql/SqlWaitingToken.h"
+#include "sql/WideVectors.h"
 
 #include <algorithm>
 #include <array>
@@ -32,15 +33,12 @@ bool CarriedAsItIs(char16_t u)
     return u >= 0x80 || AsciiAsItIs[u];
 }
 
-// The length of the text carried (WriteCarried); commaSeparates: the text
-// is a list joined by ",", whose separators are written as the list's ".".
-qsizetype CarriedLength(QStringView text, bool commaSeparates = false)
+// How many characters of the text are carried as they are, counting each
+// `comma` too (a list's separator, written as one character). Counted in
+// blocks whose count fits the characters' own width, so that many characters
+// are counted at once.
+[[gnu::always_inline]] inline qsizetype CountAsItIs(const char16_t* s, qsizetype size, char16_t comma)
 {
-    const char16_t* s = text.utf16();
-    const qsizetype size = text.size();
-    const char16_t comma = commaSeparates ? u',' : u'a';
-    // Counted in blocks whose count fits the characters' own width, so that
-    // many characters are counted at once.
     constexpr qsizetype Block = 0xffff;
     qsizetype asItIs = 0;
     for (qsizetype block = 0; block < size; block += Block) {
@@ -50,6 +48,22 @@ qsizetype CarriedLength(QStringView text, bool commaSeparates = false)
             count += char16_t(AsItIsByRanges(s[i]) | (s[i] == comma));
         asItIs += count;
     }
+    return asItIs;
+}
+
+TEMBRA_WIDE_VECTORS qsizetype CountAsItIsWide(const char16_t* s, qsizetype size, char16_t comma)
+{
+    return CountAsItIs(s, size, comma);
+}
+
+// The length of the text carried (WriteCarried); commaSeparates: the text
+// is a list joined by ",", whose separators are written as the list's ".".
+qsizetype CarriedLength(QStringView text, bool commaSeparates = false)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    const char16_t comma = commaSeparates ? u',' : u'a';
+    const qsizetype asItIs = size < WideVectorsFrom ? CountAsItIs(s, size, comma) : CountAsItIsWide(s, size, comma);
     return size + (size - asItIs) * 4;
 }
 
