@@ -345,6 +345,44 @@ TEST(SqlFill, LiteralsTakeAnyTextWhole)
     }
 }
 
+// Long values are counted and searched many characters at a time, with
+// the widest vectors the processor has, from a length on: a value carried
+// whole and a driver's character found wherever they stand in a long
+// value, on both sides of that length, at the edges of the vectors and past
+// a count's block of 65,535 characters.
+TEST(SqlFill, LongValuesAreCarriedAndSearchedWhole)
+{
+    for (const int length : {255, 256, 257, 300, 4099, 65535, 65536, 70001}) {
+        for (const int at : {0, 1, 15, 16, 17, length / 2, length - 17, length - 16, length - 2, length - 1}) {
+            SCOPED_TRACE(std::to_string(length) + " characters, the odd one at " + std::to_string(at));
+            QString value(length, u'b');
+            value[at] = u'\'';
+            value[(at + length / 3) % length] = u',';
+            QString doubled = value;
+            doubled.replace(u'\'', QStringLiteral("''"));
+            QString one = QStringLiteral("UPDATE t SET n = '{{p1}}' WHERE uid_0 = 1");
+            QString list = QStringLiteral("SELECT 1 WHERE n = '{{p1}}'");
+            QString error;
+            ASSERT_TRUE(PutSqlValue(one, QStringLiteral("{{p1}}"), value) && FillSqlValues(one, PG, error))
+                << error.toStdString();
+            EXPECT_EQ(QStringLiteral("UPDATE t SET n = '%1' WHERE uid_0 = 1").arg(doubled), one);
+            ASSERT_TRUE(PutSqlJoinedValues(list, QStringLiteral("{{p1}}"), value) && FillSqlValues(list, PG, error))
+                << error.toStdString();
+            EXPECT_EQ(QStringLiteral("SELECT 1 WHERE n = '%1'").arg(doubled), list);
+
+            // In a dollar literal whose tag holds "_", psqlODBC takes "{"
+            // and "?" for its own: the value is refused.
+            for (const char16_t driverCharacter : {u'{', u'?'}) {
+                QString driven(length, u'b');
+                driven[at] = driverCharacter;
+                QString sql = QStringLiteral("a=$_${{p1}}$_$");
+                EXPECT_FALSE(PutSqlValue(sql, QStringLiteral("{{p1}}"), driven) && FillSqlValues(sql, PG, error));
+                EXPECT_EQ(Expected(SqlTexts::DriverReadsValue, driven), error);
+            }
+        }
+    }
+}
+
 // A fragment put into the statement after its value: the value is judged
 // where the fragment lands, not where it stood in the fragment.
 TEST(SqlFill, FragmentValueJudgedInTheAssembledStatement)
