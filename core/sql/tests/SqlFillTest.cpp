@@ -314,6 +314,23 @@ TEST(SqlFill, JoinedListAsItsParts)
     }
 }
 
+// The value put into a plain PostgreSQL literal, as one value and as a list
+// joined by ",", reaches it whole, its apostrophes doubled.
+void ExpectLiteralTakesWhole(const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    QString one = QStringLiteral("UPDATE t SET n = '{{p1}}' WHERE uid_0 = 1");
+    QString list = QStringLiteral("SELECT 1 WHERE n = '{{p1}}'");
+    QString error;
+    ASSERT_TRUE(PutSqlValue(one, QStringLiteral("{{p1}}"), value) && FillSqlValues(one, PG, error))
+        << error.toStdString();
+    EXPECT_EQ(QStringLiteral("UPDATE t SET n = '%1' WHERE uid_0 = 1").arg(doubled), one);
+    ASSERT_TRUE(PutSqlJoinedValues(list, QStringLiteral("{{p1}}"), value) && FillSqlValues(list, PG, error))
+        << error.toStdString();
+    EXPECT_EQ(QStringLiteral("SELECT 1 WHERE n = '%1'").arg(doubled), list);
+}
+
 // A value is carried to its literal whole, whatever its characters and
 // wherever they stand: each kind of character (the edges of the ranges
 // carried as they are, the carrying's own marks, quotes, blanks, characters
@@ -328,18 +345,8 @@ TEST(SqlFill, LiteralsTakeAnyTextWhole)
             for (const int after : {0, 1, 7, 8, 9}) {
                 const QString value = QString(before, u'b') + Str(kind) + Str(kind) + QString(after, u'e')
                                     + Str(kind) + QString(before % 5, u'f');
-                QString doubled = value;
-                doubled.replace(u'\'', QStringLiteral("''"));
                 SCOPED_TRACE(value.toStdString());
-                QString one = QStringLiteral("UPDATE t SET n = '{{p1}}' WHERE uid_0 = 1");
-                QString list = QStringLiteral("SELECT 1 WHERE n = '{{p1}}'");
-                QString error;
-                ASSERT_TRUE(PutSqlValue(one, QStringLiteral("{{p1}}"), value) && FillSqlValues(one, PG, error))
-                    << error.toStdString();
-                EXPECT_EQ(QStringLiteral("UPDATE t SET n = '%1' WHERE uid_0 = 1").arg(doubled), one);
-                ASSERT_TRUE(PutSqlJoinedValues(list, QStringLiteral("{{p1}}"), value) && FillSqlValues(list, PG, error))
-                    << error.toStdString();
-                EXPECT_EQ(QStringLiteral("SELECT 1 WHERE n = '%1'").arg(doubled), list);
+                ExpectLiteralTakesWhole(value);
             }
         }
     }
@@ -358,21 +365,12 @@ TEST(SqlFill, LongValuesAreCarriedAndSearchedWhole)
             QString value(length, u'b');
             value[at] = u'\'';
             value[(at + length / 3) % length] = u',';
-            QString doubled = value;
-            doubled.replace(u'\'', QStringLiteral("''"));
-            QString one = QStringLiteral("UPDATE t SET n = '{{p1}}' WHERE uid_0 = 1");
-            QString list = QStringLiteral("SELECT 1 WHERE n = '{{p1}}'");
-            QString error;
-            ASSERT_TRUE(PutSqlValue(one, QStringLiteral("{{p1}}"), value) && FillSqlValues(one, PG, error))
-                << error.toStdString();
-            EXPECT_EQ(QStringLiteral("UPDATE t SET n = '%1' WHERE uid_0 = 1").arg(doubled), one);
-            ASSERT_TRUE(PutSqlJoinedValues(list, QStringLiteral("{{p1}}"), value) && FillSqlValues(list, PG, error))
-                << error.toStdString();
-            EXPECT_EQ(QStringLiteral("SELECT 1 WHERE n = '%1'").arg(doubled), list);
+            ExpectLiteralTakesWhole(value);
 
             // In a dollar literal whose tag holds "_", psqlODBC takes "{"
             // and "?" for its own: the value is refused.
             for (const char16_t driverCharacter : {u'{', u'?'}) {
+                QString error;
                 QString driven(length, u'b');
                 driven[at] = driverCharacter;
                 QString sql = QStringLiteral("a=$_${{p1}}$_$");
