@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 // Marks a loop that the compiler turns into vector code (many characters
-// compared at once) to be built twice: for the processors of the last ten
-// years, with vectors twice as wide, and for every x86-64; the loader picks
+// compared at once) to be built twice: for processors with AVX2 (made since
+// 2013), with vectors twice as wide, and for every x86-64; the loader picks
 // the one the machine runs. A long value or template goes through such a
 // loop several times, and the baseline's narrow vectors cost more there than
 // the rest of the filling.
