@@ -65,7 +65,8 @@ run ini core_ini_file_bench 7
 run start app_start_to_login_bench 40
 
 # The scaling sweep: every entry at its three sizes, interleaved, 3
-# repetitions each of at least 0.1 s; its summary of the growth figures.
+# repetitions each of at least 0.1 s of rounds that time the function and its
+# reference back to back; its summary of the ratios and growth figures.
 echo "== sweep"
 taskset -c "$cores" "$bench/sweep_bench" --benchmark_enable_random_interleaving=true \
     --benchmark_repetitions=3 --benchmark_min_time=0.1 --benchmark_display_aggregates_only=true \

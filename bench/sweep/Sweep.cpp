@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <vector>
@@ -19,11 +20,12 @@ std::vector<SweepEntry>& Entries()
 }
 
 // The input of one size, made on its first run, with what the check of the
-// two runs found.
+// two runs found and the number of calls in each half of a round.
 struct Prepared
 {
     SweepRuns runs;
     std::string error;
+    qint64 calls = 1;
 };
 
 std::map<std::pair<size_t, qint64>, Prepared>& Kept()
@@ -32,18 +34,50 @@ std::map<std::pair<size_t, qint64>, Prepared>& Kept()
     return kept;
 }
 
-// The CPU times reported for each benchmark name: every repetition, or the
-// median the library computed when only aggregates are shown.
-struct Times
+// What each benchmark name reported: every repetition, or the medians the
+// library computed when only aggregates are shown.
+struct Recorded
 {
-    std::vector<double> samples;
-    std::optional<double> median;
+    std::vector<SweepFigures> repetitions;
+    std::optional<SweepFigures> median;
 };
 
-std::map<std::string, Times>& Recorded()
+std::map<std::string, Recorded>& RecordedRuns()
 {
-    static std::map<std::string, Times> recorded;
+    static std::map<std::string, Recorded> recorded;
     return recorded;
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double TimedCalls(const std::function<qsizetype()>& run, qint64 calls)
+{
+    const double start = ThreadSeconds();
+    for (qint64 c = 0; c < calls; ++c)
+        benchmark::DoNotOptimize(run());
+    return ThreadSeconds() - start;
+}
+
+// The calls in each half of a round: enough that the quicker half takes
+// 0.2 ms, far above the clock's own cost, unless a round would then take
+// more than 20 ms (where one side is hundreds of times the other).
+qint64 CallsPerHalf(const SweepRuns& runs)
+{
+    constexpr double QuickerHalf = 2e-4;
+    constexpr double WholeRound = 2e-2;
+    qint64 calls = 1;
+    for (;;) {
+        const double ours = TimedCalls(runs.ours, calls);
+        const double reference = TimedCalls(runs.reference, calls);
+        if (std::min(ours, reference) >= QuickerHalf || ours + reference >= WholeRound)
+            return calls;
+        calls *= 2;
+    }
 }
 
 Prepared& PreparedFor(size_t entry, qint64 size)
@@ -60,43 +94,75 @@ Prepared& PreparedFor(size_t entry, qint64 size)
     if (reference != ours)
         prepared.error = "the reference made " + std::to_string(reference) + " where the function made "
             + std::to_string(ours);
+    if (prepared.error.empty())
+        prepared.calls = CallsPerHalf(prepared.runs);
     return Kept().emplace(key, std::move(prepared)).first->second;
 }
 
-std::string BenchmarkName(const SweepEntry& entry, const char* side, qint64 size)
+std::string BenchmarkName(const SweepEntry& entry, qint64 size)
 {
-    return QStringLiteral("%1/%2/%3/%4").arg(entry.function, entry.key, QLatin1String(side)).arg(size).toStdString();
+    return QStringLiteral("%1/%2/%3").arg(entry.function, entry.key).arg(size).toStdString();
 }
 
-void Run(benchmark::State& state, size_t entry, qint64 size, bool reference)
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void Run(benchmark::State& state, size_t entry, qint64 size)
 {
     const Prepared& prepared = PreparedFor(entry, size);
     if (!prepared.error.empty()) {
         state.SkipWithError(prepared.error.c_str());
         return;
     }
-    const std::function<qsizetype()>& run = reference ? prepared.runs.reference : prepared.runs.ours;
-    // One run first, untimed: the blocks it frees stay with the process, so
-    // that a single timed iteration of a large size is not charged the
+    // One call of each first, untimed: the blocks it frees stay with the
+    // process, so that a single call of a large size is not charged the
     // page faults of memory other entries left elsewhere.
-    benchmark::DoNotOptimize(run());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(run());
+    benchmark::DoNotOptimize(prepared.runs.ours());
+    benchmark::DoNotOptimize(prepared.runs.reference());
+    double ours = 0;
+    double reference = 0;
+    std::vector<double> ratios;
+    bool referenceFirst = false;
+    for (auto _ : state) {
+        const double referenceBefore = referenceFirst ? TimedCalls(prepared.runs.reference, prepared.calls) : 0;
+        const double oursHalf = TimedCalls(prepared.runs.ours, prepared.calls);
+        const double referenceHalf =
+            referenceFirst ? referenceBefore : TimedCalls(prepared.runs.reference, prepared.calls);
+        referenceFirst = !referenceFirst;
+        ours += oursHalf;
+        reference += referenceHalf;
+        if (referenceHalf > 0)
+            ratios.push_back(oursHalf / referenceHalf);
+    }
+    const double calls = double(prepared.calls);
+    state.counters[SweepOursCounter] = benchmark::Counter(ours / calls, benchmark::Counter::kAvgIterations);
+    state.counters[SweepReferenceCounter] = benchmark::Counter(reference / calls, benchmark::Counter::kAvgIterations);
+    if (!ratios.empty())
+        state.counters[SweepRatioCounter] = MedianOf(std::move(ratios));
 }
 
-std::optional<double> MedianOf(const std::string& name)
+std::optional<SweepFigures> MedianFiguresOf(const std::string& name)
 {
-    const auto found = Recorded().find(name);
-    if (found == Recorded().end())
+    const auto found = RecordedRuns().find(name);
+    if (found == RecordedRuns().end())
         return std::nullopt;
     if (found->second.median)
         return found->second.median;
-    std::vector<double> samples = found->second.samples;
-    if (samples.empty())
+    const std::vector<SweepFigures>& repetitions = found->second.repetitions;
+    if (repetitions.empty())
         return std::nullopt;
-    std::sort(samples.begin(), samples.end());
-    const size_t middle = samples.size() / 2;
-    return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+    const auto medianOf = [&repetitions](double SweepFigures::*figure) {
+        std::vector<double> values;
+        for (const SweepFigures& figures : repetitions)
+            values.push_back(figures.*figure);
+        return MedianOf(std::move(values));
+    };
+    return SweepFigures{medianOf(&SweepFigures::ours), medianOf(&SweepFigures::reference),
+                        medianOf(&SweepFigures::ratio)};
 }
 
 QString SizeText(qint64 size)
@@ -108,14 +174,12 @@ QString SizeText(qint64 size)
     return QString::number(size);
 }
 
-QString TimeText(std::optional<double> seconds)
+QString TimeText(double seconds)
 {
-    if (!seconds)
-        return QStringLiteral("-");
     static const std::pair<double, const char*> units[] = {{1, "s"}, {1e-3, "ms"}, {1e-6, "µs"}, {0, "ns"}};
     for (const auto& [scale, unit] : units) {
-        if (*seconds >= scale) {
-            const double value = *seconds / (scale > 0 ? scale : 1e-9);
+        if (seconds >= scale) {
+            const double value = seconds / (scale > 0 ? scale : 1e-9);
             return QString::number(value, 'g', 3) + u' ' + QString::fromUtf8(unit);
         }
     }
@@ -128,28 +192,21 @@ QString NumberText(double value)
     return value >= 1000 ? QString::number(std::llround(value)) : QString::number(value, 'g', 3);
 }
 
-QString RatioText(std::optional<double> over, std::optional<double> under)
-{
-    if (!over || !under || *under <= 0)
-        return QStringLiteral("-");
-    return NumberText(*over / *under);
-}
-
 // What the row says of ours: growth far above the input's tenfold steps
-// (a time that grows as the size to the power 1.3 or more), or a time
-// above 1.5 times the reference's at any size.
-QString Verdict(const std::array<std::optional<double>, 3>& ours, const std::array<std::optional<double>, 3>& plain)
+// (a time that grows as the size to the power 1.3 or more), or a ratio to
+// the reference above 1.5 at any size.
+QString Verdict(const std::array<std::optional<SweepFigures>, 3>& figures)
 {
     QStringList verdict;
-    if (ours[0] && ours[2] && *ours[0] > 0) {
-        const double power = std::log10(*ours[2] / *ours[0]) / 2;
+    if (figures[0] && figures[2] && figures[0]->ours > 0) {
+        const double power = std::log10(figures[2]->ours / figures[0]->ours) / 2;
         if (power >= 1.3)
             verdict << QStringLiteral("grows as size^%1").arg(power, 0, 'f', 1);
     }
     double worst = 0;
-    for (size_t s = 0; s < 3; ++s) {
-        if (ours[s] && plain[s] && *plain[s] > 0)
-            worst = std::max(worst, *ours[s] / *plain[s]);
+    for (const std::optional<SweepFigures>& size : figures) {
+        if (size)
+            worst = std::max(worst, size->ratio);
     }
     if (worst > 1.5)
         verdict << QStringLiteral("up to %1x the reference").arg(NumberText(worst));
@@ -168,53 +225,56 @@ void RegisterSweepBenchmarks()
 {
     for (size_t e = 0; e < Entries().size(); ++e) {
         const SweepEntry& entry = Entries()[e];
-        for (const qint64 size : entry.sizes) {
-            benchmark::RegisterBenchmark(BenchmarkName(entry, "ours", size).c_str(),
-                                         [e, size](benchmark::State& state) { Run(state, e, size, false); });
-            benchmark::RegisterBenchmark(BenchmarkName(entry, "reference", size).c_str(),
-                                         [e, size](benchmark::State& state) { Run(state, e, size, true); });
-        }
+        for (const qint64 size : entry.sizes)
+            benchmark::RegisterBenchmark(BenchmarkName(entry, size).c_str(),
+                                         [e, size](benchmark::State& state) { Run(state, e, size); });
     }
 }
 
-void RecordSweepTime(const std::string& benchmarkName, double cpuSeconds, bool median)
+void RecordSweepFigures(const std::string& benchmarkName, const SweepFigures& figures, bool median)
 {
-    Times& times = Recorded()[benchmarkName];
+    Recorded& recorded = RecordedRuns()[benchmarkName];
     if (median)
-        times.median = cpuSeconds;
+        recorded.median = figures;
     else
-        times.samples.push_back(cpuSeconds);
+        recorded.repetitions.push_back(figures);
 }
 
 void PrintSweepSummary()
 {
     QTextStream out(stdout);
     out << "\nGrowth: the time at the largest size over the time at the smallest (100 for a path that grows\n"
-           "in step with its input, 10,000 for one that grows as its square). CPU time, medians. Beyond the\n"
-           "goal: a time that grows as the size to the power 1.3 or more, or above 1.5 times the reference's.\n\n"
+           "in step with its input, 10,000 for one that grows as its square). CPU time of one call, medians.\n"
+           "Ours / reference: the median of the ratios of rounds that time a batch of each back to back.\n"
+           "Beyond the goal: a time that grows as the size to the power 1.3 or more, or a ratio above 1.5.\n\n"
            "| function | dimension | sizes | ours | reference | ours / reference | growth: ours (reference) |"
            " beyond the goal |\n"
            "|---|---|---|---|---|---|---|---|\n";
     QStringList notes;
     for (const SweepEntry& entry : Entries()) {
-        std::array<std::optional<double>, 3> ours;
-        std::array<std::optional<double>, 3> plain;
-        for (size_t s = 0; s < 3; ++s) {
-            ours[s] = MedianOf(BenchmarkName(entry, "ours", entry.sizes[s]));
-            plain[s] = MedianOf(BenchmarkName(entry, "reference", entry.sizes[s]));
-        }
-        if (!ours[0] && !ours[1] && !ours[2])
+        std::array<std::optional<SweepFigures>, 3> figures;
+        for (size_t s = 0; s < 3; ++s)
+            figures[s] = MedianFiguresOf(BenchmarkName(entry, entry.sizes[s]));
+        if (!figures[0] && !figures[1] && !figures[2])
             continue;
-        const auto three = [](const std::array<QString, 3>& texts) {
-            return texts[0] + QStringLiteral(" / ") + texts[1] + QStringLiteral(" / ") + texts[2];
+        const auto three = [&figures](const std::function<QString(const SweepFigures&)>& text) {
+            QStringList texts;
+            for (const std::optional<SweepFigures>& size : figures)
+                texts << (size ? text(*size) : QStringLiteral("-"));
+            return texts.join(QStringLiteral(" / "));
         };
-        out << "| `" << entry.function << "` | " << entry.dimension << " | "
-            << three({SizeText(entry.sizes[0]), SizeText(entry.sizes[1]), SizeText(entry.sizes[2])}) << ' '
-            << entry.unit << " | " << three({TimeText(ours[0]), TimeText(ours[1]), TimeText(ours[2])}) << " | "
-            << three({TimeText(plain[0]), TimeText(plain[1]), TimeText(plain[2])}) << " | "
-            << three({RatioText(ours[0], plain[0]), RatioText(ours[1], plain[1]), RatioText(ours[2], plain[2])})
-            << " | " << RatioText(ours[2], ours[0]) << " (" << RatioText(plain[2], plain[0]) << ") | "
-            << Verdict(ours, plain) << " |\n";
+        const auto growth = [&figures](double SweepFigures::*side) {
+            if (!figures[0] || !figures[2] || (*figures[0]).*side <= 0)
+                return QStringLiteral("-");
+            return NumberText((*figures[2]).*side / (*figures[0]).*side);
+        };
+        out << "| `" << entry.function << "` | " << entry.dimension << " | " << SizeText(entry.sizes[0]) << " / "
+            << SizeText(entry.sizes[1]) << " / " << SizeText(entry.sizes[2]) << ' ' << entry.unit << " | "
+            << three([](const SweepFigures& size) { return TimeText(size.ours); }) << " | "
+            << three([](const SweepFigures& size) { return TimeText(size.reference); }) << " | "
+            << three([](const SweepFigures& size) { return NumberText(size.ratio); }) << " | "
+            << growth(&SweepFigures::ours) << " (" << growth(&SweepFigures::reference) << ") | "
+            << Verdict(figures) << " |\n";
         const QString note = QStringLiteral("- `%1`: %2").arg(entry.function, entry.reference);
         if (!notes.contains(note))
             notes << note;

@@ -42,16 +42,35 @@ struct SweepEntry
 // Adds an entry; each subject's file adds its own from a static initialiser.
 bool AddSweep(SweepEntry entry);
 
-// Registers the Google Benchmark runs of every entry:
-// "<function>/<key>/ours/<size>" and "<function>/<key>/reference/<size>".
+// Registers one Google Benchmark run of every entry at each size,
+// "<function>/<key>/<size>". Each of its iterations is a round: a batch of
+// calls of the function and the same number of calls of the reference, one
+// right after the other (which goes first alternates), each timed in the
+// thread's CPU time. A virtual machine can move between a faster and a
+// slower state for minutes at a time: two runs measured apart can each fall
+// in a different state and show twice the ratio the work has, where the two
+// halves of a round share their state.
 void RegisterSweepBenchmarks();
 
-// Records the CPU time of one repetition the benchmark library reports, or
-// the median it computed of them (when only aggregates are shown).
-void RecordSweepTime(const std::string& benchmarkName, double cpuSeconds, bool median);
+// The counters each run reports: the CPU seconds of one call of the function
+// and of the reference, the mean of the run's rounds; and the median of the
+// rounds' ratios of the two.
+inline constexpr const char* SweepOursCounter = "ours";
+inline constexpr const char* SweepReferenceCounter = "reference";
+inline constexpr const char* SweepRatioCounter = "ratio";
+
+// What one repetition the benchmark library reports gave, or the medians it
+// computed of them (when only aggregates are shown).
+struct SweepFigures
+{
+    double ours = 0;
+    double reference = 0;
+    double ratio = 0;
+};
+void RecordSweepFigures(const std::string& benchmarkName, const SweepFigures& figures, bool median);
 
 // Prints, for every entry whose runs were recorded, the medians at the three
-// sizes, ours beside the reference, and the growth of each.
+// sizes, ours beside the reference, their ratio, and the growth of each.
 void PrintSweepSummary();
 
 // Frees the kept inputs (widgets among them, before the application goes).

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The console's report, with each run's CPU time kept for the summary.
+// The console's report, with each run's figures kept for the summary.
 class CRecordingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -21,8 +21,13 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate;
             if (run.error_occurred || (median && run.aggregate_name != "median"))
                 continue;
-            RecordSweepTime(run.run_name.function_name,
-                            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit), median);
+            const auto counter = [&run](const char* name) {
+                const auto found = run.counters.find(name);
+                return found == run.counters.end() ? 0.0 : double(found->second);
+            };
+            RecordSweepFigures(run.run_name.function_name,
+                               {counter(SweepOursCounter), counter(SweepReferenceCounter), counter(SweepRatioCounter)},
+                               median);
         }
         ConsoleReporter::ReportRuns(runs);
     }
