@@ -1,5 +1,5 @@
-// Opening a form of 30, 300 and 3,000 controls with the real builder, beside
-// the same widgets created by hand at the same places: what the description,
+// Opening a form of 30, 300 and 3,000 controls with the real builder, timed
+// in rounds with the same widgets created by hand at the same places: what the description,
 // the builder and the form window cost on top of Qt itself, and whether the
 // cost grows with the controls and no faster than Qt's own.
 //
@@ -9,6 +9,7 @@
 // of the application palette), labels aligned to the top left and wrapping,
 // buttons that never take Enter as a default button.
 #include "D_T1.h"
+#include "PairedRounds.h"
 #include "DropListBox.h"
 #include "QvControls.h"
 
@@ -63,87 +64,88 @@ QString LargeForm(int controlCount)
                           "<body><dialog>%1</dialog></body></html>").arg(controls);
 }
 
-void BM_OpenFormWithBuilder(benchmark::State& state)
+// The same widgets made by hand at the same places, in a window that looks
+// as the form's does, shown.
+void SameWidgetsByHand(int controlCount, const QFont& font)
+{
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("大表单"));
+    window.setGeometry(0, 0, 960, 800);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.setAutoFillBackground(true);
+    for (int i = 0; i < controlCount; ++i) {
+        const int id = i + 1;
+        // Place and font first: a text laid out before them is laid out again.
+        const auto placed = [&](QWidget* control) {
+            control->setGeometry(PlaceOf(i));
+            control->setFont(font);
+        };
+        switch (i % Kinds) {
+        case 0: {
+            auto* label = new CQvStatic(&window);
+            placed(label);
+            label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+            label->setWordWrap(true);
+            label->setText(QStringLiteral("标签%1").arg(id));
+            break;
+        }
+        case 1: {
+            auto* edit = new QLineEdit(&window);
+            placed(edit);
+            edit->setText(QStringLiteral("文本%1").arg(id));
+            break;
+        }
+        case 2: {
+            auto* button = new QPushButton(&window);
+            placed(button);
+            button->setAutoDefault(false);
+            button->setText(QStringLiteral("按钮%1").arg(id));
+            break;
+        }
+        case 3: {
+            auto* list = new CDropListBox(&window);
+            placed(list);
+            list->setEditable(true);
+            list->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+            list->setCurrentIndex(-1);
+            break;
+        }
+        default: {
+            auto* date = new QDateTimeEdit(QDate(2024, 3, 9), &window);
+            placed(date);
+            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            date->setCalendarPopup(true);
+            break;
+        }
+        }
+    }
+    window.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(&window);
+}
+
+// A form opened with the real builder and the same widgets made by hand,
+// in rounds (PairedRounds.h).
+void BM_OpenForm(benchmark::State& state)
 {
     const int controlCount = int(state.range(0));
     const QString text = LargeForm(controlCount);
-    for (auto _ : state) {
-        D_T1 form;
-        form.SetBuilder(std::make_unique<QvControls>());
-        form.LoadDescription(text);
-        form.Create();
-        form.setAttribute(Qt::WA_DeleteOnClose, false);
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.GetDlgItem(controlCount + D_T1::ControlIdBase));
-    }
-    state.SetItemsProcessed(state.iterations() * controlCount);
-}
-BENCHMARK(BM_OpenFormWithBuilder)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-
-void BM_SameWidgetsByHand(benchmark::State& state)
-{
-    const int controlCount = int(state.range(0));
     const QFont font = QApplication::font();
-    for (auto _ : state) {
-        QDialog window;
-        window.setWindowTitle(QStringLiteral("大表单"));
-        window.setGeometry(0, 0, 960, 800);
-        QPalette white = window.palette();
-        white.setColor(QPalette::Window, Qt::white);
-        window.setPalette(white);
-        window.setAutoFillBackground(true);
-        for (int i = 0; i < controlCount; ++i) {
-            const int id = i + 1;
-            // Place and font first: a text laid out before them is laid out again.
-            const auto placed = [&](QWidget* control) {
-                control->setGeometry(PlaceOf(i));
-                control->setFont(font);
-            };
-            switch (i % Kinds) {
-            case 0: {
-                auto* label = new CQvStatic(&window);
-                placed(label);
-                label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-                label->setWordWrap(true);
-                label->setText(QStringLiteral("标签%1").arg(id));
-                break;
-            }
-            case 1: {
-                auto* edit = new QLineEdit(&window);
-                placed(edit);
-                edit->setText(QStringLiteral("文本%1").arg(id));
-                break;
-            }
-            case 2: {
-                auto* button = new QPushButton(&window);
-                placed(button);
-                button->setAutoDefault(false);
-                button->setText(QStringLiteral("按钮%1").arg(id));
-                break;
-            }
-            case 3: {
-                auto* list = new CDropListBox(&window);
-                placed(list);
-                list->setEditable(true);
-                list->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
-                list->setCurrentIndex(-1);
-                break;
-            }
-            default: {
-                auto* date = new QDateTimeEdit(QDate(2024, 3, 9), &window);
-                placed(date);
-                date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-                date->setCalendarPopup(true);
-                break;
-            }
-            }
-        }
-        window.show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(&window);
-    }
-    state.SetItemsProcessed(state.iterations() * controlCount);
+    RunPairedRounds(
+        state,
+        [&] {
+            D_T1 form;
+            form.SetBuilder(std::make_unique<QvControls>());
+            form.LoadDescription(text);
+            form.Create();
+            form.setAttribute(Qt::WA_DeleteOnClose, false);
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(form.GetDlgItem(controlCount + D_T1::ControlIdBase));
+        },
+        [&] { SameWidgetsByHand(controlCount, font); });
 }
-BENCHMARK(BM_SameWidgetsByHand)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenForm)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

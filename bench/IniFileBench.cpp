@@ -1,13 +1,14 @@
 // cfg.ini of 1,000, 10,000 and 50,000 saved column widths: a grid's forty
 // saved widths read as the form builder reads them (after another program
 // changed the file, and with the file as it was), and one width saved, each
-// beside the same work written plainly with the standard library and POSIX:
+// timed in rounds with the same work written plainly with the standard library and POSIX:
 // the file read once under a shared lock and decoded at once, its lines
 // scanned for the keys (names without regard to case); for a save, under a
 // lock on the file (checked to be still the file at the path), the line
 // replaced and the file written beside, with the old file's owners and mode
 // (the path checked for a link, the file for being writable), locked,
 // synced, renamed over the old one and the folder synced.
+#include "PairedRounds.h"
 #include "files/IniFile.h"
 #include "files/IniIndex.h"
 #include "files/ModuleFolder.h"
@@ -127,38 +128,6 @@ int ReadGridWidths(const IniFolder& folder)
     return sum;
 }
 
-void BM_GridColumnWidths(benchmark::State& state)
-{
-    const IniFolder& folder = Folder(int(state.range(0)));
-    const bool changed = state.range(1) != 0;
-    if (!changed)
-        folder.LetSettle();
-    for (auto _ : state) {
-        if (changed) {
-            state.PauseTiming();
-            // Another program saved a width: the next grid reads the file anew.
-            folder.Touch();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(ReadGridWidths(folder));
-    }
-    state.SetLabel(changed ? "after a change" : "unchanged");
-}
-
-void BM_SaveColumnWidth(benchmark::State& state)
-{
-    const IniFolder& folder = Folder(int(state.range(0)));
-    int width = 100;
-    for (auto _ : state) {
-        width = width == 100 ? 120 : 100;
-        if (!WriteIniString(GridTexts::kIniFile, GridTexts::kColumnWidthSection, folder.m_gridKeys[20],
-                            QString::number(width))) {
-            state.SkipWithError("the width was not saved");
-            return;
-        }
-    }
-}
-
 // The plain reference: the standard library and POSIX, UTF-16 as it stands.
 
 std::string ReadAll(int fd)
@@ -225,102 +194,156 @@ void ForEachLine(std::u16string_view text, Line line)
     }
 }
 
-void BM_PlainGridColumnWidths(benchmark::State& state)
+// The keys as the plain reader looks them up: names without regard to case.
+std::vector<std::u16string> PlainKeys(const IniFolder& folder)
 {
-    const IniFolder& folder = Folder(int(state.range(0)));
-    const std::string path = folder.SystemPath();
     std::vector<std::u16string> keys;
     for (const QString& key : folder.m_gridKeys)
         keys.push_back(Lower(key.toStdU16String()));
-    const std::u16string section = u"tablecols";
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ::flock(fd, LOCK_SH);
-        const std::u16string text = Decode(ReadAll(fd));
-        ::close(fd);
-        std::unordered_map<std::u16string, std::u16string_view> wanted;
-        for (const std::u16string& key : keys)
-            wanted.emplace(key, std::u16string_view());
-        bool inSection = false;
-        ForEachLine(text, [&](std::u16string_view line, size_t, size_t) {
-            line = Trim(line);
-            if (!line.empty() && line.front() == u'[') {
-                inSection = SameName(Trim(line.substr(1, line.find(u']') - 1)), section);
-                return true;
-            }
-            const size_t equals = line.find(u'=');
-            if (!inSection || equals == std::u16string_view::npos || line.front() == u';')
-                return true;
-            const auto found = wanted.find(Lower(Trim(line.substr(0, equals))));
-            if (found != wanted.end() && found->second.empty())
-                found->second = Trim(line.substr(equals + 1));
-            return true;
-        });
-        int sum = 0;
-        for (const std::u16string& key : keys) {
-            int value = 0;
-            for (const char16_t c : wanted[key])
-                value = value * 10 + (c - u'0');
-            sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    return keys;
 }
 
-void BM_PlainSaveColumnWidth(benchmark::State& state)
+int PlainReadGridWidths(const std::string& path, const std::vector<std::u16string>& keys)
 {
-    const IniFolder& folder = Folder(int(state.range(0)));
-    const std::string path = folder.SystemPath();
+    const std::u16string section = u"tablecols";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ::flock(fd, LOCK_SH);
+    const std::u16string text = Decode(ReadAll(fd));
+    ::close(fd);
+    std::unordered_map<std::u16string, std::u16string_view> wanted;
+    for (const std::u16string& key : keys)
+        wanted.emplace(key, std::u16string_view());
+    bool inSection = false;
+    ForEachLine(text, [&](std::u16string_view line, size_t, size_t) {
+        line = Trim(line);
+        if (!line.empty() && line.front() == u'[') {
+            inSection = SameName(Trim(line.substr(1, line.find(u']') - 1)), section);
+            return true;
+        }
+        const size_t equals = line.find(u'=');
+        if (!inSection || equals == std::u16string_view::npos || line.front() == u';')
+            return true;
+        const auto found = wanted.find(Lower(Trim(line.substr(0, equals))));
+        if (found != wanted.end() && found->second.empty())
+            found->second = Trim(line.substr(equals + 1));
+        return true;
+    });
+    int sum = 0;
+    for (const std::u16string& key : keys) {
+        int value = 0;
+        for (const char16_t c : wanted[key])
+            value = value * 10 + (c - u'0');
+        sum += value;
+    }
+    return sum;
+}
+
+// One width saved plainly: under a lock on the file, checked to be still the
+// file at the path and to be written, the key's line replaced and the file
+// written beside with the old file's owners and mode, locked, synced,
+// renamed over the old one, and the folder synced.
+bool PlainSaveWidth(const std::string& path, const std::u16string& key, int width)
+{
     const std::string beside = path + ".new";
     const std::string dir = path.substr(0, path.rfind('/'));
-    const QString& gridKey = folder.m_gridKeys[20];
-    const std::u16string key = gridKey.toStdU16String();
-    int width = 100;
-    for (auto _ : state) {
-        width = width == 100 ? 120 : 100;
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        ::flock(fd, LOCK_EX);
-        struct stat locked, named, link;
-        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino
-            || ::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode) || ::access(path.c_str(), W_OK) != 0) {
-            state.SkipWithError("not the file at the path, or not to be written");
-            ::close(fd);
-            return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ::flock(fd, LOCK_EX);
+    struct stat locked, named, link;
+    if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino
+        || ::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    std::u16string text = Decode(ReadAll(fd));
+    bool inSection = false;
+    ForEachLine(text, [&](std::u16string_view line, size_t begin, size_t end) {
+        const std::u16string_view trimmed = Trim(line);
+        if (!trimmed.empty() && trimmed.front() == u'[') {
+            inSection = SameName(Trim(trimmed.substr(1, trimmed.find(u']') - 1)), u"TABLECOLS");
+            return true;
         }
-        std::u16string text = Decode(ReadAll(fd));
-        bool inSection = false;
-        ForEachLine(text, [&](std::u16string_view line, size_t begin, size_t end) {
-            const std::u16string_view trimmed = Trim(line);
-            if (!trimmed.empty() && trimmed.front() == u'[') {
-                inSection = SameName(Trim(trimmed.substr(1, trimmed.find(u']') - 1)), u"TABLECOLS");
-                return true;
-            }
-            const size_t equals = trimmed.find(u'=');
-            if (!inSection || equals == std::u16string_view::npos || !SameName(Trim(trimmed.substr(0, equals)), key))
-                return true;
-            const std::string digits = std::to_string(width);
-            text.replace(begin, end - begin, key + u'=' + std::u16string(digits.begin(), digits.end()) + u'\r');
-            return false;
-        });
-        std::string bytes("\xFF\xFE", 2);
-        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-        const int out = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        ::flock(out, LOCK_EX | LOCK_NB);
-        const bool written = ::fchown(out, locked.st_uid, locked.st_gid) == 0
-            && ::fchmod(out, locked.st_mode & 07777) == 0
-            && ::write(out, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(out) == 0;
-        if (!written || ::rename(beside.c_str(), path.c_str()) != 0) {
-            state.SkipWithError("the width was not saved");
-            ::close(out);
-            ::close(fd);
-            return;
-        }
+        const size_t equals = trimmed.find(u'=');
+        if (!inSection || equals == std::u16string_view::npos || !SameName(Trim(trimmed.substr(0, equals)), key))
+            return true;
+        const std::string digits = std::to_string(width);
+        text.replace(begin, end - begin, key + u'=' + std::u16string(digits.begin(), digits.end()) + u'\r');
+        return false;
+    });
+    std::string bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    const int out = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ::flock(out, LOCK_EX | LOCK_NB);
+    const bool written = ::fchown(out, locked.st_uid, locked.st_gid) == 0
+        && ::fchmod(out, locked.st_mode & 07777) == 0
+        && ::write(out, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(out) == 0
+        && ::rename(beside.c_str(), path.c_str()) == 0;
+    if (written) {
         const int folderFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::fsync(folderFd);
         ::close(folderFd);
-        ::close(out);
-        ::close(fd);
     }
+    ::close(out);
+    ::close(fd);
+    return written;
+}
+
+// A grid's widths read by ours and plainly, in rounds (PairedRounds.h):
+// after another program changed the file (each read of both after the
+// same touch of its times, a system call of a microsecond), or with the
+// file unchanged since the last grid.
+void BM_GridColumnWidths(benchmark::State& state)
+{
+    const IniFolder& folder = Folder(int(state.range(0)));
+    const bool changed = state.range(1) != 0;
+    if (!changed)
+        folder.LetSettle();
+    const std::string path = folder.SystemPath();
+    const std::vector<std::u16string> keys = PlainKeys(folder);
+    if (ReadGridWidths(folder) != PlainReadGridWidths(path, keys)) {
+        state.SkipWithError("the two readings differ");
+        return;
+    }
+    const auto touchIfChanged = [&] {
+        if (changed)
+            folder.Touch();
+    };
+    RunPairedRounds(
+        state,
+        [&] {
+            touchIfChanged();
+            benchmark::DoNotOptimize(ReadGridWidths(folder));
+        },
+        [&] {
+            touchIfChanged();
+            benchmark::DoNotOptimize(PlainReadGridWidths(path, keys));
+        });
+    state.SetLabel(changed ? "after a change" : "unchanged");
+}
+
+// One width saved by ours and plainly, in rounds; each switches its width
+// between two values, so that every save changes the file.
+void BM_SaveColumnWidth(benchmark::State& state)
+{
+    const IniFolder& folder = Folder(int(state.range(0)));
+    const std::string path = folder.SystemPath();
+    const QString& gridKey = folder.m_gridKeys[20];
+    const std::u16string key = gridKey.toStdU16String();
+    int oursWidth = 100;
+    int plainWidth = 100;
+    const auto saveOurs = [&] {
+        oursWidth = oursWidth == 100 ? 120 : 100;
+        return WriteIniString(GridTexts::kIniFile, GridTexts::kColumnWidthSection, gridKey, QString::number(oursWidth));
+    };
+    const auto savePlain = [&] {
+        plainWidth = plainWidth == 100 ? 120 : 100;
+        return PlainSaveWidth(path, key, plainWidth);
+    };
+    if (!saveOurs() || !savePlain()) {
+        state.SkipWithError("the width was not saved");
+        return;
+    }
+    RunPairedRounds(
+        state, [&] { benchmark::DoNotOptimize(saveOurs()); }, [&] { benchmark::DoNotOptimize(savePlain()); });
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -341,6 +364,4 @@ void SizesAndChange(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(BM_GridColumnWidths)->Apply(SizesAndChange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainGridColumnWidths)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveColumnWidth)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainSaveColumnWidth)->Apply(Sizes)->Unit(benchmark::kMicrosecond);

@@ -1,18 +1,19 @@
 // The main window's two trees refilled (its refresh button) from a menu of
 // 1,000, 10,000 and 100,000 entries, for the administrator (every entry) and
-// for a user with the right to every entry, beside plain QTreeWidgets filled
-// the same way with plain Qt: the whole menu read through QSqlQuery and kept
-// by a set of the user's lists (the favourites read by their uids), parents
-// found in a hash, on a connection
-// opened and closed around it as the window does; and the memory the
-// navigation tree holds, beside a plain QTreeWidget with the same texts;
-// and a favourite added through the navigation tree's menu command, beside
-// the same list change and favourites tree made with plain Qt.
+// for a user with the right to every entry, timed in rounds with plain
+// QTreeWidgets filled the same way with plain Qt: the whole menu read
+// through QSqlQuery and kept by a set of the user's lists (the favourites
+// read by their uids), parents found in a hash, on a connection opened and
+// closed around it as the window does; a favourite added through the
+// navigation tree's menu command, timed in rounds with the same list change
+// and favourites tree made with plain Qt; and the memory the navigation
+// tree holds, beside a plain QTreeWidget with the same texts.
 // SQLite (kind 2) and the PostgreSQL test server (kind 3, skipped without
 // TEMBRA_TEST_PG_HOST).
 #include "AppTexts.h"
 #include "HeldMemory.h"
 #include "MenuBenchDatabase.h"
+#include "PairedRounds.h"
 #include "QvimsDlg.h"
 
 #include "db/DbConnectText.h"
@@ -149,6 +150,14 @@ QSqlDatabase PlainConnection(const DbTestDatabase& database)
     return connection;
 }
 
+// A plain tree as the window shows it: no header.
+void ShowPlainTree(QTreeWidget& tree)
+{
+    tree.setHeaderHidden(true);
+    tree.show();
+}
+
+// The window's refresh and the plain refill, in rounds (PairedRounds.h).
 void BM_MenuTree(benchmark::State& state)
 {
     const int kind = int(state.range(0));
@@ -158,41 +167,20 @@ void BM_MenuTree(benchmark::State& state)
     if (!database)
         return;
     LogInAs(*database, kind, uid);
-    CQvimsDlg window;
-    window.show();
-    for (auto _ : state) {
-        window.OnRefreshTrees();
-        QCoreApplication::processEvents();
-    }
-    if (ItemCount(window.m_treeNav) != entries)
-        state.SkipWithError("the tree does not hold every entry");
-    state.SetItemsProcessed(state.iterations() * entries);
-}
-
-void BM_PlainMenuTree(benchmark::State& state)
-{
-    const int kind = int(state.range(0));
-    const int entries = int(state.range(1));
-    const int uid = int(state.range(2));
-    const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
-    if (!database)
-        return;
     {
+        CQvimsDlg window;
+        window.show();
         QSqlDatabase connection = PlainConnection(*database);
         const MenuPictures pictures;
         QTreeWidget tree;
-        tree.setHeaderHidden(true);
-        tree.show();
+        ShowPlainTree(tree);
         QTreeWidget favouriteTree;
         favouriteTree.setHeaderHidden(true);
-        for (auto _ : state) {
-            if (!connection.open()) {
-                state.SkipWithError("plain connection failed");
-                break;
-            }
+        const auto plainRefresh = [&] {
+            if (!connection.open())
+                return;
             const QSet<QString> rights = PlainList(connection, AppText::SelectRights.arg(uid));
-            const QSet<QString> favourites =
-                PlainList(connection, AppText::SelectFavourites.arg(uid)) & rights;
+            const QSet<QString> favourites = PlainList(connection, AppText::SelectFavourites.arg(uid)) & rights;
             tree.clear();
             PlainFill(tree, PlainMenuRows(connection, uid == kAdministrator ? nullptr : &rights), &pictures);
             tree.scrollToItem(tree.topLevelItem(0));
@@ -202,12 +190,21 @@ void BM_PlainMenuTree(benchmark::State& state)
             favouriteTree.expandAll();
             favouriteTree.scrollToItem(favouriteTree.topLevelItem(0));
             QCoreApplication::processEvents();
+        };
+        plainRefresh();
+        if (ItemCount(window.m_treeNav) != entries || ItemCount(&tree) != entries) {
+            state.SkipWithError("a tree does not hold every entry");
+        } else {
+            RunPairedRounds(
+                state,
+                [&window] {
+                    window.OnRefreshTrees();
+                    QCoreApplication::processEvents();
+                },
+                plainRefresh);
         }
-        if (ItemCount(&tree) != entries)
-            state.SkipWithError("the tree does not hold every entry");
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_menu"));
-    state.SetItemsProcessed(state.iterations() * entries);
 }
 
 // The user with the right to every entry gets 20 favourites spread over
@@ -240,8 +237,11 @@ private:
 };
 
 // The last entry added to the favourites of the user with every right,
-// through the navigation tree's menu command: the list read and written,
-// the favourites tree filled anew and opened.
+// through the navigation tree's menu command (the list read and written,
+// the favourites tree filled anew and opened), in rounds (PairedRounds.h)
+// with the reference: the list read and written, the rights and favourites
+// read, the favourites' rows read by their uids into a plain QTreeWidget,
+// opened.
 void BM_AddFavourite(benchmark::State& state)
 {
     const int kind = int(state.range(0));
@@ -251,39 +251,19 @@ void BM_AddFavourite(benchmark::State& state)
         return;
     const Favourites favourites(*database, entries);
     LogInAs(*database, kind, kUserWithRights);
-    CQvimsDlg window;
-    window.show();
-    window.m_treeNav->setCurrentItem(FindTreeItemByData(window.m_treeNav, window.m_treeNav->topLevelItem(0), entries));
-    for (auto _ : state) {
-        window.OnAddFavourite();
-        QCoreApplication::processEvents();
-    }
-    if (ItemCount(window.m_treeFav) != 20)
-        state.SkipWithError("the favourites tree does not hold the favourites");
-}
-
-// The reference: the list read and written, the rights and favourites read,
-// the favourites' rows read by their uids into a plain QTreeWidget, opened.
-void BM_PlainAddFavourite(benchmark::State& state)
-{
-    const int kind = int(state.range(0));
-    const int entries = int(state.range(1));
-    const DbTestDatabase* database = MenuDatabaseOrSkip(state, kind, entries);
-    if (!database)
-        return;
-    const Favourites favourites(*database, entries);
     {
+        CQvimsDlg window;
+        window.show();
+        window.m_treeNav->setCurrentItem(
+            FindTreeItemByData(window.m_treeNav, window.m_treeNav->topLevelItem(0), entries));
         QSqlDatabase connection = PlainConnection(*database);
         const MenuPictures pictures;
         QTreeWidget tree;
-        tree.setHeaderHidden(true);
-        tree.show();
+        ShowPlainTree(tree);
         const QString added = QString::number(entries);
-        for (auto _ : state) {
-            if (!connection.open()) {
-                state.SkipWithError("plain connection failed");
-                break;
-            }
+        const auto plainAdd = [&] {
+            if (!connection.open())
+                return;
             QSqlQuery list(connection);
             list.prepare(QStringLiteral("SELECT auth1_0 FROM c_user WHERE uid_0=?"));
             list.addBindValue(kUserWithRights);
@@ -313,9 +293,17 @@ void BM_PlainAddFavourite(benchmark::State& state)
             connection.close();
             tree.expandAll();
             QCoreApplication::processEvents();
-        }
-        if (ItemCount(&tree) != 20)
-            state.SkipWithError("the favourites tree does not hold the favourites");
+        };
+        const auto add = [&window] {
+            window.OnAddFavourite();
+            QCoreApplication::processEvents();
+        };
+        add();
+        plainAdd();
+        if (ItemCount(window.m_treeFav) != 20 || ItemCount(&tree) != 20)
+            state.SkipWithError("a favourites tree does not hold the favourites");
+        else
+            RunPairedRounds(state, add, plainAdd);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_menu"));
 }
@@ -381,9 +369,7 @@ void MenuTreeArguments(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(BM_MenuTree)->Apply(MenuTreeArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainMenuTree)->Apply(MenuTreeArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddFavourite)->Apply(FavouriteArguments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainAddFavourite)->Apply(FavouriteArguments)->Unit(benchmark::kMillisecond);
 // One at a time (--benchmark_filter=Memory), in a process of their own.
 BENCHMARK(BM_MenuTreeMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeMemory)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

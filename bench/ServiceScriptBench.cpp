@@ -1,8 +1,9 @@
 // The split of an update service script into statements, each after a "--"
 // comment, with its lines ended by LF, CR LF or CR alone (PostgreSQL, which
-// ends a comment at either), at 1,000, 10,000 and 100,000 statements; beside
-// it the same split made by a plain single-pass reader of the same rules
+// ends a comment at either), at 1,000, 10,000 and 100,000 statements; timed
+// in rounds with the same split made by a plain single-pass reader of the same rules
 // (PlainSqlCut), each statement then copied without its blanks.
+#include "PairedRounds.h"
 #include "PlainSqlCut.h"
 #include "ServiceScript.h"
 
@@ -26,44 +27,45 @@ QString Script(int statements, const char16_t* lineEnd)
     return script;
 }
 
+// The plain reader's split: each statement with code, without its blanks.
+bool PlainSplit(const QString& script, QStringList& split)
+{
+    QList<SqlStatement> cut;
+    if (!PlainCutPostgreSql(script, cut))
+        return false;
+    for (const SqlStatement& statement : std::as_const(cut)) {
+        if (statement.holdsCode)
+            split.append(QStringView(script).sliced(statement.begin, statement.end - statement.begin).trimmed().toString());
+    }
+    return true;
+}
+
+// Both splits must give the same statements; then they are timed in rounds
+// (PairedRounds.h).
 void BM_SplitServiceScript(benchmark::State& state)
 {
     const int statements = int(state.range(1));
     const QString script = Script(statements, kLineEnds[state.range(0)]);
-    for (auto _ : state) {
-        QStringList split;
-        QString error;
-        if (!SplitServiceScript(script, SqlDialect::PostgreSql, split, error) || split.size() != statements) {
-            state.SkipWithError("the script was not split into its statements");
-            return;
-        }
-        benchmark::DoNotOptimize(split.data());
+    QStringList split;
+    QStringList plain;
+    QString error;
+    if (!SplitServiceScript(script, SqlDialect::PostgreSql, split, error) || !PlainSplit(script, plain)
+        || split.size() != statements || split != plain) {
+        state.SkipWithError("the script was not split into its statements");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * statements);
-}
-
-void BM_PlainSplit(benchmark::State& state)
-{
-    const int statements = int(state.range(1));
-    const QString script = Script(statements, kLineEnds[state.range(0)]);
-    for (auto _ : state) {
-        QList<SqlStatement> cut;
-        QStringList split;
-        if (!PlainCutPostgreSql(script, cut)) {
-            state.SkipWithError("the script was not cut");
-            return;
-        }
-        for (const SqlStatement& statement : std::as_const(cut)) {
-            if (statement.holdsCode)
-                split.append(QStringView(script).sliced(statement.begin, statement.end - statement.begin).trimmed().toString());
-        }
-        if (split.size() != statements) {
-            state.SkipWithError("the script was not split into its statements");
-            return;
-        }
-        benchmark::DoNotOptimize(split.data());
-    }
-    state.SetItemsProcessed(state.iterations() * statements);
+    RunPairedRounds(
+        state,
+        [&] {
+            QStringList made;
+            SplitServiceScript(script, SqlDialect::PostgreSql, made, error);
+            benchmark::DoNotOptimize(made.data());
+        },
+        [&] {
+            QStringList made;
+            PlainSplit(script, made);
+            benchmark::DoNotOptimize(made.data());
+        });
 }
 
 // Line ends: 0 LF, 1 CR LF, 2 CR.
@@ -78,5 +80,4 @@ void LineEndsAndSizes(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(BM_SplitServiceScript)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainSplit)->Apply(LineEndsAndSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // The command filling of a template with a token every 20 words, at 1,000,
-// 10,000 and 100,000 characters; beside it a plain filling that does the
-// same work in one pass written plainly: it reads the line's quotes, escapes,
+// 10,000 and 100,000 characters; timed in rounds with a plain filling that
+// does the same work in one pass written plainly: it reads the line's quotes, escapes,
 // comments and words, keeps each word's text, and puts each token's
 // variable reference in, quoted for where it stands.
+#include "PairedRounds.h"
 #include "shell/CommandRunner.h"
 
 #include <QString>
@@ -30,22 +31,6 @@ QString Template(qsizetype length)
 }
 
 const QList<ShellValue> Values = {{QStringLiteral("{{p1}}"), QStringLiteral("tembra_p1"), QStringLiteral("O'Brien")}};
-
-void BM_FillShellValues(benchmark::State& state)
-{
-    const QString command = Template(state.range(0));
-    // The tables of programs are made at the first fill.
-    FillShellValues(command, Values);
-    for (auto _ : state) {
-        const ShellFill fill = FillShellValues(command, Values);
-        if (fill.refusal != ShellRefusal::None) {
-            state.SkipWithError("the value was refused");
-            return;
-        }
-        benchmark::DoNotOptimize(fill.command.data());
-    }
-    state.SetBytesProcessed(state.iterations() * command.size() * qsizetype(sizeof(QChar)));
-}
 
 // One pass: quotes, escapes, comments and words read as a shell reads them,
 // each token replaced by its reference for the quotes it stands in.
@@ -87,20 +72,32 @@ void BM_FillShellValues(benchmark::State& state)
     return filled;
 }
 
-void BM_PlainFill(benchmark::State& state)
+// Both fillings must give the same line; then they are timed in rounds
+// (PairedRounds.h). The tables of programs are made at the first fill.
+void BM_FillShellValues(benchmark::State& state)
 {
     const QString command = Template(state.range(0));
-    for (auto _ : state) {
-        QStringList words;
-        const QString filled = PlainFill(command, words);
-        benchmark::DoNotOptimize(filled.data());
-        benchmark::DoNotOptimize(words.data());
+    QStringList words;
+    const ShellFill first = FillShellValues(command, Values);
+    if (first.refusal != ShellRefusal::None || first.command != PlainFill(command, words)) {
+        state.SkipWithError("the value was refused, or the two fillings differ");
+        return;
     }
-    state.SetBytesProcessed(state.iterations() * command.size() * qsizetype(sizeof(QChar)));
+    RunPairedRounds(
+        state,
+        [&] {
+            const ShellFill fill = FillShellValues(command, Values);
+            benchmark::DoNotOptimize(fill.command.data());
+        },
+        [&] {
+            QStringList plainWords;
+            const QString filled = PlainFill(command, plainWords);
+            benchmark::DoNotOptimize(filled.data());
+            benchmark::DoNotOptimize(plainWords.data());
+        });
 }
 
 } // namespace
 
 BENCHMARK(BM_FillShellValues)->ArgName("chars")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFill)->ArgName("chars")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // The SQL filling (PutSqlValue/PutSqlValues, then FillSqlValues) on
 // PostgreSQL along each dimension of its input, at three sizes ten times
-// apart (the long value a hundred), beside the plain filler of the scaling
-// sweep, which does the same work: it reads the template once, puts each
+// apart (the long value a hundred), timed in rounds with the plain filler of
+// the scaling sweep, which does the same work: it reads the template once, puts each
 // value in escaped for where it stands (a number in plain SQL), reads the
 // filled text again to check that it has the template's literals, names and
 // comments, and reads it as the ODBC driver does for a "{", "}" or "?" the
@@ -10,6 +10,7 @@
 //  - a token in every statement;
 //  - one long value (a memo) into a literal;
 //  - a list of keys ({{selected_uids_now}}) into IN (...).
+#include "PairedRounds.h"
 #include "PlainSqlReferences.h"
 #include "sql/SqlFill.h"
 
@@ -58,64 +59,56 @@ QStringList Uids(int count)
     return uids;
 }
 
-void Check(benchmark::State& state, bool filled)
-{
-    if (!filled)
-        state.SkipWithError("the template was not filled");
-}
-
-void FillOurs(benchmark::State& state, const QString& sql, const QStringList& values, bool list)
-{
-    for (auto _ : state) {
-        QString filled = sql;
-        QString error;
-        const bool put = list ? PutSqlValues(filled, Token, values) : PutSqlValue(filled, Token, values.value(0));
-        Check(state, put && FillSqlValues(filled, SqlDialect::PostgreSql, error));
-        benchmark::DoNotOptimize(filled.data());
-    }
-    state.SetBytesProcessed(state.iterations() * sql.size() * 2);
-}
-
-void FillPlain(benchmark::State& state, const QString& sql, const QStringList& values)
-{
-    for (auto _ : state) {
-        QString filled;
-        Check(state, PlainFillSql(sql, SqlDialect::PostgreSql, {{Token, values}}, filled));
-        benchmark::DoNotOptimize(filled.data());
-    }
-    state.SetBytesProcessed(state.iterations() * sql.size() * 2);
-}
-
 const QStringList OneValue = {QStringLiteral("O'Brien")};
 
-void BM_TokenAtTheEnd(benchmark::State& state) { FillOurs(state, Script(state.range(0), false, false), OneValue, false); }
-void BM_PlainTokenAtTheEnd(benchmark::State& state) { FillPlain(state, Script(state.range(0), false, false), OneValue); }
-void BM_TokenAtTheStart(benchmark::State& state) { FillOurs(state, Script(state.range(0), true, false), OneValue, false); }
-void BM_PlainTokenAtTheStart(benchmark::State& state) { FillPlain(state, Script(state.range(0), true, false), OneValue); }
-void BM_TokenInEachStatement(benchmark::State& state) { FillOurs(state, Script(state.range(0), false, true), OneValue, false); }
-void BM_PlainTokenInEachStatement(benchmark::State& state) { FillPlain(state, Script(state.range(0), false, true), OneValue); }
+// The template filled by ours and by the plain filler, in rounds
+// (PairedRounds.h); both must give the same text before anything is timed.
+void FillBoth(benchmark::State& state, const QString& sql, const QStringList& values, bool list)
+{
+    QString oursFilled;
+    QString error;
+    const auto fillOurs = [&] {
+        oursFilled = sql;
+        const bool put =
+            list ? PutSqlValues(oursFilled, Token, values) : PutSqlValue(oursFilled, Token, values.value(0));
+        return put && FillSqlValues(oursFilled, SqlDialect::PostgreSql, error);
+    };
+    QString plainFilled;
+    const auto fillPlain = [&] { return PlainFillSql(sql, SqlDialect::PostgreSql, {{Token, values}}, plainFilled); };
+    if (!fillOurs() || !fillPlain() || oursFilled != plainFilled) {
+        state.SkipWithError("the two fillings differ, or one was refused");
+        return;
+    }
+    RunPairedRounds(
+        state,
+        [&] {
+            fillOurs();
+            benchmark::DoNotOptimize(oursFilled.data());
+        },
+        [&] {
+            fillPlain();
+            benchmark::DoNotOptimize(plainFilled.data());
+        });
+}
+
+void BM_TokenAtTheEnd(benchmark::State& state) { FillBoth(state, Script(state.range(0), false, false), OneValue, false); }
+void BM_TokenAtTheStart(benchmark::State& state) { FillBoth(state, Script(state.range(0), true, false), OneValue, false); }
+void BM_TokenInEachStatement(benchmark::State& state) { FillBoth(state, Script(state.range(0), false, true), OneValue, false); }
 
 const QString MemoTemplate = QStringLiteral("UPDATE t SET note_0 = '{{p1}}' WHERE uid_0 = 5");
-void BM_LongValue(benchmark::State& state) { FillOurs(state, MemoTemplate, {Memo(state.range(0))}, false); }
-void BM_PlainLongValue(benchmark::State& state) { FillPlain(state, MemoTemplate, {Memo(state.range(0))}); }
+void BM_LongValue(benchmark::State& state) { FillBoth(state, MemoTemplate, {Memo(state.range(0))}, false); }
 
 const QString UidsTemplate = QStringLiteral("SELECT name_0 FROM t WHERE uid_0 IN ({{p1}}) ORDER BY uid_0");
-void BM_SelectedUids(benchmark::State& state) { FillOurs(state, UidsTemplate, Uids(int(state.range(0))), true); }
-void BM_PlainSelectedUids(benchmark::State& state) { FillPlain(state, UidsTemplate, Uids(int(state.range(0)))); }
+void BM_SelectedUids(benchmark::State& state) { FillBoth(state, UidsTemplate, Uids(int(state.range(0))), true); }
 
 } // namespace
 
 #define TEMPLATE_SIZES ArgName("characters")->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_TokenAtTheEnd)->TEMPLATE_SIZES;
-BENCHMARK(BM_PlainTokenAtTheEnd)->TEMPLATE_SIZES;
 BENCHMARK(BM_TokenAtTheStart)->TEMPLATE_SIZES;
-BENCHMARK(BM_PlainTokenAtTheStart)->TEMPLATE_SIZES;
 BENCHMARK(BM_TokenInEachStatement)->TEMPLATE_SIZES;
-BENCHMARK(BM_PlainTokenInEachStatement)->TEMPLATE_SIZES;
 #define VALUE_SIZES ArgName("characters")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_LongValue)->VALUE_SIZES;
-BENCHMARK(BM_PlainLongValue)->VALUE_SIZES;
 #define UID_COUNTS ArgName("uids")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_SelectedUids)->UID_COUNTS;
-BENCHMARK(BM_PlainSelectedUids)->UID_COUNTS;
 BENCHMARK_MAIN();

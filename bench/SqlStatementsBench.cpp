@@ -1,12 +1,13 @@
 // The cut of PostgreSQL scripts into statements (CutSqlStatements: cut as
-// the lexer reads the script), beside a plain single-pass reader of the
-// same rules that gives the same statements (PlainSqlCut).
+// the lexer reads the script), timed in rounds with a plain single-pass
+// reader of the same rules that gives the same statements (PlainSqlCut).
 //  - Scripts of 1, 10 and 50 MB of the statements an update script holds:
 //    comments, inserts with literals and E'...' literals, names in quotes,
 //    parentheses, dollar-quoted and BEGIN ATOMIC bodies.
 //  - A script where an E'...' literal comes first and N comment lines and
 //    N inserts follow (the lexer once looked back over the comments for
 //    every later quote), at 5,000, 20,000 and 40,000 statements.
+#include "PairedRounds.h"
 #include "PlainSqlCut.h"
 
 #include <QString>
@@ -47,8 +48,9 @@ QString ScriptAfterEscapeLiteral(int statements)
     return script;
 }
 
-// Both cuts give the same statements, or the run stops.
-bool SameCuts(benchmark::State& state, const QString& script)
+// Both cuts must give the same statements; then they are timed in rounds
+// (PairedRounds.h).
+void CutBoth(benchmark::State& state, const QString& script)
 {
     QList<SqlStatement> cut;
     QList<SqlStatement> plain;
@@ -56,60 +58,34 @@ bool SameCuts(benchmark::State& state, const QString& script)
     if (!CutSqlStatements(script, SqlDialect::PostgreSql, cut, error) || !PlainCutPostgreSql(script, plain)
         || cut != plain) {
         state.SkipWithError("the two cuts differ");
-        return false;
-    }
-    return true;
-}
-
-void RunCut(benchmark::State& state, const QString& script)
-{
-    if (!SameCuts(state, script))
         return;
-    for (auto _ : state) {
-        QList<SqlStatement> cut;
-        QString error;
-        CutSqlStatements(script, SqlDialect::PostgreSql, cut, error);
-        benchmark::DoNotOptimize(cut.data());
     }
-    state.SetBytesProcessed(state.iterations() * script.size() * 2);
-}
-
-void RunPlainCut(benchmark::State& state, const QString& script)
-{
-    if (!SameCuts(state, script))
-        return;
-    for (auto _ : state) {
-        QList<SqlStatement> cut;
-        PlainCutPostgreSql(script, cut);
-        benchmark::DoNotOptimize(cut.data());
-    }
-    state.SetBytesProcessed(state.iterations() * script.size() * 2);
+    RunPairedRounds(
+        state,
+        [&] {
+            QList<SqlStatement> statements;
+            CutSqlStatements(script, SqlDialect::PostgreSql, statements, error);
+            benchmark::DoNotOptimize(statements.data());
+        },
+        [&] {
+            QList<SqlStatement> statements;
+            PlainCutPostgreSql(script, statements);
+            benchmark::DoNotOptimize(statements.data());
+        });
 }
 
 void BM_CutScript(benchmark::State& state)
 {
-    RunCut(state, ScriptOfMegabytes(int(state.range(0))));
-}
-
-void BM_PlainCutScript(benchmark::State& state)
-{
-    RunPlainCut(state, ScriptOfMegabytes(int(state.range(0))));
+    CutBoth(state, ScriptOfMegabytes(int(state.range(0))));
 }
 
 void BM_CutAfterEscapeLiteral(benchmark::State& state)
 {
-    RunCut(state, ScriptAfterEscapeLiteral(int(state.range(0))));
-}
-
-void BM_PlainCutAfterEscapeLiteral(benchmark::State& state)
-{
-    RunPlainCut(state, ScriptAfterEscapeLiteral(int(state.range(0))));
+    CutBoth(state, ScriptAfterEscapeLiteral(int(state.range(0))));
 }
 
 } // namespace
 
 BENCHMARK(BM_CutScript)->ArgName("MB")->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCutScript)->ArgName("MB")->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutAfterEscapeLiteral)->ArgName("statements")->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCutAfterEscapeLiteral)->ArgName("statements")->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

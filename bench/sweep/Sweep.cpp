@@ -1,12 +1,13 @@
 #include "Sweep.h"
 
+#include "PairedRounds.h"
+
 #include <QStringList>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <vector>
@@ -20,12 +21,11 @@ std::vector<SweepEntry>& Entries()
 }
 
 // The input of one size, made on its first run, with what the check of the
-// two runs found and the number of calls in each half of a round.
+// two runs found.
 struct Prepared
 {
     SweepRuns runs;
     std::string error;
-    qint64 calls = 1;
 };
 
 std::map<std::pair<size_t, qint64>, Prepared>& Kept()
@@ -48,38 +48,6 @@ std::map<std::string, Recorded>& RecordedRuns()
     return recorded;
 }
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double TimedCalls(const std::function<qsizetype()>& run, qint64 calls)
-{
-    const double start = ThreadSeconds();
-    for (qint64 c = 0; c < calls; ++c)
-        benchmark::DoNotOptimize(run());
-    return ThreadSeconds() - start;
-}
-
-// The calls in each half of a round: enough that the quicker half takes
-// 0.2 ms, far above the clock's own cost, unless a round would then take
-// more than 20 ms (where one side is hundreds of times the other).
-qint64 CallsPerHalf(const SweepRuns& runs)
-{
-    constexpr double QuickerHalf = 2e-4;
-    constexpr double WholeRound = 2e-2;
-    qint64 calls = 1;
-    for (;;) {
-        const double ours = TimedCalls(runs.ours, calls);
-        const double reference = TimedCalls(runs.reference, calls);
-        if (std::min(ours, reference) >= QuickerHalf || ours + reference >= WholeRound)
-            return calls;
-        calls *= 2;
-    }
-}
-
 Prepared& PreparedFor(size_t entry, qint64 size)
 {
     const auto key = std::make_pair(entry, size);
@@ -94,8 +62,6 @@ Prepared& PreparedFor(size_t entry, qint64 size)
     if (reference != ours)
         prepared.error = "the reference made " + std::to_string(reference) + " where the function made "
             + std::to_string(ours);
-    if (prepared.error.empty())
-        prepared.calls = CallsPerHalf(prepared.runs);
     return Kept().emplace(key, std::move(prepared)).first->second;
 }
 
@@ -118,31 +84,10 @@ void Run(benchmark::State& state, size_t entry, qint64 size)
         state.SkipWithError(prepared.error.c_str());
         return;
     }
-    // One call of each first, untimed: the blocks it frees stay with the
-    // process, so that a single call of a large size is not charged the
-    // page faults of memory other entries left elsewhere.
-    benchmark::DoNotOptimize(prepared.runs.ours());
-    benchmark::DoNotOptimize(prepared.runs.reference());
-    double ours = 0;
-    double reference = 0;
-    std::vector<double> ratios;
-    bool referenceFirst = false;
-    for (auto _ : state) {
-        const double referenceBefore = referenceFirst ? TimedCalls(prepared.runs.reference, prepared.calls) : 0;
-        const double oursHalf = TimedCalls(prepared.runs.ours, prepared.calls);
-        const double referenceHalf =
-            referenceFirst ? referenceBefore : TimedCalls(prepared.runs.reference, prepared.calls);
-        referenceFirst = !referenceFirst;
-        ours += oursHalf;
-        reference += referenceHalf;
-        if (referenceHalf > 0)
-            ratios.push_back(oursHalf / referenceHalf);
-    }
-    const double calls = double(prepared.calls);
-    state.counters[SweepOursCounter] = benchmark::Counter(ours / calls, benchmark::Counter::kAvgIterations);
-    state.counters[SweepReferenceCounter] = benchmark::Counter(reference / calls, benchmark::Counter::kAvgIterations);
-    if (!ratios.empty())
-        state.counters[SweepRatioCounter] = MedianOf(std::move(ratios));
+    const SweepRuns& runs = prepared.runs;
+    RunPairedRounds(
+        state, [&runs] { benchmark::DoNotOptimize(runs.ours()); },
+        [&runs] { benchmark::DoNotOptimize(runs.reference()); });
 }
 
 std::optional<SweepFigures> MedianFiguresOf(const std::string& name)

@@ -43,21 +43,10 @@ struct SweepEntry
 bool AddSweep(SweepEntry entry);
 
 // Registers one Google Benchmark run of every entry at each size,
-// "<function>/<key>/<size>". Each of its iterations is a round: a batch of
-// calls of the function and the same number of calls of the reference, one
-// right after the other (which goes first alternates), each timed in the
-// thread's CPU time. A virtual machine can move between a faster and a
-// slower state for minutes at a time: two runs measured apart can each fall
-// in a different state and show twice the ratio the work has, where the two
-// halves of a round share their state.
+// "<function>/<key>/<size>", which times the function beside its reference
+// in rounds (PairedRounds.h) and reports their processor times and the
+// median of the rounds' ratios.
 void RegisterSweepBenchmarks();
-
-// The counters each run reports: the CPU seconds of one call of the function
-// and of the reference, the mean of the run's rounds; and the median of the
-// rounds' ratios of the two.
-inline constexpr const char* SweepOursCounter = "ours";
-inline constexpr const char* SweepReferenceCounter = "reference";
-inline constexpr const char* SweepRatioCounter = "ratio";
 
 // What one repetition the benchmark library reports gave, or the medians it
 // computed of them (when only aggregates are shown).

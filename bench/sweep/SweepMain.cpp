@@ -1,5 +1,6 @@
 // The sweep's program: the benchmarks of every entry, then the summary of
 // their growth. A Qt application, for the entries that make widgets.
+#include "PairedRounds.h"
 #include "Sweep.h"
 
 #include "state/MessageSink.h"
@@ -26,7 +27,7 @@ public:
                 return found == run.counters.end() ? 0.0 : double(found->second);
             };
             RecordSweepFigures(run.run_name.function_name,
-                               {counter(SweepOursCounter), counter(SweepReferenceCounter), counter(SweepRatioCounter)},
+                               {counter(PairedOursCounter), counter(PairedReferenceCounter), counter(PairedRatioCounter)},
                                median);
         }
         ConsoleReporter::ReportRuns(runs);
