@@ -1,7 +1,7 @@
 // Opening a form of 30, 300 and 3,000 controls with the real builder, timed
-// in rounds with the same widgets created by hand at the same places: what the description,
-// the builder and the form window cost on top of Qt itself, and whether the
-// cost grows with the controls and no faster than Qt's own.
+// in rounds with the same widgets created by hand at the same places: what
+// the description, the builder and the form window cost on top of Qt itself,
+// and whether the cost grows with the controls and no faster than Qt's own.
 //
 // The hand-made window looks and behaves as the form does, each setting made
 // the plain way: a white background through the window's palette (which has

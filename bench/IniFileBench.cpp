@@ -1,13 +1,13 @@
 // cfg.ini of 1,000, 10,000 and 50,000 saved column widths: a grid's forty
 // saved widths read as the form builder reads them (after another program
 // changed the file, and with the file as it was), and one width saved, each
-// timed in rounds with the same work written plainly with the standard library and POSIX:
-// the file read once under a shared lock and decoded at once, its lines
-// scanned for the keys (names without regard to case); for a save, under a
-// lock on the file (checked to be still the file at the path), the line
-// replaced and the file written beside, with the old file's owners and mode
-// (the path checked for a link, the file for being writable), locked,
-// synced, renamed over the old one and the folder synced.
+// timed in rounds with the same work written plainly with the standard
+// library and POSIX: the file read once under a shared lock and decoded at
+// once, its lines scanned for the keys (names without regard to case); for a
+// save, under a lock on the file (checked to be still the file at the path),
+// the line replaced and the file written beside, with the old file's owners
+// and mode (the path checked for a link, the file for being writable),
+// locked, synced, renamed over the old one and the folder synced.
 #include "PairedRounds.h"
 #include "files/IniFile.h"
 #include "files/IniIndex.h"

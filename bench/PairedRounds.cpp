@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -54,13 +53,6 @@ int64_t CallsPerHalf(const std::function<void()>& ours, const std::function<void
     }
 }
 
-double MedianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void SetCounters(benchmark::State& state, double ours, double reference, std::vector<double> ratios,
                  const char* oursName, const char* referenceName, const char* ratioName, int64_t calls)
 {
@@ -72,6 +64,13 @@ void SetCounters(benchmark::State& state, double ours, double reference, std::ve
 }
 
 } // namespace
+
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 void RunPairedRounds(benchmark::State& state, const std::function<void()>& ours,
                      const std::function<void()>& reference)
@@ -87,9 +86,15 @@ void RunPairedRounds(benchmark::State& state, const std::function<void()>& ours,
     std::vector<double> wallRatios;
     bool referenceFirst = false;
     for (auto _ : state) {
-        const BatchTime referenceBefore = referenceFirst ? TimedCalls(reference, calls) : BatchTime{};
-        const BatchTime oursHalf = TimedCalls(ours, calls);
-        const BatchTime referenceHalf = referenceFirst ? referenceBefore : TimedCalls(reference, calls);
+        BatchTime oursHalf;
+        BatchTime referenceHalf;
+        if (referenceFirst) {
+            referenceHalf = TimedCalls(reference, calls);
+            oursHalf = TimedCalls(ours, calls);
+        } else {
+            oursHalf = TimedCalls(ours, calls);
+            referenceHalf = TimedCalls(reference, calls);
+        }
         referenceFirst = !referenceFirst;
         oursTotal += oursHalf;
         referenceTotal += referenceHalf;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <vector>
 
 // A function timed beside its plain reference in rounds. This virtual
 // machine moves between a faster and a slower state for minutes at a time:
@@ -24,6 +25,10 @@
 // repetitions, the library's median of each of those.
 void RunPairedRounds(benchmark::State& state, const std::function<void()>& ours,
                      const std::function<void()>& reference);
+
+// The median of the values (of an even count, the mean of the middle two):
+// of the rounds' ratios here, of the repetitions' figures in the sweep.
+double MedianOf(std::vector<double> values);
 
 // The counters a paired benchmark reports: processor time, then wall time.
 inline constexpr const char* PairedOursCounter = "ours";

@@ -1,7 +1,7 @@
 // The command filling of a template with a token every 20 words, at 1,000,
 // 10,000 and 100,000 characters; timed in rounds with a plain filling that
-// does the same work in one pass written plainly: it reads the line's quotes, escapes,
-// comments and words, keeps each word's text, and puts each token's
+// does the same work in one pass written plainly: it reads the line's quotes,
+// escapes, comments and words, keeps each word's text, and puts each token's
 // variable reference in, quoted for where it stands.
 #include "PairedRounds.h"
 #include "shell/CommandRunner.h"

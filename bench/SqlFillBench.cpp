@@ -1,11 +1,11 @@
 // The SQL filling (PutSqlValue/PutSqlValues, then FillSqlValues) on
 // PostgreSQL along each dimension of its input, at three sizes ten times
 // apart (the long value a hundred), timed in rounds with the plain filler of
-// the scaling sweep, which does the same work: it reads the template once, puts each
-// value in escaped for where it stands (a number in plain SQL), reads the
-// filled text again to check that it has the template's literals, names and
-// comments, and reads it as the ODBC driver does for a "{", "}" or "?" the
-// driver would take inside a literal.
+// the scaling sweep, which does the same work: it reads the template once,
+// puts each value in escaped for where it stands (a number in plain SQL),
+// reads the filled text again to check that it has the template's literals,
+// names and comments, and reads it as the ODBC driver does for a "{", "}" or
+// "?" the driver would take inside a literal.
 //  - one token at the end, or at the start, of a long script of statements;
 //  - a token in every statement;
 //  - one long value (a memo) into a literal;

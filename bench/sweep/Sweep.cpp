@@ -70,13 +70,6 @@ std::string BenchmarkName(const SweepEntry& entry, qint64 size)
     return QStringLiteral("%1/%2/%3").arg(entry.function, entry.key).arg(size).toStdString();
 }
 
-double MedianOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void Run(benchmark::State& state, size_t entry, qint64 size)
 {
     const Prepared& prepared = PreparedFor(entry, size);
