@@ -1,7 +1,6 @@
 #include "shell/CommandRunner.h"
 
 #include "shell/ShellTemplateReader.h"
-#include "shell/ShellPrograms.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,26 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Letters, digits and characters beyond ASCII that no shell gives a
-// meaning: not spaces, controls, unpaired surrogates or private marks.
-bool IsWordCharacter(char32_t c)
-{
-    if (c < 128)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_NotAssigned:
-        return false;
-    default:
-        return true;
-    }
-}
 
 // A plain decimal number written so that the shell's arithmetic reads the
 // same number: without leading zeros (which make it octal), a negative one
@@ -114,11 +93,13 @@ private:
 };
 
 // A value that a program reads as an option where it begins an argument: it
-// begins with "-" and is no number (-3, -12.5).
-bool IsOption(const QString& value)
+// begins with "-"; where the program reads numbers as operands there (expr),
+// a number (-3, -12.5) is none. (Most programs read -3 as an option: tail -3
+// prints three lines.)
+bool IsOption(const QString& value, bool numbersAreOperands)
 {
     static const QRegularExpression number(QStringLiteral("\\A-[0-9]+(\\.[0-9]+)?\\z"));
-    return value.startsWith(u'-') && !number.match(value).hasMatch();
+    return value.startsWith(u'-') && !(numbersAreOperands && number.match(value).hasMatch());
 }
 
 // What goes in for one token, or why nothing can.
@@ -277,10 +258,12 @@ private:
     {
         const ShellValue& value = m_values[v];
         ValueTexts& texts = m_texts[size_t(v)];
-        if (place.option && IsOption(value.value)
+        if (place.option && IsOption(value.value, place.numbersAreOperands)
             && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
                 || place.place == ShellPlace::SingleQuoted))
             return Refused(ShellRefusal::Option);
+        if (place.code && place.place != ShellPlace::NoValue && !CodeTakes(*place.code, value.value))
+            return Refused(ShellRefusal::ProgramCode);
         switch (place.place) {
         case ShellPlace::Word:
         case ShellPlace::Comment:
@@ -413,31 +396,6 @@ private:
 };
 
 } // namespace
-
-bool IsInertShellText(const QString& text)
-{
-    // An absolute path: no shell gives a "/" at the start a meaning.
-    if (text.startsWith(u'/'))
-        return text.size() == 1 || (text[1] != u'/' && IsInertShellText(text.mid(1)));
-    if (ShellPrograms::IsAnyShellsReservedWord(text))
-        return false;
-    bool afterWord = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        // A lone surrogate stays one, of a category that is not a word's.
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (IsWordCharacter(c))
-            afterWord = true;
-        else if (afterWord && c < 128 && QStringView(u".:@%+/-").contains(QChar(char16_t(c))))
-            afterWord = false;
-        else
-            return false;
-    }
-    return afterWord;
-}
 
 ShellFill FillShellValues(const QString& command, const QList<ShellValue>& values)
 {

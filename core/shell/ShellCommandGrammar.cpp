@@ -1,6 +1,7 @@
 #include "shell/ShellCommandGrammar.h"
 
 #include <algorithm>
+#include <utility>
 
 
 namespace {
@@ -67,9 +68,95 @@ ShellWordRole CShellCommandGrammar::NextWordRole() const
 bool CShellCommandGrammar::NextWordMayBeOption() const
 {
     return m_expect == Expect::Arguments && m_command.takesOptions && !m_command.optionsEnded
-        && !m_command.optionArgument
+        && !m_command.optionArgument && !m_command.codeNext && m_command.pendingArguments.isEmpty()
         && (m_command.reading == Reading::Data || m_command.reading == Reading::Starter
-            || m_command.reading == Reading::ScanningStarter);
+            || m_command.reading == Reading::ScanningStarter || m_command.reading == Reading::Interpreter);
+}
+
+namespace {
+
+// What follows the text of an interpreter's option word: code (where it
+// begins: after "=" of a long code option, after the letter of a short one
+// in a cluster, -ne, -eprint), or the data argument of an option (-1), or
+// more option letters (-2).
+constexpr qsizetype ArgumentOfOption = -1;
+constexpr qsizetype MoreLetters = -2;
+
+qsizetype CodeInOption(const ShellPrograms::Program& program, QStringView text)
+{
+    if (program.codeOptions.contains(text))
+        return text.size();
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals > 0 && program.codeOptions.contains(text.first(equals)))
+        return equals + 1;
+    if (text.startsWith(u"--") || program.optionsWithArgument.contains(text))
+        return ArgumentOfOption;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar letter = text[i];
+        if (program.codeOptions.contains(QStringLiteral("-") + letter))
+            return i + 1;
+        if (program.lettersWithArgument.contains(letter) || program.lettersWithJoinedArgument.contains(letter))
+            return ArgumentOfOption;
+    }
+    return MoreLetters;
+}
+
+} // namespace
+
+bool CShellCommandGrammar::NumbersAreOperands() const
+{
+    return m_command.reading == Reading::Data && m_command.program && m_command.program->numbersAreOperands;
+}
+
+bool CShellCommandGrammar::NextWordKeepsCode() const
+{
+    return m_expect == Expect::Arguments && m_command.reading == Reading::Interpreter
+        && m_command.program->language != ShellPrograms::CodeLanguage::Other;
+}
+
+std::optional<ShellCodeWord> CShellCommandGrammar::CodeAt(const ShellWord& partial) const
+{
+    if (m_expect != Expect::Arguments)
+        return std::nullopt;
+    const ShellCodeWord whole{m_command.program ? m_command.program->language : ShellPrograms::CodeLanguage::Other,
+                              partial.keepsCode ? 0 : -1};
+    if (m_command.allCode || m_command.codeNext)
+        return whole;
+    // A word beginning with "-" is an option; else the operand that comes.
+    const bool option = !m_command.optionsEnded && partial.Head().startsWith(u'-');
+    switch (m_command.reading) {
+    case Reading::Starter:
+        // The program it starts: not an option, an operand before it, or env's NAME=value.
+        if (m_command.optionArgument || m_command.operands > 0 || option
+            || (m_command.program->takesAssignments && partial.Head().contains(u'=')))
+            return std::nullopt;
+        return ShellCodeWord{};
+    case Reading::Interpreter: {
+        const ShellPrograms::Program& program = *m_command.program;
+        if (!m_command.pendingArguments.isEmpty())
+            return m_command.pendingArguments.first() ? std::optional(whole) : std::nullopt;
+        if (m_command.optionArgument)
+            return std::nullopt;
+        if (option) {
+            // Letters a value adds to a cluster of options are options too.
+            const qsizetype start = CodeInOption(program, partial.Head());
+            if (start == ArgumentOfOption)
+                return std::nullopt;
+            if (start == MoreLetters)
+                return ShellCodeWord{};
+            return ShellCodeWord{whole.language, partial.keepsCode ? start : -1};
+        }
+        // Options bundled in tar's first word are as much its code.
+        if ((program.bundledFirstWord && m_command.firstInterpreted)
+            || (program.subcommands && m_command.operandIndex == 0)
+            || (program.settingsRunCommands && m_command.operandIndex == 1 && m_command.settingRunsCommand)
+            || (!m_command.programGiven && m_command.operandIndex == program.codeOperand))
+            return whole;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 bool CShellCommandGrammar::SplitsWithin(const ShellWord& partial) const
@@ -248,6 +335,10 @@ void CShellCommandGrammar::ReadsAs(const QString& program, const ShellPrograms::
         return;
     case Kind::ScanningStarter:
         m_command.reading = Reading::ScanningStarter;
+        m_command.program = &known;
+        return;
+    case Kind::Interpreter:
+        Interprets(known);
         return;
     case Kind::NoOptions:
         m_command.reading = Reading::Data;
@@ -258,6 +349,7 @@ void CShellCommandGrammar::ReadsAs(const QString& program, const ShellPrograms::
         break;
     }
     m_command.reading = Reading::Data;
+    m_command.program = &known;
     m_command.optionsEndAtOperand = known.optionsEndAtOperand;
     // A function whose body starts a shell may hand it its arguments.
     if (plainName && m_reading.functions.startShells.contains(program))
@@ -271,8 +363,27 @@ void CShellCommandGrammar::ReadsRestAgain()
     StartsShell();
 }
 
+void CShellCommandGrammar::Interprets(const ShellPrograms::Program& program)
+{
+    m_command.reading = Reading::Interpreter;
+    m_command.program = &program;
+    m_command.codeNext = false;
+    m_command.programGiven = false;
+    m_command.operandIndex = 0;
+    m_command.pendingArguments.clear();
+    m_command.settingRunsCommand = false;
+    m_command.firstInterpreted = true;
+}
+
 void CShellCommandGrammar::Argument(const ShellWord& word)
 {
+    // find -exec: a word ";" or "+" ends the words of the program it runs.
+    if (m_command.scanner && word.Literal() && (word.text == u";" || word.text == u"+")) {
+        const ShellPrograms::Program& scanner = *std::exchange(m_command.scanner, nullptr);
+        ReadsAs(QString(), scanner, false);
+        ++m_command.words;
+        return;
+    }
     ++m_command.words;
     switch (m_command.reading) {
     case Reading::ReadAgain:
@@ -285,13 +396,10 @@ void CShellCommandGrammar::Argument(const ShellWord& word)
         StarterArgument(word);
         return;
     case Reading::ScanningStarter:
-        if (!word.Literal()) {
-            // It may name the program.
-            ReadsRestAgain();
-        } else if (const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
-                   known.kind != ShellPrograms::Kind::Data && known.kind != ShellPrograms::Kind::NoOptions) {
-            ReadsAs(word.text, known, false);
-        }
+        ScanningArgument(word);
+        return;
+    case Reading::Interpreter:
+        InterpreterArgument(word);
         return;
     case Reading::ShellOptions:
         ShellArgument(word);
@@ -339,6 +447,142 @@ void CShellCommandGrammar::StarterArgument(const ShellWord& word)
         // The program it starts, with options of its own.
         ReadsAs(text, ShellPrograms::Find(text), false);
     }
+}
+
+void CShellCommandGrammar::ScanningArgument(const ShellWord& word)
+{
+    using ShellPrograms::Kind;
+    if (std::exchange(m_command.codeNext, false)) {
+        Runs(word);
+        return;
+    }
+    if (!word.Literal()) {
+        // It may name the program.
+        ReadsRestAgain();
+        return;
+    }
+    if (m_command.program->startOptions.contains(word.text)) {
+        m_command.codeNext = true;
+        return;
+    }
+    // A word that names a program of the table is taken for the program it
+    // runs; "." and source are no programs here (find's "." is a folder).
+    const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
+    if (known.kind != Kind::Data && known.kind != Kind::NoOptions && known.kind != Kind::ScriptReader)
+        ReadsAs(word.text, known, false);
+}
+
+void CShellCommandGrammar::Runs(const ShellWord& word)
+{
+    const ShellPrograms::Program* scanner = m_command.program;
+    if (word.Literal())
+        ReadsAs(word.text, ShellPrograms::Find(word.text), false);
+    else
+        ReadsRestAgain(); // it may name a shell
+    m_command.scanner = scanner;
+}
+
+void CShellCommandGrammar::InterpreterArgument(const ShellWord& word)
+{
+    const bool first = std::exchange(m_command.firstInterpreted, false);
+    // tar cIf prog x.tar: the letters' arguments come in order.
+    if (first && m_command.program->bundledFirstWord && !word.Head().startsWith(u'-')) {
+        for (const QChar letter : word.text) {
+            if (m_command.program->codeOptions.contains(QStringLiteral("-") + letter))
+                m_command.pendingArguments.append(true);
+            else if (m_command.program->lettersWithArgument.contains(letter))
+                m_command.pendingArguments.append(false);
+        }
+        if (!word.Literal())
+            m_command.allCode = true;
+        return;
+    }
+    if (std::exchange(m_command.codeNext, false)) {
+        m_command.programGiven = true;
+        return;
+    }
+    if (!m_command.pendingArguments.isEmpty()) {
+        m_command.programGiven = m_command.programGiven || m_command.pendingArguments.takeFirst();
+        return;
+    }
+    if (std::exchange(m_command.optionArgument, false))
+        return;
+    if (!m_command.optionsEnded && word.Literal() && word.text == u"--") {
+        m_command.optionsEnded = true;
+        return;
+    }
+    // An option, as far as its written start shows; a word that an
+    // expansion begins is an operand (a value that begins with "-" goes
+    // in nowhere an option may stand).
+    if (!m_command.optionsEnded && word.Head().size() > 1 && word.Head().startsWith(u'-')) {
+        InterpreterOption(word.Head().toString(), word.expands || word.quoted);
+        return;
+    }
+    InterpreterOperand(word);
+}
+
+void CShellCommandGrammar::InterpreterOption(const QString& text, bool joinedExpansion)
+{
+    const ShellPrograms::Program& program = *m_command.program;
+    const qsizetype equals = text.indexOf(u'=');
+    const QString name = text.startsWith(QStringLiteral("--")) && equals > 0 ? text.first(equals) : text;
+    const bool joined = name.size() < text.size() || joinedExpansion;
+    if (program.programOptions.contains(name))
+        m_command.programGiven = true;
+    if (program.codeOptions.contains(name) || program.optionsWithArgument.contains(name)) {
+        if (!joined) {
+            m_command.codeNext = program.codeOptions.contains(name);
+            m_command.optionArgument = !m_command.codeNext;
+        }
+        return;
+    }
+    if (text.startsWith(QStringLiteral("--")))
+        return;
+    // A cluster of short options: the first that takes an argument takes
+    // the rest of the word, or else the next word.
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QString option = QStringLiteral("-") + text[i];
+        const bool last = i + 1 == text.size() && !joinedExpansion;
+        if (program.programOptions.contains(option))
+            m_command.programGiven = true;
+        if (program.codeOptions.contains(option)) {
+            m_command.codeNext = last;
+            return;
+        }
+        if (program.lettersWithArgument.contains(text[i])) {
+            m_command.optionArgument = last;
+            return;
+        }
+        if (program.lettersWithJoinedArgument.contains(text[i]))
+            return;
+    }
+}
+
+void CShellCommandGrammar::InterpreterOperand(const ShellWord& word)
+{
+    const ShellPrograms::Program& program = *m_command.program;
+    const int index = m_command.operandIndex++;
+    if (program.subcommands && index == 0) {
+        // git config, git submodule foreach: the subcommand reads the rest.
+        const auto found = word.Literal() ? program.subcommands->constFind(word.text) : program.subcommands->cend();
+        if (!word.Literal())
+            m_command.allCode = true;
+        else if (found == program.subcommands->cend())
+            Interprets(ShellPrograms::Find(QString()));
+        else
+            ReadsAs(word.text, *found, false);
+        return;
+    }
+    if (program.settingsRunCommands && index == 0) {
+        // git config [set] name value
+        if (word.Literal() && (word.text == u"set" || word.text == u"add"))
+            m_command.operandIndex = 0;
+        else
+            m_command.settingRunsCommand = !word.Literal() || ShellPrograms::SettingRunsCommand(word.text);
+        return;
+    }
+    if (!m_command.programGiven && index == program.codeOperand)
+        m_command.programGiven = true;
 }
 
 void CShellCommandGrammar::ShellArgument(const ShellWord& word)

@@ -287,6 +287,8 @@ void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
     if (!word)
         return;
     word->text += text;
+    if (word->keepsCode)
+        word->codeText += text;
     if (word->again)
         word->again->Read(text);
     if (quoted)
@@ -307,6 +309,8 @@ void CShellTemplateReader::Expands(Frame& frame)
     if (frame.word) {
         frame.word->expands = true;
         frame.word->tailStart = frame.word->text.size();
+        if (frame.word->keepsCode)
+            frame.word->codeText += QChar(0xFFFC);
         // What the expansion gives is not known: the text read again is not
         // followed from here.
         if (frame.word->again)
@@ -433,6 +437,7 @@ void CShellTemplateReader::StartWord(CommandsFrame& frame)
     frame.ownWord.text = std::move(text);
     frame.role = frame.grammar.NextWordRole();
     frame.mayBeOption = frame.grammar.NextWordMayBeOption();
+    frame.ownWord.keepsCode = frame.grammar.NextWordKeepsCode();
     if (frame.role != ShellWordRole::ReadAgain)
         frame.again.reset();
     else if (!frame.again || !frame.grammar.JoinsWordsReadAgain())

@@ -164,6 +164,8 @@ private:
     bool BeginsArgument() const;
     // For a token in text read again: what the reading of that text says.
     void AgainPlace(ShellTokenPlace& place) const;
+    // For a token in a word that a program reads as code, in this reading.
+    void CodePlace(ShellTokenPlace& place) const;
     bool Arithmetic() const;
     bool ReadAgain() const;
     void Lose() { m_lost = true; }

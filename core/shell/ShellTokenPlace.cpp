@@ -84,7 +84,43 @@ void CShellTemplateReader::AgainPlace(ShellTokenPlace& place) const
     }
     place.afterName = place.afterName || inner.afterName;
     place.hereDocument = inner.hereDocument;
+    if (inner.code)
+        place.code = inner.code;
     place.exact = dash && inner.place != ShellPlace::Unsure && inner.exact;
+}
+
+void CShellTemplateReader::CodePlace(ShellTokenPlace& place) const
+{
+    // The innermost word that is code tells the place; its code before the
+    // token is known where nothing but quotes and ${...} stand between.
+    bool direct = true;
+    for (auto it = m_frames.rbegin(); it != m_frames.rend() && !place.code; ++it) {
+        switch ((*it)->kind) {
+        case FrameKind::SingleQuote:
+        case FrameKind::DoubleQuote:
+        case FrameKind::Parameter:
+            continue;
+        case FrameKind::Commands: {
+            const auto& list = static_cast<const CommandsFrame&>(**it);
+            if (list.inWord || it == m_frames.rbegin()) {
+                ShellWord next;
+                next.keepsCode = list.grammar.NextWordKeepsCode();
+                const ShellWord& word = list.inWord ? list.ownWord : next;
+                if (const std::optional<ShellCodeWord> code = list.grammar.CodeAt(word)) {
+                    ShellCodePlace inCode{code->language, {}, direct && code->start >= 0};
+                    if (inCode.known)
+                        inCode.before = word.codeText.mid(code->start);
+                    place.code = inCode;
+                }
+            }
+            direct = false;
+            break;
+        }
+        default:
+            direct = false;
+            break;
+        }
+    }
 }
 
 bool CShellTemplateReader::BeginsArgument() const
@@ -168,7 +204,9 @@ ShellTokenPlace CShellTemplateReader::TokenPlace()
     if (rest == u"$"
         || (Top().kind == FrameKind::Parameter && static_cast<ParameterFrame&>(Top()).stage != ParameterStage::Word))
         return only(ShellPlace::NoValue);
-    return FramePlace();
+    ShellTokenPlace place = FramePlace();
+    CodePlace(place);
+    return place;
 }
 
 ShellTokenPlace CShellTemplateReader::FramePlace()
@@ -221,6 +259,7 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     }
     }
     place.option = BeginsArgument();
+    place.numbersAreOperands = InnermostCommands().grammar.NumbersAreOperands();
     if (where == ShellPlace::NoValue) {
         place.place = ShellPlace::NoValue;
     } else if (Arithmetic()) {
