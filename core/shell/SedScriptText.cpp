@@ -133,50 +133,20 @@ private:
 
     void CommandLetter(QChar c)
     {
-        switch (c.unicode()) {
-        case u's':
-        case u'y':
+        if (c == u's' || c == u'y') {
             m_part = Part::Delimiter;
             m_y = c == u'y';
-            return;
-        case u'a':
-        case u'i':
-        case u'c':
-        case u'r':
-        case u'R':
-        case u'w':
-        case u'W':
-        case u'#':
+        } else if (QStringView(u"aicrRwW#").contains(c)) {
             m_part = Part::Line;
             m_escaped = false;
-            return;
-        case u'b':
-        case u't':
-        case u'T':
-        case u':':
+        } else if (QStringView(u"btT:").contains(c)) {
             m_part = Part::Label;
-            return;
-        case u'd':
-        case u'D':
-        case u'g':
-        case u'G':
-        case u'h':
-        case u'H':
-        case u'n':
-        case u'N':
-        case u'p':
-        case u'P':
-        case u'x':
-        case u'z':
-        case u'=':
-        case u'F':
+        } else if (QStringView(u"dDgGhHnNpPxz=F").contains(c)) {
             m_part = Part::Ended;
-            return;
-        default:
+        } else {
             // e runs its text, q Q l L v take numbers or names: nothing a
             // value may be part of; anything else is not read further.
             m_part.reset();
-            return;
         }
     }
 

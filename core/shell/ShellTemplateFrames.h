@@ -8,7 +8,7 @@
 // The frames of CShellTemplateReader: what it keeps of each construct open
 // where it reads (a command list, quotes, ${...}, $((...)), backquotes, a
 // comment, the text of a here-document). Its reading (ShellTemplateReader.cpp)
-// pushes and pops them; where a token stands (ShellTokenPlace.cpp) is told
+// pushes and pops them; where a token stands (ShellTemplateReaderPlace.cpp) is told
 // from them.
 
 enum class ParameterStage { Start, Name, Digits, Operator, Word };

@@ -166,6 +166,9 @@ private:
     void AgainPlace(ShellTokenPlace& place) const;
     // For a token in a word that a program reads as code, in this reading.
     void CodePlace(ShellTokenPlace& place) const;
+    // The command list whose word a token here is directly part of: nothing
+    // but its quotes and ${...} above it; null where something else is.
+    const CommandsFrame* DirectList() const;
     bool Arithmetic() const;
     bool ReadAgain() const;
     void Lose() { m_lost = true; }
