@@ -18,6 +18,7 @@
 // sample.
 #include "ShellRuns.h"
 #include "shell/CommandRunner.h"
+#include "shell/ShellPrograms.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -135,7 +136,9 @@ bool PlainLine(const QString& line)
     static const QSet<QString> reserved = {"if", "then", "else", "elif", "fi", "do", "done", "for", "case", "esac",
                                            "in", "function", "select"};
     const QString name = match.captured(1);
-    if (reserved.contains(name) || name.contains(u'='))
+    // An interpreter (sed, awk, git, ...) reads some of its words as code.
+    if (reserved.contains(name) || name.contains(u'=')
+        || ShellPrograms::Find(name).kind == ShellPrograms::Kind::Interpreter)
         return false;
     for (const QString& word : line.split(QRegularExpression(QStringLiteral("[\\s\"']+")), Qt::SkipEmptyParts)) {
         if (Starters.contains(word) || Starters.contains(word.section(u'/', -1)))
