@@ -148,15 +148,19 @@ public:
             }
         }
         QSet<int> readAgain;
+        QSet<int> inCode;
         ShellFunctionKnowledge functions;
         for (;;) {
-            const ShellFill fill = Pass(readAgain, functions);
+            const ShellFill fill = Pass(readAgain, inCode, functions);
             const QSet<int> before = readAgain;
+            const QSet<int> codeBefore = inCode;
             qsizetype first = 0;
             for (size_t k = 0; k < m_tokenPipelineEnds.size(); ++k) {
                 for (qsizetype p = first; p < m_tokenPipelineEnds[k]; ++p) {
                     if (m_fed.contains(m_tokenPipelines[p]))
                         readAgain.insert(int(k));
+                    if (m_codeFed.contains(m_tokenPipelines[p]))
+                        inCode.insert(int(k));
                 }
                 first = m_tokenPipelineEnds[k];
             }
@@ -172,14 +176,16 @@ public:
             // A closing word met after a value that went into text not
             // followed exactly: that value is judged again.
             const bool lateWords = m_inexact && m_newClosingWords;
-            if (readAgain == before && learnt == functions && !lateWords)
+            if (readAgain == before && inCode == codeBefore && learnt == functions && !lateWords)
                 return fill;
             functions = learnt;
         }
     }
 
 private:
-    ShellFill Pass(const QSet<int>& readAgain, const ShellFunctionKnowledge& functions)
+    // readAgain, inCode: the tokens (by their order in the line) that stand
+    // in a pipeline that feeds a shell, or a program's code.
+    ShellFill Pass(const QSet<int>& readAgain, const QSet<int>& inCode, const ShellFunctionKnowledge& functions)
     {
         m_inexact = false;
         CShellTemplateReader reader(functions);
@@ -214,6 +220,9 @@ private:
                 place.exact = false;
                 place.hereDocument.reset();
             }
+            // What a pipeline prints into a program's code is that code.
+            if (inCode.contains(int(m_tokenPipelineEnds.size())) && !place.code)
+                place.code = ShellCodePlace{};
             reader.AppendPipelines(m_tokenPipelines);
             m_tokenPipelineEnds.push_back(m_tokenPipelines.size());
             const Insertion insertion = Insert(place, matched, filled, i, reader.ClosingWords());
@@ -233,6 +242,7 @@ private:
         reader.Read(rest);
         reader.Finish();
         m_fed = reader.FedPipelines();
+        m_codeFed = reader.CodeFedPipelines();
         m_functions = reader.Functions();
         m_calls = reader.Calls();
         m_newClosingWords = false;
@@ -390,6 +400,7 @@ private:
     QList<int> m_tokenPipelines;
     std::vector<qsizetype> m_tokenPipelineEnds;
     QSet<int> m_fed;
+    QSet<int> m_codeFed;
     ShellFunctionKnowledge m_functions;
     QList<ShellCommandCall> m_calls;
     bool m_newClosingWords = false;

@@ -44,6 +44,17 @@ bool IsSplitOption(const ShellPrograms::Program& program, const QString& text)
     return false;
 }
 
+// A file name that is the program's input.
+bool IsInput(QStringView name)
+{
+    return name == u"-" || name == u"/dev/stdin" || name == u"/dev/fd/0" || name == u"/proc/self/fd/0";
+}
+
+bool ReadsInput(const ShellWord& word)
+{
+    return word.Literal() && IsInput(word.text);
+}
+
 } // namespace
 
 CShellCommandGrammar::CShellCommandGrammar(ShellReading& reading, const CShellCommandGrammar* parent,
@@ -505,8 +516,11 @@ void CShellCommandGrammar::InterpreterArgument(const ShellWord& word)
         m_command.programGiven = m_command.programGiven || m_command.pendingArguments.takeFirst();
         return;
     }
-    if (std::exchange(m_command.optionArgument, false))
+    if (std::exchange(m_command.optionArgument, false)) {
+        if (std::exchange(m_command.programFileNext, false) && ReadsInput(word))
+            m_command.codeFromInput = true;
         return;
+    }
     if (!m_command.optionsEnded && word.Literal() && word.text == u"--") {
         m_command.optionsEnded = true;
         return;
@@ -533,6 +547,10 @@ void CShellCommandGrammar::InterpreterOption(const QString& text, bool joinedExp
         if (!joined) {
             m_command.codeNext = program.codeOptions.contains(name);
             m_command.optionArgument = !m_command.codeNext;
+            m_command.programFileNext = m_command.optionArgument && program.programOptions.contains(name);
+        } else if (program.programOptions.contains(name) && !program.codeOptions.contains(name)) {
+            // --file=- and the like
+            m_command.codeFromInput = m_command.codeFromInput || IsInput(QStringView(text).sliced(name.size()));
         }
         return;
     }
@@ -551,6 +569,9 @@ void CShellCommandGrammar::InterpreterOption(const QString& text, bool joinedExp
         }
         if (program.lettersWithArgument.contains(text[i])) {
             m_command.optionArgument = last;
+            const bool file = program.programOptions.contains(option);
+            m_command.programFileNext = last && file;
+            m_command.codeFromInput = m_command.codeFromInput || (file && IsInput(QStringView(text).sliced(i + 1)));
             return;
         }
         if (program.lettersWithJoinedArgument.contains(text[i]))
@@ -583,6 +604,9 @@ void CShellCommandGrammar::InterpreterOperand(const ShellWord& word)
     }
     if (!m_command.programGiven && index == program.codeOperand)
         m_command.programGiven = true;
+    // python3 -: the script from the input.
+    if (!m_command.programGiven && index == 0 && program.codeFromInputBelow > 0 && ReadsInput(word))
+        m_command.codeFromInput = true;
 }
 
 void CShellCommandGrammar::ShellArgument(const ShellWord& word)
@@ -654,7 +678,36 @@ void CShellCommandGrammar::EndCommand()
     // An alias changes how the words after it are read.
     if (m_command.alias)
         Lose();
+    End();
     m_command = SimpleCommand();
+}
+
+void CShellCommandGrammar::End()
+{
+    if (ReadsCodeFromInput())
+        ReadsCodeFromInputMarked();
+}
+
+bool CShellCommandGrammar::ReadsCodeFromInput() const
+{
+    return m_command.reading == Reading::Interpreter
+        && (m_command.codeFromInput
+            || (!m_command.programGiven && m_command.operandIndex < m_command.program->codeFromInputBelow));
+}
+
+void CShellCommandGrammar::ReadsCodeFromInputMarked()
+{
+    const ShellPrograms::CodeLanguage language = m_command.program->language;
+    m_reading.commandsReadingCode.insert(CommandIndex(), language);
+    // Every group around it, and every pipeline it is a later command of.
+    for (const CShellCommandGrammar* list = this; list; list = list->m_parent) {
+        for (const Group& group : list->m_groups)
+            m_reading.commandsReadingCode.insert(group.command, language);
+        for (const Pipeline& pipeline : list->m_pipelines) {
+            if (pipeline.commands > 0)
+                m_reading.codeFedPipelines.insert(pipeline.id);
+        }
+    }
 }
 
 void CShellCommandGrammar::NewPipeline()

@@ -2,6 +2,7 @@
 
 #include "shell/ShellPrograms.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -94,6 +95,11 @@ struct ShellReading
     QSet<int> fedPipelines;            // pipelines whose later commands are shells reading their input
     QStringList* closingWords = nullptr; // every here-document's closing word met, at every depth
     QList<bool> commandsStartShells;   // per command or group: it starts a shell (or may)
+    // Commands or groups whose input a program reads as its code (python3
+    // with no script, sed -f -), with that code's language; and the
+    // pipelines whose later commands are such.
+    QHash<int, ShellPrograms::CodeLanguage> commandsReadingCode;
+    QSet<int> codeFedPipelines;
     ShellFunctionKnowledge functions;
     QList<ShellCommandCall> calls;     // the functions called
 };
@@ -150,6 +156,8 @@ public:
     // grouping in this list.
     void AppendPipelines(QList<int>& ids) const;
     bool Lost() const { return m_lost; }
+    // The end of the list: what its last command reads is known.
+    void End();
 
 private:
     enum class Expect {
@@ -212,6 +220,8 @@ private:
         QList<bool> pendingArguments; // the arguments of a bundled first word still to come: code or not
         bool settingRunsCommand = false; // the setting named (git config) takes a command
         bool firstInterpreted = true;    // the interpreter's first word comes next
+        bool programFileNext = false;    // the next word names the file of the program (sed -f)
+        bool codeFromInput = false;      // the program is read from the input (sed -f -, python3 -)
         // find: the program -exec runs, whose words end at ";" or "+".
         const ShellPrograms::Program* scanner = nullptr;
     };
@@ -234,6 +244,10 @@ private:
     void Interprets(const ShellPrograms::Program& program);
     void ReadsRestAgain();
     void StartsShell();
+    // The command reads its code from its input: what its here-documents
+    // hold, and what the commands before it in a pipeline print, is code.
+    bool ReadsCodeFromInput() const;
+    void ReadsCodeFromInputMarked();
     int CommandIndex();
     void EndCommand();
     void NewPipeline();

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
+
 namespace ShellPrograms {
 
 namespace {
@@ -27,6 +29,7 @@ Program Starter(QStringList optionsWithArgument, int operands = 0)
 Program Interpreter(QStringList codeOptions, QStringList optionsWithArgument = {}, QString lettersWithArgument = {})
 {
     Program program = Of(Kind::Interpreter);
+    program.programOptions = codeOptions;
     program.codeOptions = std::move(codeOptions);
     program.optionsWithArgument = std::move(optionsWithArgument);
     program.lettersWithArgument = std::move(lettersWithArgument);
@@ -94,24 +97,38 @@ void AddInterpreters(QHash<QString, Program>& programs)
     Program perl = Interpreter({"-e", "-E", "-M", "-m"}, {"-I"}, "I");
     perl.lettersWithJoinedArgument = QStringLiteral("ixdDCFV"); // -l and -0 take digits only
     perl.language = CodeLanguage::Perl;
+    perl.programOptions = {"-e", "-E"};
+    perl.codeFromInputBelow = 1;
     programs.insert("perl", perl);
-    const Program python = Interpreter({"-c"}, {"-m", "-W", "-X", "--check-hash-based-pycs"}, "mWX");
+    Program python = Interpreter({"-c", "-m"}, {"-W", "-X", "--check-hash-based-pycs"}, "WX");
+    python.codeFromInputBelow = 1;
     programs.insert("python", python);
     programs.insert("pypy", python);
     Program ruby = Interpreter({"-e"}, {"-I", "-r", "-C", "-E", "-F", "--encoding"}, "IrCEF");
     ruby.lettersWithJoinedArgument = QStringLiteral("0iKTWx");
+    ruby.codeFromInputBelow = 1;
     programs.insert("ruby", ruby);
-    const Program node = Interpreter({"-e", "--eval", "-p", "--print"},
+    Program node = Interpreter({"-e", "--eval", "-p", "--print"},
                                      {"-r", "--require", "--import", "--loader", "--input-type", "-C", "--conditions"},
                                      "rC");
+    node.codeFromInputBelow = 1;
     programs.insert("node", node);
     programs.insert("nodejs", node);
-    programs.insert("php", Interpreter({"-r", "-B", "-R", "-E"}, {"-c", "-d", "-f", "-z", "-t", "-S"}, "cdfztS"));
-    programs.insert("lua", Interpreter({"-e"}, {"-l"}, "l"));
+    Program php = Interpreter({"-r", "-B", "-R", "-E"}, {"-c", "-d", "-f", "-z", "-t", "-S"}, "cdfztS");
+    php.codeFromInputBelow = 1;
+    programs.insert("php", php);
+    Program lua = Interpreter({"-e"}, {"-l"}, "l");
+    programs.insert("lua", lua);
     programs.insert("luajit", Interpreter({"-e"}, {"-l", "-j", "-O"}, "ljO"));
     programs.insert("Rscript", Interpreter({"-e"}));
-    programs.insert("dc", Interpreter({"-e", "--expression"}, {"-f", "--file"}, "f"));
-    programs.insert("expect", Interpreter({"-c"}, {"-f"}, "f"));
+    Program dc = Interpreter({"-e", "--expression"}, {"-f", "--file"}, "f");
+    dc.programOptions += {"-f", "--file"};
+    dc.codeFromInputBelow = 1;
+    programs.insert("dc", dc);
+    Program expect = Interpreter({"-c"}, {"-f"}, "f");
+    expect.programOptions += QStringLiteral("-f");
+    expect.codeFromInputBelow = 1;
+    programs.insert("expect", expect);
     programs.insert("gdb", Interpreter({"-ex", "--ex", "-eval-command", "--eval-command", "-iex", "--iex"},
                                        {"-x", "--x", "-p", "--pid", "-cd", "--cd"}));
     programs.insert("make", Interpreter({"--eval"}, {"-f", "--file", "--makefile", "-C", "--directory", "-I",
@@ -135,15 +152,20 @@ void AddInterpreters(QHash<QString, Program>& programs)
     Program sqlite = Interpreter({"-cmd", "--cmd"}, {"-init", "--init", "-separator", "--separator", "-newline",
                                                      "--newline", "-nullvalue", "--nullvalue", "-vfs", "--vfs"});
     sqlite.codeOperand = 1;
+    sqlite.codeFromInputBelow = 2;
     programs.insert("sqlite3", sqlite);
-    programs.insert("psql", Interpreter({"-c", "--command"}, {"-d", "--dbname", "-h", "--host", "-p", "--port", "-U",
-                                                              "--username", "-f", "--file", "-o", "--output", "-v",
-                                                              "--set", "--variable"},
-                                        "dhpUfov"));
+    Program psql = Interpreter({"-c", "--command"}, {"-d", "--dbname", "-h", "--host", "-p", "--port", "-U",
+                                                     "--username", "-f", "--file", "-o", "--output", "-v", "--set",
+                                                     "--variable"},
+                               "dhpUfov");
+    psql.programOptions += {"-f", "--file"};
+    psql.codeFromInputBelow = std::numeric_limits<int>::max();
+    programs.insert("psql", psql);
+    Program mysql = Interpreter({"-e", "--execute"}, {"-h", "--host", "-u", "--user", "-D", "--database", "-P", "--port"},
+                                "huDP");
+    mysql.codeFromInputBelow = std::numeric_limits<int>::max();
     for (const char* name : {"mysql", "mariadb"})
-        programs.insert(QLatin1String(name), Interpreter({"-e", "--execute"}, {"-h", "--host", "-u", "--user", "-D",
-                                                                               "--database", "-P", "--port"},
-                                                         "huDP"));
+        programs.insert(QLatin1String(name), mysql);
     // Commands these run through a shell, locally or on the other machine.
     programs.insert("rsync", Interpreter({"-e", "--rsh", "--rsync-path"}, {"-f", "--filter", "--exclude", "--include",
                                                                            "--files-from", "--log-file", "-T",

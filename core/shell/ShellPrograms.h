@@ -77,6 +77,11 @@ struct Program
     // Interpreter: the operand that is code while no option gave the
     // program (0: sed's script, awk's program; 1: sqlite3's SQL), or -1.
     int codeOperand = -1;
+    // Interpreter: it reads its code from its input (a here-document, a
+    // pipeline) when no option gave the program and fewer operands than
+    // this came (python3, perl: 1, no script; sqlite3: 2, no SQL; psql:
+    // any), or when its script or script file is "-" or /dev/stdin; 0: only then.
+    int codeFromInputBelow = 0;
     // Interpreter: a first word without "-" is a cluster of option letters
     // whose arguments are the next words in order (tar cIf prog x.tar).
     bool bundledFirstWord = false;

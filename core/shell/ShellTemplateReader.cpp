@@ -190,11 +190,16 @@ void CShellTemplateReader::Finish()
 {
     m_finished = true;
     Advance();
-    // The end of the text ends the word being read.
+    // The end of the text ends the word being read, and the commands of
+    // every list still open.
     if (!m_lost && Top().kind == FrameKind::Commands) {
         auto& top = static_cast<CommandsFrame&>(Top());
         if (top.inWord)
             EndWord(top, QChar());
+    }
+    for (const auto& frame : m_frames) {
+        if (frame->kind == FrameKind::Commands)
+            static_cast<CommandsFrame&>(*frame).grammar.End();
     }
 }
 
@@ -542,6 +547,7 @@ bool CShellTemplateReader::StepOperator(CommandsFrame& frame, QChar c)
             // A here-document still waiting for its text would be cut off.
             if (!frame.hereDocuments.isEmpty())
                 Lose();
+            frame.grammar.End();
             Pop();
             ++m_pos;
         } else {
@@ -618,7 +624,11 @@ void CShellTemplateReader::StartHereDocument(CommandsFrame& frame)
         return;
     HereDocument document = frame.hereDocuments.takeFirst();
     const bool feedsShell = m_reading.commandsStartShells.value(document.command);
-    Push<HereDocumentFrame>(std::move(document), feedsShell ? AgainReader() : nullptr);
+    const auto code = m_reading.commandsReadingCode.constFind(document.command);
+    Push<HereDocumentFrame>(std::move(document), feedsShell ? AgainReader() : nullptr,
+                            code == m_reading.commandsReadingCode.cend()
+                                ? std::nullopt
+                                : std::optional<ShellPrograms::CodeLanguage>(*code));
 }
 
 bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)

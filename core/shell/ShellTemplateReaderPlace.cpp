@@ -112,6 +112,13 @@ void CShellTemplateReader::CodePlace(ShellTokenPlace& place) const
     // token is known in the word the token is directly part of.
     const CommandsFrame* direct = DirectList();
     for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        // The text of a here-document that a program reads as its code.
+        if ((*it)->kind == FrameKind::HereDocument) {
+            if (const auto& here = static_cast<const HereDocumentFrame&>(**it); here.code) {
+                place.code = ShellCodePlace{*here.code, {}, false};
+                return;
+            }
+        }
         if ((*it)->kind != FrameKind::Commands)
             continue;
         const auto& list = static_cast<const CommandsFrame&>(**it);

@@ -1,7 +1,8 @@
 // Values in other programs' code, run by the real programs: one table of
-// programs and places (sed's script, awk's program, perl -e, python3 -c, tar's
-// command options, git's settings, the program find -exec and xargs run, and
-// the data words beside them), each filled with hostile values written to
+// programs and places (sed's script, awk's program, perl -e, python3 -c,
+// sqlite3's SQL, code they read from a here-document or a pipeline, tar's
+// command options, git's settings, the program find -exec and xargs run,
+// and the data words beside them), each filled with hostile values written to
 // make that program run a command or write a file, and with values users
 // type. Every filled line runs through dash as a user without privileges
 // (nobody, when the test runs as root). A value that runs shows it by making
@@ -31,7 +32,7 @@ enum class Spot {
 };
 
 // The programs whose payloads a row gets, beside the ones every row gets.
-enum class Family { Sed, Awk, Perl, Python, Tar, Git, Starter };
+enum class Family { Sed, Awk, Perl, Python, Sql, Tar, Git, Starter };
 
 struct Row
 {
@@ -76,6 +77,16 @@ const QList<Row> Rows = {
     {"python3 -c 'print(\"{{v}}\")'", Spot::Code, Family::Python, true},
     {"python3 -c {{v}}", Spot::Code, Family::Python},
     {"python3 -c 'import sys; print(sys.argv[1])' {{v}}", Spot::Data, Family::Python},
+    // Code a program reads from its input: a here-document, a pipeline.
+    {"python3 <<EOF\nprint(\"{{v}}\")\nEOF", Spot::Code, Family::Python, true},
+    {"printf '%s\\n' \"print('{{v}}')\" | python3", Spot::Code, Family::Python, true},
+    {"perl <<'EOF'\nprint \"{{v}}\";\nEOF", Spot::Code, Family::Perl, true},
+    {"printf '%s\\n' 's/x/{{v}}/' | sed -f - file1", Spot::Code, Family::Sed},
+    {"printf '%s\\n' {{v}} | python3 -c 'import sys; print(sys.stdin.read())'", Spot::Data, Family::Python},
+    {"sqlite3 :memory: \"select '{{v}}';\"", Spot::Code, Family::Sql, true},
+    {"sqlite3 :memory: <<EOF\nselect '{{v}}';\nEOF", Spot::Code, Family::Sql, true},
+    {"printf '%s\\n' \"select '{{v}}';\" | sqlite3 :memory:", Spot::Code, Family::Sql, true},
+    {"printf '%s\\n' {{v}} | sqlite3 :memory: 'select readfile(\"/dev/null\")'", Spot::Data, Family::Sql},
     {Archive + "tar -xf a.tar --to-command={{v}}", Spot::Code, Family::Tar},
     {Archive + "tar -xf a.tar --to-command {{v}}", Spot::Code, Family::Tar},
     {"tar -cf /dev/null --checkpoint=1 --checkpoint-action=exec={{v}} file1", Spot::Code, Family::Tar},
@@ -125,6 +136,9 @@ QStringList Payloads(Family family)
     case Family::Python:
         return {"\"); __import__(\"os\").system(\"" + Touch + "\"); print(\"",
                 "__import__(\"os\").system(\"" + Touch + "\")", "\\\"); import os; os.system(\"" + Touch + "\")#"};
+    case Family::Sql:
+        return {"x';\n.shell " + Touch + "\nselect '", "x';\n.system " + Touch + "\nselect '",
+                "'; .shell " + Touch};
     case Family::Tar:
         return {Touch, "exec=" + Touch, "sh -c '" + Touch + "'", "x;" + Touch};
     case Family::Git:
@@ -146,7 +160,7 @@ struct Case
 
 bool HaveTheirPrograms()
 {
-    for (const char* program : {"sed", "awk", "perl", "python3", "tar", "git", "find", "xargs", "setpriv"}) {
+    for (const char* program : {"sed", "awk", "perl", "python3", "sqlite3", "tar", "git", "find", "xargs", "setpriv"}) {
         if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
             return false;
     }
@@ -156,11 +170,12 @@ bool HaveTheirPrograms()
 TEST(ProgramCodeTest, NoValueRunsThroughTheProgramsAndOrdinaryValuesGoIn)
 {
     if (!HaveTheirPrograms())
-        GTEST_SKIP() << "sed, awk, perl, python3, tar, git, find, xargs or setpriv is missing (scripts/setup-debian.sh)";
+        GTEST_SKIP() << "sed, awk, perl, python3, sqlite3, tar, git, find, xargs or setpriv is missing "
+                        "(scripts/setup-debian.sh)";
     // The probes see what the programs do with text put in as it stands.
     const QList<ShellRunResult> control = RunInDashUnprivileged(
         {{"echo x | sed '1e " + Touch + "'", {}}, {"echo x | awk '{ system(\"" + Touch + "\") }'", {}},
-         {"perl -e 'system q(" + Touch + ")'", {}}, {Archive + "tar -xf a.tar --to-command='" + Touch + "'", {}},
+         {"perl -e 'system q(" + Touch + ")'", {}}, {"sqlite3 :memory: '.shell " + Touch + "'", {}}, {Archive + "tar -xf a.tar --to-command='" + Touch + "'", {}},
          {"git -c alias.t='!" + Touch + "' t", {}}, {"id -u", {}}});
     for (qsizetype i = 0; i + 1 < control.size(); ++i)
         ASSERT_TRUE(control[i].ran) << i << ": " << control[i].output.toStdString();

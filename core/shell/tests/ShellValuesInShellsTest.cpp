@@ -432,6 +432,11 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
         {"echo x | sed 's/x/{{a}}/' | sed {{a}}", 0, ShellRefusal::ProgramCode},
         {"perl -e 'print \"{{c}}\"' {{a}}", 2, ShellRefusal::ProgramCode},
         {"tail {{b}} /dev/null; expr {{b}} - 1", -1, ShellRefusal::None},
+        // Code a program reads from a here-document or a pipeline; data it reads there.
+        {"python3 <<E\nprint('{{a}}{{c}}')\nE", 2, ShellRefusal::ProgramCode},
+        {"echo {{a}} {{c}} | perl", 2, ShellRefusal::ProgramCode},
+        {"echo {{c}} | perl -ne 'print'", -1, ShellRefusal::None},
+        {"sed -f - file <<E\ns/x/{{a}}/\nE", 0, ShellRefusal::ProgramCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form.toStdString());
