@@ -27,8 +27,8 @@ enum class ShellRefusal {
     NoPlace,     // where no value can go: right after $ or a $name, in the name of ${...}, in a here-document's word
     Option,      // it begins an argument before "--" and begins with "-" (a number too, but where the program reads
                  // numbers there): the program would read an option
-    ProgramCode, // in a word another program reads as code (sed's script, perl -e, tar --to-command, the program
-                 // find -exec runs, ...), and not inert there
+    ProgramCode, // in code another program reads (sed's script, perl -e, tar --to-command, the program find -exec
+                 // runs, a here-document python3 reads, ...), and not inert there
     Unpassable,  // it holds a null character, which no command can be given
 };
 
@@ -63,9 +63,10 @@ struct ShellFill
 //   with "-", which the program would read as an option (a number goes in
 //   where the program reads numbers there: expr);
 // - in a word that another program reads as code of its own language (by
-//   the rules of ShellPrograms.h), at any depth of the text around it: only
-//   a value that code takes (CodeTakes), besides what its place in the
-//   command line asks;
+//   the rules of ShellPrograms.h), at any depth of the text around it, and
+//   in what such a program reads as its code from its input (a
+//   here-document, a pipeline into it): only a value that code takes
+//   (CodeTakes), besides what its place in the command line asks;
 // - in a here-document whose word is quoted: the value as it stands, unless
 //   dash's reading of the here-document would change (CShellHereDocumentLines);
 // - in text that a shell reads again as a command (by the rules of

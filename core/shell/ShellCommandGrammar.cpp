@@ -472,12 +472,13 @@ void CShellCommandGrammar::ScanningArgument(const ShellWord& word)
         ReadsRestAgain();
         return;
     }
-    if (m_command.program->startOptions.contains(word.text)) {
-        m_command.codeNext = true;
+    // find runs the programs its -exec options name, and no other word.
+    if (!m_command.program->startOptions.isEmpty()) {
+        m_command.codeNext = m_command.program->startOptions.contains(word.text);
         return;
     }
     // A word that names a program of the table is taken for the program it
-    // runs; "." and source are no programs here (find's "." is a folder).
+    // runs; "." and source are no programs here.
     const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
     if (known.kind != Kind::Data && known.kind != Kind::NoOptions && known.kind != Kind::ScriptReader)
         ReadsAs(word.text, known, false);
@@ -685,7 +686,7 @@ void CShellCommandGrammar::EndCommand()
 void CShellCommandGrammar::End()
 {
     if (ReadsCodeFromInput())
-        ReadsCodeFromInputMarked();
+        MarkCodeFromInput();
 }
 
 bool CShellCommandGrammar::ReadsCodeFromInput() const
@@ -695,7 +696,7 @@ bool CShellCommandGrammar::ReadsCodeFromInput() const
             || (!m_command.programGiven && m_command.operandIndex < m_command.program->codeFromInputBelow));
 }
 
-void CShellCommandGrammar::ReadsCodeFromInputMarked()
+void CShellCommandGrammar::MarkCodeFromInput()
 {
     const ShellPrograms::CodeLanguage language = m_command.program->language;
     m_reading.commandsReadingCode.insert(CommandIndex(), language);

@@ -247,7 +247,7 @@ private:
     // The command reads its code from its input: what its here-documents
     // hold, and what the commands before it in a pipeline print, is code.
     bool ReadsCodeFromInput() const;
-    void ReadsCodeFromInputMarked();
+    void MarkCodeFromInput();
     int CommandIndex();
     void EndCommand();
     void NewPipeline();

@@ -28,7 +28,8 @@
 //    git, ...) are code in a language of its own: its script, the argument
 //    of its code options (perl -e, tar --to-command), the program another
 //    program starts (find -exec, xargs, nice); the words after them are its
-//    arguments.
+//    arguments. An interpreter given no program reads it from its input:
+//    its here-documents, and what a pipeline prints into it, are code.
 namespace ShellPrograms {
 
 // The one shell that runs command lines: the filling follows its language
@@ -42,7 +43,7 @@ enum class Kind {
     ScriptReader,    // . and source: the script file named is read as commands
     ShellRunner,     // hands all its words to a shell as one command line: su, sudo, ssh, watch, capsh, ...
     Starter,         // runs the program its first word after its options and operands names
-    ScanningStarter, // runs a program that any later word may name (find -exec, xargs, strace, ...)
+    ScanningStarter, // runs a program that any later word may name (strace, ...), or its start options (find -exec)
     NoOptions,       // a shell's own command without options: [, test, :, true, false
     Interpreter,     // reads some of its words as code of its own language: sed, awk, perl, tar, git, ...
 };
