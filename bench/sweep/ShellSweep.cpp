@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -141,51 +143,20 @@ qsizetype PlainFillShell(const QString& command, const QHash<QString, ShellValue
     return filled.size();
 }
 
-// The figure of a place, the same for the program's reader and the walk.
-qsizetype Figure(ShellPlace place)
+// The figure of a place, the same for the program's reader and the walk:
+// its number in a list of the places both tell, 0 for any other.
+template <typename Kind, size_t Count>
+qsizetype Figure(Kind place, const std::array<Kind, Count>& places)
 {
-    switch (place) {
-    case ShellPlace::Word:
-        return 1;
-    case ShellPlace::DoubleQuoted:
-        return 2;
-    case ShellPlace::SingleQuoted:
-        return 3;
-    case ShellPlace::Arithmetic:
-        return 4;
-    case ShellPlace::LiteralHereDocument:
-        return 5;
-    case ShellPlace::Comment:
-        return 6;
-    case ShellPlace::ReadAgain:
-        return 7;
-    default:
-        return 0;
-    }
+    const auto found = std::find(places.begin(), places.end(), place);
+    return found == places.end() ? 0 : qsizetype(found - places.begin()) + 1;
 }
 
-qsizetype Figure(Place place)
-{
-    switch (place) {
-    case Place::Word:
-        return 1;
-    case Place::DoubleQuoted:
-        return 2;
-    case Place::SingleQuoted:
-        return 3;
-    case Place::Arithmetic:
-        return 4;
-    case Place::QuotedHereDocument:
-        return 5;
-    case Place::Comment:
-        return 6;
-    case Place::ReadAgain:
-        return 7;
-    case Place::None:
-        break;
-    }
-    return 0;
-}
+constexpr std::array ReaderPlaces{ShellPlace::Word,       ShellPlace::DoubleQuoted,        ShellPlace::SingleQuoted,
+                                  ShellPlace::Arithmetic, ShellPlace::LiteralHereDocument, ShellPlace::Comment,
+                                  ShellPlace::ReadAgain};
+constexpr std::array WalkPlaces{Place::Word,       Place::DoubleQuoted,       Place::SingleQuoted, Place::Arithmetic,
+                                Place::QuotedHereDocument, Place::Comment, Place::ReadAgain};
 
 SweepRuns FillRuns(const QString& command, const QList<ShellValue>& values)
 {
@@ -209,12 +180,12 @@ SweepRuns ReaderRuns(const QString& text)
     return {[kept] {
                 CShellTemplateReader reader;
                 reader.Read(*kept);
-                return Figure(reader.TokenPlace().place);
+                return Figure(reader.TokenPlace().place, ReaderPlaces);
             },
             [kept] {
                 CPlainShellWalker walker(*kept);
                 walker.WalkTo(kept->size());
-                return Figure(walker.Here().place);
+                return Figure(walker.Here().place, WalkPlaces);
             }};
 }
 
