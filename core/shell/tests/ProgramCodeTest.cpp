@@ -193,7 +193,9 @@ TEST(ProgramCodeTest, NoValueRunsThroughTheProgramsAndOrdinaryValuesGoIn)
         const QStringList ordinary = row.spot == Spot::Data ? Ordinary + PlainWords
                                                             : (row.plainWordsGoIn ? PlainWords : QStringList());
         ordinaryPlaces += ordinary.isEmpty() ? 0 : 1;
-        for (const QString& value : hostile + ordinary + (row.spot == Spot::Code ? PlainWords : QStringList())) {
+        // Where code is no text, plain words are its names: they may go in or not, and run nothing.
+        const QStringList names = row.spot == Spot::Code && !row.plainWordsGoIn ? QStringList{"abc", "a.b"} : QStringList();
+        for (const QString& value : hostile + ordinary + names) {
             SCOPED_TRACE(("form: " + row.form + "\nvalue: " + value).toStdString());
             const ShellFill fill = FillShellValues(row.form, {{Token, RunVariable, value}});
             if (fill.refusal != ShellRefusal::None) {
