@@ -261,12 +261,14 @@ const Program& Find(const QString& name)
     const QString base = name.contains(u'/') ? BaseName(name) : name;
     auto found = Table().constFind(base);
     if (found == Table().cend()) {
-        // python3.11, perl5.36, lua5.4: the program without its version.
+        // python3.11, perl5.36, lua5.4: an interpreter with its version.
         qsizetype end = base.size();
         while (end > 1 && (base[end - 1].isDigit() || base[end - 1] == u'.'))
             --end;
         if (end < base.size())
             found = Table().constFind(base.first(end));
+        if (found != Table().cend() && found->kind != Kind::Interpreter)
+            found = Table().cend();
     }
     return found == Table().cend() ? data : *found;
 }

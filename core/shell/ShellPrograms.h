@@ -111,8 +111,8 @@ struct Program
     bool numbersAreOperands = false;
 };
 
-// The program a command's name (or a path to it) names; a version after
-// the name is dropped (python3.11, perl5.36).
+// The program a command's name (or a path to it) names; an interpreter's
+// version after its name is dropped (python3.11, perl5.36).
 const Program& Find(const QString& name);
 // A git setting whose value is a command that git runs, or names one
 // (alias.*, core.pager, credential.helper, filter.*.clean, ...).
