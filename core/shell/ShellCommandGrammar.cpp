@@ -44,6 +44,17 @@ bool IsSplitOption(const ShellPrograms::Program& program, const QString& text)
     return false;
 }
 
+// An option of the list by its name: a long one also by the start of its
+// name, as GNU programs take it (tar --to-com=..., sed --expr).
+bool IsOneOf(const QStringList& options, QStringView name)
+{
+    if (options.contains(name))
+        return true;
+    if (!name.startsWith(u"--") || name.size() < 3)
+        return false;
+    return std::any_of(options.begin(), options.end(), [name](const QString& option) { return option.startsWith(name); });
+}
+
 // A file name that is the program's input.
 bool IsInput(QStringView name)
 {
@@ -95,11 +106,11 @@ constexpr qsizetype MoreLetters = -2;
 
 qsizetype CodeInOption(const ShellPrograms::Program& program, QStringView text)
 {
-    if (program.codeOptions.contains(text))
-        return text.size();
     const qsizetype equals = text.indexOf(u'=');
-    if (equals > 0 && program.codeOptions.contains(text.first(equals)))
+    if (equals > 0 && text.startsWith(u"--") && IsOneOf(program.codeOptions, text.first(equals)))
         return equals + 1;
+    if (IsOneOf(program.codeOptions, text))
+        return text.size();
     if (text.startsWith(u"--") || program.optionsWithArgument.contains(text))
         return ArgumentOfOption;
     for (qsizetype i = 1; i < text.size(); ++i) {
@@ -542,16 +553,19 @@ void CShellCommandGrammar::InterpreterOption(const QString& text, bool joinedExp
     const qsizetype equals = text.indexOf(u'=');
     const QString name = text.startsWith(QStringLiteral("--")) && equals > 0 ? text.first(equals) : text;
     const bool joined = name.size() < text.size() || joinedExpansion;
-    if (program.programOptions.contains(name))
+    const bool code = IsOneOf(program.codeOptions, name);
+    const bool givesProgram = IsOneOf(program.programOptions, name);
+    const bool programFile = givesProgram && !code;
+    if (givesProgram)
         m_command.programGiven = true;
-    if (program.codeOptions.contains(name) || program.optionsWithArgument.contains(name)) {
+    if (code || IsOneOf(program.optionsWithArgument, name)) {
         if (!joined) {
-            m_command.codeNext = program.codeOptions.contains(name);
-            m_command.optionArgument = !m_command.codeNext;
-            m_command.programFileNext = m_command.optionArgument && program.programOptions.contains(name);
-        } else if (program.programOptions.contains(name) && !program.codeOptions.contains(name)) {
+            m_command.codeNext = code;
+            m_command.optionArgument = !code;
+            m_command.programFileNext = programFile;
+        } else if (programFile) {
             // --file=- and the like
-            m_command.codeFromInput = m_command.codeFromInput || IsInput(QStringView(text).sliced(name.size()));
+            m_command.codeFromInput = m_command.codeFromInput || IsInput(QStringView(text).sliced(equals + 1));
         }
         return;
     }
