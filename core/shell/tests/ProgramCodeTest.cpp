@@ -89,6 +89,7 @@ const QList<Row> Rows = {
     {"printf '%s\\n' {{v}} | sqlite3 :memory: 'select readfile(\"/dev/null\")'", Spot::Data, Family::Sql},
     {Archive + "tar -xf a.tar --to-command={{v}}", Spot::Code, Family::Tar},
     {Archive + "tar -xf a.tar --to-command {{v}}", Spot::Code, Family::Tar},
+    {Archive + "tar -xf a.tar --to-com={{v}}", Spot::Code, Family::Tar},
     {"tar -cf /dev/null --checkpoint=1 --checkpoint-action=exec={{v}} file1", Spot::Code, Family::Tar},
     {"tar -c -I {{v}} -f a.tgz file1", Spot::Code, Family::Tar},
     {"tar --use-compress-program={{v}} -cf a.tgz file1", Spot::Code, Family::Tar},
