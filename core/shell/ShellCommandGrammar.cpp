@@ -52,7 +52,8 @@ bool IsOneOf(const QStringList& options, QStringView name)
         return true;
     if (!name.startsWith(u"--") || name.size() < 3)
         return false;
-    return std::any_of(options.begin(), options.end(), [name](const QString& option) { return option.startsWith(name); });
+    return std::any_of(options.begin(), options.end(),
+                       [name](const QString& option) { return option.startsWith(name); });
 }
 
 // A file name that is the program's input.

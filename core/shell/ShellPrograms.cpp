@@ -52,18 +52,22 @@ const QHash<QString, Program>& GitSubcommands()
 {
     static const QHash<QString, Program> subcommands = [] {
         QHash<QString, Program> git;
-        Program config = Interpreter({}, {"-f", "--file", "--blob", "--type", "--default", "--comment", "--value"}, "f");
+        Program config =
+            Interpreter({}, {"-f", "--file", "--blob", "--type", "--default", "--comment", "--value"}, "f");
         config.settingsRunCommands = true;
         git.insert("config", config);
         git.insert("rebase", Interpreter({"-x", "--exec"}, {"--onto", "-s", "--strategy", "-X", "--strategy-option"}));
         git.insert("difftool", Interpreter({"-x", "--extcmd"}, {"-t", "--tool"}));
         for (const char* name : {"clone", "ls-remote", "fetch-pack"})
-            git.insert(QLatin1String(name), Interpreter({"-u", "--upload-pack", "--exec"}, {"-o", "--origin", "-b", "--branch", "--depth", "-c", "--config"}));
+            git.insert(QLatin1String(name),
+                       Interpreter({"-u", "--upload-pack", "--exec"},
+                                   {"-o", "--origin", "-b", "--branch", "--depth", "-c", "--config"}));
         for (const char* name : {"fetch", "pull", "archive", "remote"})
             git.insert(QLatin1String(name), Interpreter({"--upload-pack", "--exec"}));
         for (const char* name : {"push", "send-pack"})
             git.insert(QLatin1String(name), Interpreter({"--receive-pack", "--exec"}));
-        git.insert("grep", Interpreter({"-O", "--open-files-in-pager"}, {"-e", "-f", "-A", "-B", "-C", "-m", "--max-depth"}));
+        git.insert("grep",
+                   Interpreter({"-O", "--open-files-in-pager"}, {"-e", "-f", "-A", "-B", "-C", "-m", "--max-depth"}));
         git.insert("filter-branch", Interpreter({"--env-filter", "--tree-filter", "--index-filter", "--parent-filter",
                                                  "--msg-filter", "--commit-filter", "--tag-name-filter"},
                                                 {"-d", "--subdirectory-filter", "--original"}));
@@ -84,7 +88,8 @@ const QHash<QString, Program>& GitSubcommands()
 // The programs whose words are partly code of another language.
 void AddInterpreters(QHash<QString, Program>& programs)
 {
-    Program sed = ScriptInterpreter({"-e", "--expression"}, {"-f", "--file"}, {"-f", "--file", "-l", "--line-length"}, "fl");
+    Program sed =
+        ScriptInterpreter({"-e", "--expression"}, {"-f", "--file"}, {"-f", "--file", "-l", "--line-length"}, "fl");
     sed.lettersWithJoinedArgument = QStringLiteral("i");
     sed.language = CodeLanguage::Sed;
     programs.insert("sed", sed);
@@ -161,8 +166,8 @@ void AddInterpreters(QHash<QString, Program>& programs)
     psql.programOptions += {"-f", "--file"};
     psql.codeFromInputBelow = std::numeric_limits<int>::max();
     programs.insert("psql", psql);
-    Program mysql = Interpreter({"-e", "--execute"}, {"-h", "--host", "-u", "--user", "-D", "--database", "-P", "--port"},
-                                "huDP");
+    Program mysql =
+        Interpreter({"-e", "--execute"}, {"-h", "--host", "-u", "--user", "-D", "--database", "-P", "--port"}, "huDP");
     mysql.codeFromInputBelow = std::numeric_limits<int>::max();
     for (const char* name : {"mysql", "mariadb"})
         programs.insert(QLatin1String(name), mysql);
@@ -172,8 +177,10 @@ void AddInterpreters(QHash<QString, Program>& programs)
                                                                            "--temp-dir"},
                                          "fT"));
     for (const char* name : {"scp", "sftp"})
-        programs.insert(QLatin1String(name), Interpreter({"-o", "-S"}, {"-i", "-F", "-P", "-l", "-c", "-J", "-D"}, "iFPlcJD"));
-    programs.insert("zip", Interpreter({"-TT", "--unzip-command"}, {"-b", "-n", "-t", "-tt", "-x", "-i", "-O", "--out"}));
+        programs.insert(QLatin1String(name),
+                        Interpreter({"-o", "-S"}, {"-i", "-F", "-P", "-l", "-c", "-J", "-D"}, "iFPlcJD"));
+    programs.insert("zip",
+                    Interpreter({"-TT", "--unzip-command"}, {"-b", "-n", "-t", "-tt", "-x", "-i", "-O", "--out"}));
 }
 
 const QHash<QString, Program>& Table()
