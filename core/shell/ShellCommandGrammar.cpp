@@ -146,12 +146,12 @@ std::optional<ShellCodeWord> CShellCommandGrammar::CodeAt(const ShellWord& parti
     if (m_command.allCode || m_command.codeNext)
         return whole;
     // A word beginning with "-" is an option; else the operand that comes.
-    const bool option = !m_command.optionsEnded && partial.Head().startsWith(u'-');
+    const bool option = !m_command.optionsEnded && partial.Written().startsWith(u'-');
     switch (m_command.reading) {
     case Reading::Starter:
         // The program it starts: not an option, an operand before it, or env's NAME=value.
         if (m_command.optionArgument || m_command.operands > 0 || option
-            || (m_command.program->takesAssignments && partial.Head().contains(u'=')))
+            || (m_command.program->takesAssignments && partial.Written().contains(u'=')))
             return std::nullopt;
         return ShellCodeWord{};
     case Reading::Interpreter: {
@@ -162,7 +162,7 @@ std::optional<ShellCodeWord> CShellCommandGrammar::CodeAt(const ShellWord& parti
             return std::nullopt;
         if (option) {
             // Letters a value adds to a cluster of options are options too.
-            const qsizetype start = CodeInOption(program, partial.Head());
+            const qsizetype start = CodeInOption(program, partial.Written());
             if (start == ArgumentOfOption)
                 return std::nullopt;
             if (start == MoreLetters)
@@ -510,7 +510,7 @@ void CShellCommandGrammar::InterpreterArgument(const ShellWord& word)
 {
     const bool first = std::exchange(m_command.firstInterpreted, false);
     // tar cIf prog x.tar: the letters' arguments come in order.
-    if (first && m_command.program->bundledFirstWord && !word.Head().startsWith(u'-')) {
+    if (first && m_command.program->bundledFirstWord && !word.Written().startsWith(u'-')) {
         for (const QChar letter : word.text) {
             if (m_command.program->codeOptions.contains(QStringLiteral("-") + letter))
                 m_command.pendingArguments.append(true);
@@ -541,8 +541,8 @@ void CShellCommandGrammar::InterpreterArgument(const ShellWord& word)
     // An option, as far as its written start shows; a word that an
     // expansion begins is an operand (a value that begins with "-" goes
     // in nowhere an option may stand).
-    if (!m_command.optionsEnded && word.Head().size() > 1 && word.Head().startsWith(u'-')) {
-        InterpreterOption(word.Head().toString(), word.expands || word.quoted);
+    if (!m_command.optionsEnded && word.Written().size() > 1 && word.Written().startsWith(u'-')) {
+        InterpreterOption(word.Written().toString(), word.expands);
         return;
     }
     InterpreterOperand(word);

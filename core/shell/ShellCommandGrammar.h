@@ -22,6 +22,7 @@ struct ShellWord
     QString text;             // its literal characters, quotes and escapes removed
     qsizetype headLength = 0; // of the characters before its first quote, escape or expansion
     qsizetype tailStart = 0;  // where the literal characters after its last expansion begin
+    qsizetype expansionStart = 0; // where its first expansion stands among its literal characters
     bool quoted = false;  // it holds quotes or escapes
     bool expands = false; // it holds an expansion or a substitution
     bool pattern = false; // it holds an unquoted * or ?, or an unquoted [ with a ] after it
@@ -34,6 +35,9 @@ struct ShellWord
     // The shell reads it as the text it shows.
     bool Literal() const { return !expands && !pattern; }
     QStringView Head() const { return QStringView(text).first(headLength); }
+    // Its characters as the program gets them, up to its first expansion
+    // (quotes and escapes removed): "-e" is an option as -e is.
+    QStringView Written() const { return expands ? QStringView(text).first(expansionStart) : QStringView(text); }
     QStringView Tail() const { return QStringView(text).sliced(tailStart); }
 };
 

@@ -312,6 +312,8 @@ void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
 void CShellTemplateReader::Expands(Frame& frame)
 {
     if (frame.word) {
+        if (!frame.word->expands)
+            frame.word->expansionStart = frame.word->text.size();
         frame.word->expands = true;
         frame.word->tailStart = frame.word->text.size();
         if (frame.word->keepsCode)

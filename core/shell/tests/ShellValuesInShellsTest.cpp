@@ -437,6 +437,9 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
         {"echo {{a}} {{c}} | perl", 2, ShellRefusal::ProgramCode},
         {"echo {{c}} | perl -ne 'print'", -1, ShellRefusal::None},
         {"sed -f - file <<E\ns/x/{{a}}/\nE", 0, ShellRefusal::ProgramCode},
+        // Quotes around an option do not hide it from the program.
+        {"tar -xf a.tar \"--to-command={{c}}\"", 2, ShellRefusal::ProgramCode},
+        {"sed \"-e\" {{c}} file", 2, ShellRefusal::ProgramCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form.toStdString());
