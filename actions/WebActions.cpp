@@ -181,6 +181,8 @@ QString RefusalText(const ShellFill& fill, const QString& giver, const QString& 
         return WebTexts::CommandValueUnpassable.arg(giver);
     case ShellRefusal::Option:
         return WebTexts::CommandValueOption.arg(giver, value);
+    case ShellRefusal::ProgramCode:
+        return WebTexts::CommandValueProgramCode.arg(giver, value);
     case ShellRefusal::None:
         break;
     }

@@ -36,6 +36,10 @@ inline const QString CommandValueUnsure = QStringLiteral(
 inline const QString CommandValueNoPlace = QStringLiteral(
     "%1的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。");
 inline const QString CommandValueUnpassable = QStringLiteral("%1的值中含有空字符，不能交给命令，命令没有运行。");
+inline const QString CommandValueProgramCode = QStringLiteral(
+    "%1的值“%2”在命令中会被另一个程序当作它自己的代码读（sed 的脚本、awk 的程序、perl -e、python3 -c、"
+    "tar --to-command、git -c、find -exec 或 xargs 要运行的程序等），这里只能填字母、数字、汉字，中间可夹单个 . _ - @，"
+    "命令没有运行。要把任意文字交给这些程序，请把值作为单独的参数传入（例如 awk 'BEGIN { print ARGV[1] }' {{p1}}）。");
 inline const QString CommandValueOption = QStringLiteral(
     "%1的值“%2”以 - 开头，放在命令参数的开头会被程序当作选项，命令没有运行。"
     "如果这里要能填以 - 开头的文字，请在命令中它之前写上 --（例如 ls -la -- {{p1}}）。");

@@ -16,6 +16,7 @@ packages=(
   libzip-dev python3-openpyxl
   qt6-translations-l10n xdg-utils imagemagick xclip
   dash bash
+  git python3 perl sqlite3
 )
 
 # One question to dpkg for all of them: scripts/run.sh asks it at every start.

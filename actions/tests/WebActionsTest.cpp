@@ -207,8 +207,10 @@ TEST_P(WebActionsTest, CommandsTakeFormValuesAsOneArgumentEach)
 // the command runs, naming what gave it and why: arithmetic takes plain
 // decimal numbers only, a quoted here-document no line that would end it,
 // text a shell reads again and places the fill cannot follow only plain
-// words, and some places nothing. Values handed to another shell as its
-// arguments or through the exported variables go in whatever they hold.
+// words, another program's code (sed's script) only plain words, and some
+// places nothing. Values handed to another shell as its arguments (also
+// where find -exec starts it) or through the exported variables go in
+// whatever they hold.
 TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
 {
     Exec("CREATE TABLE ran (n INTEGER)");
@@ -237,6 +239,13 @@ TEST_P(WebActionsTest, ValuesThatCannotGoInStopTheCommand)
          "这里只能填字母、数字、汉字，中间可夹单个 . : @ % + / -，命令没有运行。"},
         {"echo &quot;${{p1}}&quot;", "HOME",
          "控件1（{{p1}}）的值不能放在命令中的这个位置（紧跟在 $ 或变量名之后、${…} 的变量名中、here-document 的结束词中），命令没有运行。"},
+        {"echo x | sed 's/x/{{p1}}/'", "a/e",
+         "控件1（{{p1}}）的值“a/e”在命令中会被另一个程序当作它自己的代码读（sed 的脚本、awk 的程序、perl -e、python3 -c、"
+         "tar --to-command、git -c、find -exec 或 xargs 要运行的程序等），这里只能填字母、数字、汉字，中间可夹单个 . _ - @，"
+         "命令没有运行。要把任意文字交给这些程序，请把值作为单独的参数传入（例如 awk 'BEGIN { print ARGV[1] }' {{p1}}）。"},
+        {"echo x | sed 's/x/{{p1}}/'", "张三_2024", "", "张三_2024\n"},
+        {"find . -maxdepth 0 -exec sh -c 'printf &quot;[%s]&quot; &quot;$1&quot;' sh {{p1}} \\;", hostile, "",
+         "[" + hostile + "]"},
         {"echo ran $(( {{p1}} + 1 ))", "010", "", "ran 11\n"},
         {"cat &lt;&lt;'END'&#10;{{A0}}&#10;END", "x\n END", "", "x\n END\n"},
         {"printf '%s' &quot;C:\\{{p1}}&quot;", "报表2024", "", "C:\\报表2024"},

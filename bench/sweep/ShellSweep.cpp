@@ -1,7 +1,7 @@
 // Command filling and the shell reader along each dimension of a command
 // line: its length, where a token stands, how many tokens and values, one
 // value's length, a here-document's length, nesting depth.
-#include "PlainShellScanner.h"
+#include "PlainShellWalker.h"
 #include "PlainTokens.h"
 #include "Sweep.h"
 #include "SweepTexts.h"
@@ -12,18 +12,22 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
 
 const QString FillReference = QStringLiteral(
-    "the plain shell reader below given the filled line piece by piece, each token looked up in a hash and put in "
-    "as the reference to its variable quoted for its place (with the pipelines it stands in), the line shown to "
-    "the user beside it");
+    "a plain walk of its own (CPlainShellWalker) over the template, once, each token looked up in a hash and put "
+    "in as the reference to its variable quoted for its place, the line shown to the user beside it; it does not "
+    "look into text a shell reads again or into other programs' code");
 const QString ReaderReference = QStringLiteral(
-    "a plain shell reader (CPlainShellScanner) with a stack of frames of quotes, escapes, substitutions, "
-    "arithmetic, parameters, comments and here-documents, keeping each word's text and handing words and "
-    "operators to the same command grammar; it does not read again the text a shell reads again");
+    "a plain walk of its own (CPlainShellWalker): one pass a character at a time with a stack of command lists, "
+    "quotes, ${...}, $((...)), substitutions, comments and here-documents, each list keeping only its word and "
+    "what its command is; it does not read again the text a shell reads again");
+
+using Place = CPlainShellWalker::Place;
 
 // A value a plain writer lets a shell read again: letters and digits, at
 // most one of . : @ % + / - between two of them.
@@ -46,13 +50,12 @@ bool ArithmeticNumber(const QString& value, QString& number)
 
 // A quoted here-document takes the value as it stands unless one of the
 // lines it makes with the text around it is the closing word.
-bool FitsHereDocument(QStringView lineBefore, const QString& value, QStringView lineAfter, const QString& delimiter)
+bool FitsHereDocument(const QString& lineBefore, const QString& value, QStringView lineAfter, const QString& closing)
 {
-    QString lines = lineBefore.toString();
-    lines += value;
+    QString lines = lineBefore + value;
     lines += lineAfter;
     for (QStringView line : QStringView(lines).split(u'\n')) {
-        if (line == delimiter)
+        if (line == closing)
             return false;
     }
     return true;
@@ -60,42 +63,38 @@ bool FitsHereDocument(QStringView lineBefore, const QString& value, QStringView 
 
 // The value's text where it stands (what the shell gets) and as shown;
 // false where it cannot go.
-bool Insertion(const PlainShellPlace& place, const ShellValue& value, QStringView lineBefore, QStringView lineAfter,
+bool Insertion(const CPlainShellWalker::TokenPlace& place, const ShellValue& value, QStringView lineAfter,
                QString& text, QString& shown)
 {
     const QString reference = QStringLiteral("${") + value.variable + u'}';
     shown = value.value;
-    // Where an argument begins, a value that begins with "-" (and is no
-    // number) would be read as an option.
-    static const QRegularExpression number(QStringLiteral("\\A-[0-9]+(\\.[0-9]+)?\\z"));
-    if (place.option && value.value.startsWith(u'-') && !number.match(value.value).hasMatch()
-        && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
-            || place.place == ShellPlace::SingleQuoted))
+    // Where an argument begins, a value that begins with "-" is an option.
+    if (place.argumentStart && value.value.startsWith(u'-')
+        && (place.place == Place::Word || place.place == Place::DoubleQuoted || place.place == Place::SingleQuoted))
         return false;
     switch (place.place) {
-    case ShellPlace::Word:
-    case ShellPlace::Comment:
+    case Place::Word:
+    case Place::Comment:
         text = u'"' + reference + u'"';
         return true;
-    case ShellPlace::DoubleQuoted:
+    case Place::DoubleQuoted:
         text = reference;
         return true;
-    case ShellPlace::SingleQuoted:
+    case Place::SingleQuoted:
         text = QStringLiteral("'\"") + reference + QStringLiteral("\"'");
         return true;
-    case ShellPlace::Arithmetic:
+    case Place::Arithmetic:
         if (!ArithmeticNumber(value.value, shown))
             return false;
-        text = place.written == ShellPlace::Word ? u'"' + shown + u'"' : shown;
+        text = place.unquotedArithmetic ? shown : u'"' + shown + u'"';
         return true;
-    case ShellPlace::LiteralHereDocument:
+    case Place::QuotedHereDocument:
         text = value.value;
-        return FitsHereDocument(lineBefore, value.value, lineAfter, place.delimiter);
-    case ShellPlace::ReadAgain:
-    case ShellPlace::Unsure:
+        return FitsHereDocument(place.lineBefore, value.value, lineAfter, place.closingWord);
+    case Place::ReadAgain:
         text = value.value;
         return Inert(value.value);
-    case ShellPlace::NoValue:
+    case Place::None:
         break;
     }
     return false;
@@ -109,47 +108,55 @@ qsizetype PlainFillShell(const QString& command, const QHash<QString, ShellValue
         if (value.value.contains(QChar(0)))
             return -1;
     }
-    CPlainShellScanner scanner;
+    CPlainShellWalker walker(command);
     QString filled;
     QString shown;
     filled.reserve(command.size());
     shown.reserve(command.size());
-    QList<int> pipelines; // those of every token, one after the other
     qsizetype plain = 0;
     const bool put = ForEachToken(command, 0, values, [&](qsizetype open, qsizetype end, const ShellValue& value) {
+        walker.WalkTo(open);
         const QStringView before = QStringView(command).sliced(plain, open - plain);
-        scanner.Read(before);
         filled += before;
         shown += before;
-        const PlainShellPlace place = scanner.Place();
-        scanner.AppendPipelines(pipelines);
-        QStringView lineBefore;
+        const CPlainShellWalker::TokenPlace place = walker.Here();
         QStringView lineAfter;
-        if (place.place == ShellPlace::LiteralHereDocument) {
-            const qsizetype lineStart = filled.lastIndexOf(u'\n') + 1;
-            lineBefore = QStringView(filled).sliced(lineStart);
+        if (place.place == Place::QuotedHereDocument) {
             const qsizetype lineEnd = command.indexOf(u'\n', end);
             lineAfter = QStringView(command).sliced(end, (lineEnd < 0 ? command.size() : lineEnd) - end);
         }
         QString text;
         QString shownText;
-        if (!Insertion(place, value, lineBefore, lineAfter, text, shownText))
+        if (!Insertion(place, value, lineAfter, text, shownText))
             return false;
-        scanner.Read(text);
         filled += text;
         shown += shownText;
+        walker.StepOverToken(end, place.place == Place::QuotedHereDocument ? value.value : QString());
         plain = end;
         return true;
     });
     if (!put)
         return -1;
     const QStringView rest = QStringView(command).sliced(plain);
-    scanner.Read(rest);
-    scanner.Finish();
     filled += rest;
     shown += rest;
     return filled.size();
 }
+
+// The figure of a place, the same for the program's reader and the walk:
+// its number in a list of the places both tell, 0 for any other.
+template <typename Kind, size_t Count>
+qsizetype Figure(Kind place, const std::array<Kind, Count>& places)
+{
+    const auto found = std::find(places.begin(), places.end(), place);
+    return found == places.end() ? 0 : qsizetype(found - places.begin()) + 1;
+}
+
+constexpr std::array ReaderPlaces{ShellPlace::Word,       ShellPlace::DoubleQuoted,        ShellPlace::SingleQuoted,
+                                  ShellPlace::Arithmetic, ShellPlace::LiteralHereDocument, ShellPlace::Comment,
+                                  ShellPlace::ReadAgain};
+constexpr std::array WalkPlaces{Place::Word,       Place::DoubleQuoted,       Place::SingleQuoted, Place::Arithmetic,
+                                Place::QuotedHereDocument, Place::Comment, Place::ReadAgain};
 
 SweepRuns FillRuns(const QString& command, const QList<ShellValue>& values)
 {
@@ -173,12 +180,12 @@ SweepRuns ReaderRuns(const QString& text)
     return {[kept] {
                 CShellTemplateReader reader;
                 reader.Read(*kept);
-                return qsizetype(reader.TokenPlace().place);
+                return Figure(reader.TokenPlace().place, ReaderPlaces);
             },
             [kept] {
-                CPlainShellScanner scanner;
-                scanner.Read(*kept);
-                return qsizetype(scanner.Place().place);
+                CPlainShellWalker walker(*kept);
+                walker.WalkTo(kept->size());
+                return Figure(walker.Here().place, WalkPlaces);
             }};
 }
 

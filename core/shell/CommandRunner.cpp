@@ -1,7 +1,6 @@
 #include "shell/CommandRunner.h"
 
 #include "shell/ShellTemplateReader.h"
-#include "shell/ShellPrograms.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,26 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Letters, digits and characters beyond ASCII that no shell gives a
-// meaning: not spaces, controls, unpaired surrogates or private marks.
-bool IsWordCharacter(char32_t c)
-{
-    if (c < 128)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_NotAssigned:
-        return false;
-    default:
-        return true;
-    }
-}
 
 // A plain decimal number written so that the shell's arithmetic reads the
 // same number: without leading zeros (which make it octal), a negative one
@@ -114,11 +93,13 @@ private:
 };
 
 // A value that a program reads as an option where it begins an argument: it
-// begins with "-" and is no number (-3, -12.5).
-bool IsOption(const QString& value)
+// begins with "-"; where the program reads numbers as operands there (expr),
+// a number (-3, -12.5) is none. (Most programs read -3 as an option: tail -3
+// prints three lines.)
+bool IsOption(const QString& value, bool numbersAreOperands)
 {
     static const QRegularExpression number(QStringLiteral("\\A-[0-9]+(\\.[0-9]+)?\\z"));
-    return value.startsWith(u'-') && !number.match(value).hasMatch();
+    return value.startsWith(u'-') && !(numbersAreOperands && number.match(value).hasMatch());
 }
 
 // What goes in for one token, or why nothing can.
@@ -167,15 +148,19 @@ public:
             }
         }
         QSet<int> readAgain;
+        QSet<int> inCode;
         ShellFunctionKnowledge functions;
         for (;;) {
-            const ShellFill fill = Pass(readAgain, functions);
+            const ShellFill fill = Pass(readAgain, inCode, functions);
             const QSet<int> before = readAgain;
+            const QSet<int> codeBefore = inCode;
             qsizetype first = 0;
             for (size_t k = 0; k < m_tokenPipelineEnds.size(); ++k) {
                 for (qsizetype p = first; p < m_tokenPipelineEnds[k]; ++p) {
                     if (m_fed.contains(m_tokenPipelines[p]))
                         readAgain.insert(int(k));
+                    if (m_codeFed.contains(m_tokenPipelines[p]))
+                        inCode.insert(int(k));
                 }
                 first = m_tokenPipelineEnds[k];
             }
@@ -191,14 +176,16 @@ public:
             // A closing word met after a value that went into text not
             // followed exactly: that value is judged again.
             const bool lateWords = m_inexact && m_newClosingWords;
-            if (readAgain == before && learnt == functions && !lateWords)
+            if (readAgain == before && inCode == codeBefore && learnt == functions && !lateWords)
                 return fill;
             functions = learnt;
         }
     }
 
 private:
-    ShellFill Pass(const QSet<int>& readAgain, const ShellFunctionKnowledge& functions)
+    // readAgain, inCode: the tokens (by their order in the line) that stand
+    // in a pipeline that feeds a shell, or a program's code.
+    ShellFill Pass(const QSet<int>& readAgain, const QSet<int>& inCode, const ShellFunctionKnowledge& functions)
     {
         m_inexact = false;
         CShellTemplateReader reader(functions);
@@ -233,6 +220,9 @@ private:
                 place.exact = false;
                 place.hereDocument.reset();
             }
+            // What a pipeline prints into a program's code is that code.
+            if (inCode.contains(int(m_tokenPipelineEnds.size())) && !place.code)
+                place.code = ShellCodePlace{};
             reader.AppendPipelines(m_tokenPipelines);
             m_tokenPipelineEnds.push_back(m_tokenPipelines.size());
             const Insertion insertion = Insert(place, matched, filled, i, reader.ClosingWords());
@@ -252,6 +242,7 @@ private:
         reader.Read(rest);
         reader.Finish();
         m_fed = reader.FedPipelines();
+        m_codeFed = reader.CodeFedPipelines();
         m_functions = reader.Functions();
         m_calls = reader.Calls();
         m_newClosingWords = false;
@@ -277,10 +268,12 @@ private:
     {
         const ShellValue& value = m_values[v];
         ValueTexts& texts = m_texts[size_t(v)];
-        if (place.option && IsOption(value.value)
+        if (place.option && IsOption(value.value, place.numbersAreOperands)
             && (place.place == ShellPlace::Word || place.place == ShellPlace::DoubleQuoted
                 || place.place == ShellPlace::SingleQuoted))
             return Refused(ShellRefusal::Option);
+        if (place.code && place.place != ShellPlace::NoValue && !CodeTakes(*place.code, value.value))
+            return Refused(ShellRefusal::ProgramCode);
         switch (place.place) {
         case ShellPlace::Word:
         case ShellPlace::Comment:
@@ -407,37 +400,13 @@ private:
     QList<int> m_tokenPipelines;
     std::vector<qsizetype> m_tokenPipelineEnds;
     QSet<int> m_fed;
+    QSet<int> m_codeFed;
     ShellFunctionKnowledge m_functions;
     QList<ShellCommandCall> m_calls;
     bool m_newClosingWords = false;
 };
 
 } // namespace
-
-bool IsInertShellText(const QString& text)
-{
-    // An absolute path: no shell gives a "/" at the start a meaning.
-    if (text.startsWith(u'/'))
-        return text.size() == 1 || (text[1] != u'/' && IsInertShellText(text.mid(1)));
-    if (ShellPrograms::IsAnyShellsReservedWord(text))
-        return false;
-    bool afterWord = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        // A lone surrogate stays one, of a category that is not a word's.
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (IsWordCharacter(c))
-            afterWord = true;
-        else if (afterWord && c < 128 && QStringView(u".:@%+/-").contains(QChar(char16_t(c))))
-            afterWord = false;
-        else
-            return false;
-    }
-    return afterWord;
-}
 
 ShellFill FillShellValues(const QString& command, const QList<ShellValue>& values)
 {

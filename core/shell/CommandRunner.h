@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/InertText.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -23,7 +25,10 @@ enum class ShellRefusal {
     ReadAgain,   // in text that a shell reads again as a command, and not inert
     Unsure,      // where the filling does not follow the command line, and not inert
     NoPlace,     // where no value can go: right after $ or a $name, in the name of ${...}, in a here-document's word
-    Option,      // it begins an argument before "--" and begins with "-" (not a number): the program would read an option
+    Option,      // it begins an argument before "--" and begins with "-" (a number too, but where the program reads
+                 // numbers there): the program would read an option
+    ProgramCode, // in code another program reads (sed's script, perl -e, tar --to-command, the program find -exec
+                 // runs, a here-document python3 reads, ...), and not inert there
     Unpassable,  // it holds a null character, which no command can be given
 };
 
@@ -55,7 +60,13 @@ struct ShellFill
 // - inside $((...)) and anything within it: only a plain decimal number,
 //   written in as the number the shell reads;
 // - at the start of a program's argument before "--": no value that begins
-//   with "-" (but a number), which the program would read as an option;
+//   with "-", which the program would read as an option (a number goes in
+//   where the program reads numbers there: expr);
+// - in a word that another program reads as code of its own language (by
+//   the rules of ShellPrograms.h), at any depth of the text around it, and
+//   in what such a program reads as its code from its input (a
+//   here-document, a pipeline into it): only a value that code takes
+//   (CodeTakes), besides what its place in the command line asks;
 // - in a here-document whose word is quoted: the value as it stands, unless
 //   dash's reading of the here-document would change (CShellHereDocumentLines);
 // - in text that a shell reads again as a command (by the rules of
@@ -72,15 +83,3 @@ struct ShellFill
 // Tokens are looked for in the template only, never in a value, so a value
 // holding a token stays as it is.
 ShellFill FillShellValues(const QString& command, const QList<ShellValue>& values);
-
-// A value that no shell reads as anything but its own characters, wherever
-// it stands, short of naming something where the command names things: one
-// or more letters, digits or other characters beyond ASCII that are not
-// spaces or controls, with at most one of . : @ % + / - between two of them
-// (none at either end, but one "/" at the start of an absolute path), and
-// not a reserved word of a shell (if, esac, ...).
-// Out of it: "_" (a value could name the variables that carry the others,
-// whose text bash's arithmetic would read), "=", "," and "..", which make
-// assignments and brace expansions, and every quote, blank, escape,
-// expansion and pattern character.
-bool IsInertShellText(const QString& text);

@@ -1,6 +1,7 @@
 #include "shell/ShellCommandGrammar.h"
 
 #include <algorithm>
+#include <utility>
 
 
 namespace {
@@ -43,6 +44,29 @@ bool IsSplitOption(const ShellPrograms::Program& program, const QString& text)
     return false;
 }
 
+// An option of the list by its name: a long one also by the start of its
+// name, as GNU programs take it (tar --to-com=..., sed --expr).
+bool IsOneOf(const QStringList& options, QStringView name)
+{
+    if (options.contains(name))
+        return true;
+    if (!name.startsWith(u"--") || name.size() < 3)
+        return false;
+    return std::any_of(options.begin(), options.end(),
+                       [name](const QString& option) { return option.startsWith(name); });
+}
+
+// A file name that is the program's input.
+bool IsInput(QStringView name)
+{
+    return name == u"-" || name == u"/dev/stdin" || name == u"/dev/fd/0" || name == u"/proc/self/fd/0";
+}
+
+bool ReadsInput(const ShellWord& word)
+{
+    return word.Literal() && IsInput(word.text);
+}
+
 } // namespace
 
 CShellCommandGrammar::CShellCommandGrammar(ShellReading& reading, const CShellCommandGrammar* parent,
@@ -67,9 +91,95 @@ ShellWordRole CShellCommandGrammar::NextWordRole() const
 bool CShellCommandGrammar::NextWordMayBeOption() const
 {
     return m_expect == Expect::Arguments && m_command.takesOptions && !m_command.optionsEnded
-        && !m_command.optionArgument
+        && !m_command.optionArgument && !m_command.codeNext && m_command.pendingArguments.isEmpty()
         && (m_command.reading == Reading::Data || m_command.reading == Reading::Starter
-            || m_command.reading == Reading::ScanningStarter);
+            || m_command.reading == Reading::ScanningStarter || m_command.reading == Reading::Interpreter);
+}
+
+namespace {
+
+// What follows the text of an interpreter's option word: code (where it
+// begins: after "=" of a long code option, after the letter of a short one
+// in a cluster, -ne, -eprint), or the data argument of an option (-1), or
+// more option letters (-2).
+constexpr qsizetype ArgumentOfOption = -1;
+constexpr qsizetype MoreLetters = -2;
+
+qsizetype CodeInOption(const ShellPrograms::Program& program, QStringView text)
+{
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals > 0 && text.startsWith(u"--") && IsOneOf(program.codeOptions, text.first(equals)))
+        return equals + 1;
+    if (IsOneOf(program.codeOptions, text))
+        return text.size();
+    if (text.startsWith(u"--") || program.optionsWithArgument.contains(text))
+        return ArgumentOfOption;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar letter = text[i];
+        if (program.codeOptions.contains(QStringLiteral("-") + letter))
+            return i + 1;
+        if (program.lettersWithArgument.contains(letter) || program.lettersWithJoinedArgument.contains(letter))
+            return ArgumentOfOption;
+    }
+    return MoreLetters;
+}
+
+} // namespace
+
+bool CShellCommandGrammar::NumbersAreOperands() const
+{
+    return m_command.reading == Reading::Data && m_command.program && m_command.program->numbersAreOperands;
+}
+
+bool CShellCommandGrammar::NextWordKeepsCode() const
+{
+    return m_expect == Expect::Arguments && m_command.reading == Reading::Interpreter
+        && m_command.program->language != ShellPrograms::CodeLanguage::Other;
+}
+
+std::optional<ShellCodeWord> CShellCommandGrammar::CodeAt(const ShellWord& partial) const
+{
+    if (m_expect != Expect::Arguments)
+        return std::nullopt;
+    const ShellCodeWord whole{m_command.program ? m_command.program->language : ShellPrograms::CodeLanguage::Other,
+                              partial.keepsCode ? 0 : -1};
+    if (m_command.allCode || m_command.codeNext)
+        return whole;
+    // A word beginning with "-" is an option; else the operand that comes.
+    const bool option = !m_command.optionsEnded && partial.Written().startsWith(u'-');
+    switch (m_command.reading) {
+    case Reading::Starter:
+        // The program it starts: not an option, an operand before it, or env's NAME=value.
+        if (m_command.optionArgument || m_command.operands > 0 || option
+            || (m_command.program->takesAssignments && partial.Written().contains(u'=')))
+            return std::nullopt;
+        return ShellCodeWord{};
+    case Reading::Interpreter: {
+        const ShellPrograms::Program& program = *m_command.program;
+        if (!m_command.pendingArguments.isEmpty())
+            return m_command.pendingArguments.first() ? std::optional(whole) : std::nullopt;
+        if (m_command.optionArgument)
+            return std::nullopt;
+        if (option) {
+            // Letters a value adds to a cluster of options are options too.
+            const qsizetype start = CodeInOption(program, partial.Written());
+            if (start == ArgumentOfOption)
+                return std::nullopt;
+            if (start == MoreLetters)
+                return ShellCodeWord{};
+            return ShellCodeWord{whole.language, partial.keepsCode ? start : -1};
+        }
+        // Options bundled in tar's first word are as much its code.
+        if ((program.bundledFirstWord && m_command.firstInterpreted)
+            || (program.subcommands && m_command.operandIndex == 0)
+            || (program.settingsRunCommands && m_command.operandIndex == 1 && m_command.settingRunsCommand)
+            || (!m_command.programGiven && m_command.operandIndex == program.codeOperand))
+            return whole;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 bool CShellCommandGrammar::SplitsWithin(const ShellWord& partial) const
@@ -248,6 +358,10 @@ void CShellCommandGrammar::ReadsAs(const QString& program, const ShellPrograms::
         return;
     case Kind::ScanningStarter:
         m_command.reading = Reading::ScanningStarter;
+        m_command.program = &known;
+        return;
+    case Kind::Interpreter:
+        Interprets(known);
         return;
     case Kind::NoOptions:
         m_command.reading = Reading::Data;
@@ -258,6 +372,7 @@ void CShellCommandGrammar::ReadsAs(const QString& program, const ShellPrograms::
         break;
     }
     m_command.reading = Reading::Data;
+    m_command.program = &known;
     m_command.optionsEndAtOperand = known.optionsEndAtOperand;
     // A function whose body starts a shell may hand it its arguments.
     if (plainName && m_reading.functions.startShells.contains(program))
@@ -271,8 +386,27 @@ void CShellCommandGrammar::ReadsRestAgain()
     StartsShell();
 }
 
+void CShellCommandGrammar::Interprets(const ShellPrograms::Program& program)
+{
+    m_command.reading = Reading::Interpreter;
+    m_command.program = &program;
+    m_command.codeNext = false;
+    m_command.programGiven = false;
+    m_command.operandIndex = 0;
+    m_command.pendingArguments.clear();
+    m_command.settingRunsCommand = false;
+    m_command.firstInterpreted = true;
+}
+
 void CShellCommandGrammar::Argument(const ShellWord& word)
 {
+    // find -exec: a word ";" or "+" ends the words of the program it runs.
+    if (m_command.scanner && word.Literal() && (word.text == u";" || word.text == u"+")) {
+        const ShellPrograms::Program& scanner = *std::exchange(m_command.scanner, nullptr);
+        ReadsAs(QString(), scanner, false);
+        ++m_command.words;
+        return;
+    }
     ++m_command.words;
     switch (m_command.reading) {
     case Reading::ReadAgain:
@@ -285,13 +419,10 @@ void CShellCommandGrammar::Argument(const ShellWord& word)
         StarterArgument(word);
         return;
     case Reading::ScanningStarter:
-        if (!word.Literal()) {
-            // It may name the program.
-            ReadsRestAgain();
-        } else if (const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
-                   known.kind != ShellPrograms::Kind::Data && known.kind != ShellPrograms::Kind::NoOptions) {
-            ReadsAs(word.text, known, false);
-        }
+        ScanningArgument(word);
+        return;
+    case Reading::Interpreter:
+        InterpreterArgument(word);
         return;
     case Reading::ShellOptions:
         ShellArgument(word);
@@ -339,6 +470,159 @@ void CShellCommandGrammar::StarterArgument(const ShellWord& word)
         // The program it starts, with options of its own.
         ReadsAs(text, ShellPrograms::Find(text), false);
     }
+}
+
+void CShellCommandGrammar::ScanningArgument(const ShellWord& word)
+{
+    using ShellPrograms::Kind;
+    if (std::exchange(m_command.codeNext, false)) {
+        Runs(word);
+        return;
+    }
+    if (!word.Literal()) {
+        // It may name the program.
+        ReadsRestAgain();
+        return;
+    }
+    // find runs the programs its -exec options name, and no other word.
+    if (!m_command.program->startOptions.isEmpty()) {
+        m_command.codeNext = m_command.program->startOptions.contains(word.text);
+        return;
+    }
+    // A word that names a program of the table is taken for the program it
+    // runs; "." and source are no programs here.
+    const ShellPrograms::Program& known = ShellPrograms::Find(word.text);
+    if (known.kind != Kind::Data && known.kind != Kind::NoOptions && known.kind != Kind::ScriptReader)
+        ReadsAs(word.text, known, false);
+}
+
+void CShellCommandGrammar::Runs(const ShellWord& word)
+{
+    const ShellPrograms::Program* scanner = m_command.program;
+    if (word.Literal())
+        ReadsAs(word.text, ShellPrograms::Find(word.text), false);
+    else
+        ReadsRestAgain(); // it may name a shell
+    m_command.scanner = scanner;
+}
+
+void CShellCommandGrammar::InterpreterArgument(const ShellWord& word)
+{
+    const bool first = std::exchange(m_command.firstInterpreted, false);
+    // tar cIf prog x.tar: the letters' arguments come in order.
+    if (first && m_command.program->bundledFirstWord && !word.Written().startsWith(u'-')) {
+        for (const QChar letter : word.text) {
+            if (m_command.program->codeOptions.contains(QStringLiteral("-") + letter))
+                m_command.pendingArguments.append(true);
+            else if (m_command.program->lettersWithArgument.contains(letter))
+                m_command.pendingArguments.append(false);
+        }
+        if (!word.Literal())
+            m_command.allCode = true;
+        return;
+    }
+    if (std::exchange(m_command.codeNext, false)) {
+        m_command.programGiven = true;
+        return;
+    }
+    if (!m_command.pendingArguments.isEmpty()) {
+        m_command.programGiven = m_command.programGiven || m_command.pendingArguments.takeFirst();
+        return;
+    }
+    if (std::exchange(m_command.optionArgument, false)) {
+        if (std::exchange(m_command.programFileNext, false) && ReadsInput(word))
+            m_command.codeFromInput = true;
+        return;
+    }
+    if (!m_command.optionsEnded && word.Literal() && word.text == u"--") {
+        m_command.optionsEnded = true;
+        return;
+    }
+    // An option, as far as its written start shows; a word that an
+    // expansion begins is an operand (a value that begins with "-" goes
+    // in nowhere an option may stand).
+    if (!m_command.optionsEnded && word.Written().size() > 1 && word.Written().startsWith(u'-')) {
+        InterpreterOption(word.Written().toString(), word.expands);
+        return;
+    }
+    InterpreterOperand(word);
+}
+
+void CShellCommandGrammar::InterpreterOption(const QString& text, bool joinedExpansion)
+{
+    const ShellPrograms::Program& program = *m_command.program;
+    const qsizetype equals = text.indexOf(u'=');
+    const QString name = text.startsWith(QStringLiteral("--")) && equals > 0 ? text.first(equals) : text;
+    const bool joined = name.size() < text.size() || joinedExpansion;
+    const bool code = IsOneOf(program.codeOptions, name);
+    const bool givesProgram = IsOneOf(program.programOptions, name);
+    const bool programFile = givesProgram && !code;
+    if (givesProgram)
+        m_command.programGiven = true;
+    if (code || IsOneOf(program.optionsWithArgument, name)) {
+        if (!joined) {
+            m_command.codeNext = code;
+            m_command.optionArgument = !code;
+            m_command.programFileNext = programFile;
+        } else if (programFile) {
+            // --file=- and the like
+            m_command.codeFromInput = m_command.codeFromInput || IsInput(QStringView(text).sliced(equals + 1));
+        }
+        return;
+    }
+    if (text.startsWith(QStringLiteral("--")))
+        return;
+    // A cluster of short options: the first that takes an argument takes
+    // the rest of the word, or else the next word.
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QString option = QStringLiteral("-") + text[i];
+        const bool last = i + 1 == text.size() && !joinedExpansion;
+        if (program.programOptions.contains(option))
+            m_command.programGiven = true;
+        if (program.codeOptions.contains(option)) {
+            m_command.codeNext = last;
+            return;
+        }
+        if (program.lettersWithArgument.contains(text[i])) {
+            m_command.optionArgument = last;
+            const bool file = program.programOptions.contains(option);
+            m_command.programFileNext = last && file;
+            m_command.codeFromInput = m_command.codeFromInput || (file && IsInput(QStringView(text).sliced(i + 1)));
+            return;
+        }
+        if (program.lettersWithJoinedArgument.contains(text[i]))
+            return;
+    }
+}
+
+void CShellCommandGrammar::InterpreterOperand(const ShellWord& word)
+{
+    const ShellPrograms::Program& program = *m_command.program;
+    const int index = m_command.operandIndex++;
+    if (program.subcommands && index == 0) {
+        // git config, git submodule foreach: the subcommand reads the rest.
+        const auto found = word.Literal() ? program.subcommands->constFind(word.text) : program.subcommands->cend();
+        if (!word.Literal())
+            m_command.allCode = true;
+        else if (found == program.subcommands->cend())
+            Interprets(ShellPrograms::Find(QString()));
+        else
+            ReadsAs(word.text, *found, false);
+        return;
+    }
+    if (program.settingsRunCommands && index == 0) {
+        // git config [set] name value
+        if (word.Literal() && (word.text == u"set" || word.text == u"add"))
+            m_command.operandIndex = 0;
+        else
+            m_command.settingRunsCommand = !word.Literal() || ShellPrograms::SettingRunsCommand(word.text);
+        return;
+    }
+    if (!m_command.programGiven && index == program.codeOperand)
+        m_command.programGiven = true;
+    // python3 -: the script from the input.
+    if (!m_command.programGiven && index == 0 && program.codeFromInputBelow > 0 && ReadsInput(word))
+        m_command.codeFromInput = true;
 }
 
 void CShellCommandGrammar::ShellArgument(const ShellWord& word)
@@ -410,7 +694,36 @@ void CShellCommandGrammar::EndCommand()
     // An alias changes how the words after it are read.
     if (m_command.alias)
         Lose();
+    End();
     m_command = SimpleCommand();
+}
+
+void CShellCommandGrammar::End()
+{
+    if (ReadsCodeFromInput())
+        MarkCodeFromInput();
+}
+
+bool CShellCommandGrammar::ReadsCodeFromInput() const
+{
+    return m_command.reading == Reading::Interpreter
+        && (m_command.codeFromInput
+            || (!m_command.programGiven && m_command.operandIndex < m_command.program->codeFromInputBelow));
+}
+
+void CShellCommandGrammar::MarkCodeFromInput()
+{
+    const ShellPrograms::CodeLanguage language = m_command.program->language;
+    m_reading.commandsReadingCode.insert(CommandIndex(), language);
+    // Every group around it, and every pipeline it is a later command of.
+    for (const CShellCommandGrammar* list = this; list; list = list->m_parent) {
+        for (const Group& group : list->m_groups)
+            m_reading.commandsReadingCode.insert(group.command, language);
+        for (const Pipeline& pipeline : list->m_pipelines) {
+            if (pipeline.commands > 0)
+                m_reading.codeFedPipelines.insert(pipeline.id);
+        }
+    }
 }
 
 void CShellCommandGrammar::NewPipeline()

@@ -2,11 +2,14 @@
 
 #include "shell/ShellPrograms.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+
+#include <optional>
 
 class CShellTemplateReader;
 
@@ -19,14 +22,22 @@ struct ShellWord
     QString text;             // its literal characters, quotes and escapes removed
     qsizetype headLength = 0; // of the characters before its first quote, escape or expansion
     qsizetype tailStart = 0;  // where the literal characters after its last expansion begin
+    qsizetype expansionStart = 0; // where its first expansion stands among its literal characters
     bool quoted = false;  // it holds quotes or escapes
     bool expands = false; // it holds an expansion or a substitution
     bool pattern = false; // it holds an unquoted * or ?, or an unquoted [ with a ] after it
     bool bracket = false; // it holds an unquoted [ (a pattern once a ] follows)
+    // Its text as a program reads it as code, kept where the filling looks
+    // into that code: the literal characters, and U+FFFC for each expansion.
+    bool keepsCode = false;
+    QString codeText;
 
     // The shell reads it as the text it shows.
     bool Literal() const { return !expands && !pattern; }
     QStringView Head() const { return QStringView(text).first(headLength); }
+    // Its characters as the program gets them, up to its first expansion
+    // (quotes and escapes removed): "-e" is an option as -e is.
+    QStringView Written() const { return expands ? QStringView(text).first(expansionStart) : QStringView(text); }
     QStringView Tail() const { return QStringView(text).sliced(tailStart); }
 };
 
@@ -49,6 +60,16 @@ enum class ShellWordRole {
     Plain,     // text the command gets
     ReadAgain, // text a shell reads again as a command (eval, sh -c, ...)
     HereWord,  // the word that ends a here-document
+};
+
+// Where a word that begins now (or has begun) is code that its program
+// reads in a language of its own.
+struct ShellCodeWord
+{
+    ShellPrograms::CodeLanguage language = ShellPrograms::CodeLanguage::Other;
+    // Where the code begins in the word's code text (after --to-command=,
+    // after the e of -ne); -1 where that text is not kept.
+    qsizetype start = -1;
 };
 
 // A call of a command by its name, for what may read its output.
@@ -78,6 +99,11 @@ struct ShellReading
     QSet<int> fedPipelines;            // pipelines whose later commands are shells reading their input
     QStringList* closingWords = nullptr; // every here-document's closing word met, at every depth
     QList<bool> commandsStartShells;   // per command or group: it starts a shell (or may)
+    // Commands or groups whose input a program reads as its code (python3
+    // with no script, sed -f -), with that code's language; and the
+    // pipelines whose later commands are such.
+    QHash<int, ShellPrograms::CodeLanguage> commandsReadingCode;
+    QSet<int> codeFedPipelines;
     ShellFunctionKnowledge functions;
     QList<ShellCommandCall> calls;     // the functions called
 };
@@ -103,6 +129,14 @@ public:
     // The word read so far (an argument that begins now included) is an
     // option whose text the program splits into words and runs (env -S).
     bool SplitsWithin(const ShellWord& partial) const;
+    // The text that follows the word read so far (an argument that begins
+    // now included) is code another program reads: an interpreter's script
+    // or code option, the program a starter runs.
+    std::optional<ShellCodeWord> CodeAt(const ShellWord& partial) const;
+    // The command reads a number that begins with "-" as a number (expr).
+    bool NumbersAreOperands() const;
+    // A word that begins now keeps its code text (ShellWord::codeText).
+    bool NextWordKeepsCode() const;
     // Within the body of a function whose output a shell reads.
     bool InFedFunction() const;
     void Word(const ShellWord& word);
@@ -126,6 +160,8 @@ public:
     // grouping in this list.
     void AppendPipelines(QList<int>& ids) const;
     bool Lost() const { return m_lost; }
+    // The end of the list: what its last command reads is known.
+    void End();
 
 private:
     enum class Expect {
@@ -150,6 +186,7 @@ private:
         Starter,         // it starts the program named after its options and operands
         ScanningStarter, // it starts a program that any later argument may name
         ScriptArguments, // the arguments of a shell's command text: text, never options
+        Interpreter,     // some words are code of the program's own language, the others data
     };
     enum class GroupKind { Brace, Paren, If, Loop, Case };
     struct Group
@@ -176,9 +213,21 @@ private:
         bool optionsEnded = false;   // "--" ended the options of the program
         bool takesOptions = true;
         bool optionsEndAtOperand = false;
-        const ShellPrograms::Program* program = nullptr; // a starter's or a shell's entry of the table
+        const ShellPrograms::Program* program = nullptr; // a starter's, a shell's or an interpreter's entry
         int operands = 0;            // a starter's operands still to come before its program
         QString name;
+        // Interpreter (and find -exec): what its words are.
+        bool codeNext = false;       // the next word is code: a code option's argument, the program to run
+        bool allCode = false;        // every word from here may be code (a subcommand an expansion names)
+        bool programGiven = false;   // an option gave the program: no operand is code
+        int operandIndex = 0;        // operands seen
+        QList<bool> pendingArguments; // the arguments of a bundled first word still to come: code or not
+        bool settingRunsCommand = false; // the setting named (git config) takes a command
+        bool firstInterpreted = true;    // the interpreter's first word comes next
+        bool programFileNext = false;    // the next word names the file of the program (sed -f)
+        bool codeFromInput = false;      // the program is read from the input (sed -f -, python3 -)
+        // find: the program -exec runs, whose words end at ";" or "+".
+        const ShellPrograms::Program* scanner = nullptr;
     };
 
     void Reserved(const QString& word);
@@ -189,8 +238,20 @@ private:
     void DataArgument(const ShellWord& word);
     void StarterArgument(const ShellWord& word);
     void ShellArgument(const ShellWord& word);
+    void ScanningArgument(const ShellWord& word);
+    void InterpreterArgument(const ShellWord& word);
+    void InterpreterOption(const QString& text, bool joinedExpansion);
+    void InterpreterOperand(const ShellWord& word);
+    // The program a scanning starter runs, named by a word.
+    void Runs(const ShellWord& word);
+    // The interpreter's entry that reads the words from here.
+    void Interprets(const ShellPrograms::Program& program);
     void ReadsRestAgain();
     void StartsShell();
+    // The command reads its code from its input: what its here-documents
+    // hold, and what the commands before it in a pipeline print, is code.
+    bool ReadsCodeFromInput() const;
+    void MarkCodeFromInput();
     int CommandIndex();
     void EndCommand();
     void NewPipeline();

@@ -4,11 +4,12 @@
 #include "shell/ShellTemplateReader.h"
 
 #include <memory>
+#include <optional>
 
 // The frames of CShellTemplateReader: what it keeps of each construct open
 // where it reads (a command list, quotes, ${...}, $((...)), backquotes, a
 // comment, the text of a here-document). Its reading (ShellTemplateReader.cpp)
-// pushes and pops them; where a token stands (ShellTokenPlace.cpp) is told
+// pushes and pops them; where a token stands (ShellTemplateReaderPlace.cpp) is told
 // from them.
 
 enum class ParameterStage { Start, Name, Digits, Operator, Word };
@@ -105,10 +106,12 @@ struct CShellTemplateReader::BackquoteFrame final : Frame
 // line's start.
 struct CShellTemplateReader::HereDocumentFrame final : Frame
 {
-    HereDocumentFrame(HereDocument here, std::unique_ptr<CShellTemplateReader> shellReading)
+    HereDocumentFrame(HereDocument here, std::unique_ptr<CShellTemplateReader> shellReading,
+                      std::optional<ShellPrograms::CodeLanguage> codeReading)
         : Frame(FrameKind::HereDocument, shellReading ? &text : nullptr)
         , document(std::move(here))
         , feedsShell(shellReading != nullptr)
+        , code(codeReading)
         , lines(document.delimiter, document.dropTabs)
         , again(std::move(shellReading))
     {
@@ -117,6 +120,8 @@ struct CShellTemplateReader::HereDocumentFrame final : Frame
 
     const HereDocument document;
     const bool feedsShell;
+    // A program reads the text as its code, in this language.
+    const std::optional<ShellPrograms::CodeLanguage> code;
     CShellHereDocumentLines lines;
     // A shell reads the text: its reading, and the text that goes on it.
     std::unique_ptr<CShellTemplateReader> again;

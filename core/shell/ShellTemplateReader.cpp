@@ -190,11 +190,16 @@ void CShellTemplateReader::Finish()
 {
     m_finished = true;
     Advance();
-    // The end of the text ends the word being read.
+    // The end of the text ends the word being read, and the commands of
+    // every list still open.
     if (!m_lost && Top().kind == FrameKind::Commands) {
         auto& top = static_cast<CommandsFrame&>(Top());
         if (top.inWord)
             EndWord(top, QChar());
+    }
+    for (const auto& frame : m_frames) {
+        if (frame->kind == FrameKind::Commands)
+            static_cast<CommandsFrame&>(*frame).grammar.End();
     }
 }
 
@@ -287,6 +292,8 @@ void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
     if (!word)
         return;
     word->text += text;
+    if (word->keepsCode)
+        word->codeText += text;
     if (word->again)
         word->again->Read(text);
     if (quoted)
@@ -305,8 +312,12 @@ void CShellTemplateReader::Literal(Frame& frame, QStringView text, bool quoted)
 void CShellTemplateReader::Expands(Frame& frame)
 {
     if (frame.word) {
+        if (!frame.word->expands)
+            frame.word->expansionStart = frame.word->text.size();
         frame.word->expands = true;
         frame.word->tailStart = frame.word->text.size();
+        if (frame.word->keepsCode)
+            frame.word->codeText += QChar(0xFFFC);
         // What the expansion gives is not known: the text read again is not
         // followed from here.
         if (frame.word->again)
@@ -433,6 +444,7 @@ void CShellTemplateReader::StartWord(CommandsFrame& frame)
     frame.ownWord.text = std::move(text);
     frame.role = frame.grammar.NextWordRole();
     frame.mayBeOption = frame.grammar.NextWordMayBeOption();
+    frame.ownWord.keepsCode = frame.grammar.NextWordKeepsCode();
     if (frame.role != ShellWordRole::ReadAgain)
         frame.again.reset();
     else if (!frame.again || !frame.grammar.JoinsWordsReadAgain())
@@ -537,6 +549,7 @@ bool CShellTemplateReader::StepOperator(CommandsFrame& frame, QChar c)
             // A here-document still waiting for its text would be cut off.
             if (!frame.hereDocuments.isEmpty())
                 Lose();
+            frame.grammar.End();
             Pop();
             ++m_pos;
         } else {
@@ -613,7 +626,11 @@ void CShellTemplateReader::StartHereDocument(CommandsFrame& frame)
         return;
     HereDocument document = frame.hereDocuments.takeFirst();
     const bool feedsShell = m_reading.commandsStartShells.value(document.command);
-    Push<HereDocumentFrame>(std::move(document), feedsShell ? AgainReader() : nullptr);
+    const auto code = m_reading.commandsReadingCode.constFind(document.command);
+    Push<HereDocumentFrame>(std::move(document), feedsShell ? AgainReader() : nullptr,
+                            code == m_reading.commandsReadingCode.cend()
+                                ? std::nullopt
+                                : std::optional<ShellPrograms::CodeLanguage>(*code));
 }
 
 bool CShellTemplateReader::StepHereDocument(HereDocumentFrame& frame, QChar c)

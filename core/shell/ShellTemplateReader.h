@@ -59,6 +59,10 @@ public:
     // Pipelines one of whose later commands is a shell (or may be one): what
     // their earlier commands print, a shell reads as commands.
     const QSet<int>& FedPipelines() const { return m_reading.fedPipelines; }
+    // Pipelines one of whose later commands reads its input as code of its
+    // own language (python3 with no script): what their earlier commands
+    // print is that code.
+    const QSet<int>& CodeFedPipelines() const { return m_reading.codeFedPipelines; }
     // What this reading learnt of the line's functions, and the commands it
     // called by name.
     const ShellFunctionKnowledge& Functions() const { return m_reading.functions; }
@@ -164,6 +168,11 @@ private:
     bool BeginsArgument() const;
     // For a token in text read again: what the reading of that text says.
     void AgainPlace(ShellTokenPlace& place) const;
+    // For a token in a word that a program reads as code, in this reading.
+    void CodePlace(ShellTokenPlace& place) const;
+    // The command list whose word a token here is directly part of: nothing
+    // but its quotes and ${...} above it; null where something else is.
+    const CommandsFrame* DirectList() const;
     bool Arithmetic() const;
     bool ReadAgain() const;
     void Lose() { m_lost = true; }

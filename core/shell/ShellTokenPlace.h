@@ -1,6 +1,9 @@
 #pragma once
 
 #include "shell/ShellHereDocument.h"
+#include "shell/ShellPrograms.h"
+
+#include <QString>
 
 #include <optional>
 
@@ -18,6 +21,17 @@ enum class ShellPlace {
     NoValue,             // right after $, in the name of ${...}, in the word of a here-document
 };
 
+// A token in code that a program reads in a language of its own (sed's
+// script, perl -e, tar --to-command, the program find -exec runs).
+struct ShellCodePlace
+{
+    ShellPrograms::CodeLanguage language = ShellPrograms::CodeLanguage::Other;
+    // The code before the token, from where that code begins (U+FFFC for
+    // each expansion in it), where it is known.
+    QString before;
+    bool known = false;
+};
+
 struct ShellTokenPlace
 {
     ShellPlace place = ShellPlace::Unsure;
@@ -28,10 +42,15 @@ struct ShellTokenPlace
     // It begins an argument word that its program reads as an option when
     // it begins with "-" ("--" has not ended the options before it).
     bool option = false;
+    // There the program reads a number that begins with "-" as a number,
+    // not as an option (expr).
+    bool numbersAreOperands = false;
     // In a here-document (of the text read again, for ReadAgain): the
     // reading of its lines where the token stands.
     std::optional<CShellHereDocumentLines> hereDocument;
     // ReadAgain: the text the other shell reads is followed exactly here
     // (its reading gave afterName and hereDocument).
     bool exact = true;
+    // In code another program reads (at any depth of the text around it).
+    std::optional<ShellCodePlace> code;
 };

@@ -250,12 +250,13 @@ TEST_F(FilesWebSessions, NoProgramOnTheDesktop_MessagesNameTheFileOrLink)
 }
 
 // 网页与命令: money words, URL coding both ways, a command on a typed folder
-// (one quoted argument), the date, an element of a page and a page's table
-// in a grid.
+// (one quoted argument), the date, an amount rounded by awk (a value in
+// awk's program: a number goes in, code is refused), an element of a page
+// and a page's table in a grid.
 TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
 {
     constexpr int Amount = 3, ToWords = 24, Words = 4, Text = 5, Encode = 26, Encoded = 6, Decode = 27;
-    constexpr int Decoded = 7, Folder = 8, List = 29, Date = 30, Output = 9;
+    constexpr int Decoded = 7, Folder = 8, List = 29, Date = 30, Output = 9, Round = 35;
     constexpr int Page = 2, Path = 10, PickElement = 32, Element = 11, Counts = 12;
     constexpr int ListLines = 13, PickList = 34, Grid = 14;
     std::optional<FormWindow> form = Open(QStringLiteral("网页与命令"));
@@ -302,6 +303,20 @@ TEST_F(FilesWebSessions, WebAndCommands_TextsAndCommands)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")).match(now).hasMatch())
         << qPrintable(now);
     EXPECT_TRUE(now.startsWith(QString::number(QDate::currentDate().year()))) << qPrintable(now);
+
+    Step(QStringLiteral("金额取两位: awk rounds a typed amount; an amount that is awk code is refused, naming the box"));
+    form->Fill(Amount, QStringLiteral("1234.567"));
+    form->Click(Round);
+    ExpectNoMessage();
+    EXPECT_EQ(form->Read(Output), QStringLiteral("1234.57"));
+    const QString ran = Program().Folder() + QStringLiteral("e2e-awk-ran");
+    form->Fill(Amount, QStringLiteral("1); system(\"touch ") + ran + QStringLiteral("\"); (1"));
+    form->Click(Round);
+    const QString refused = ExpectMessage();
+    EXPECT_TRUE(refused.contains(QStringLiteral("“金额”（控件3，{{p1}}）"))) << qPrintable(refused);
+    EXPECT_TRUE(refused.contains(QStringLiteral("当作它自己的代码读"))) << qPrintable(refused);
+    EXPECT_EQ(form->Read(Output), QStringLiteral("1234.57"));
+    EXPECT_FALSE(QFile::exists(ran));
 
     Step(QStringLiteral("取网页元素: the first cell of class v of a typed page, then an empty element"));
     form->Fill(Page, QStringLiteral("<table><tr><td class=x>a</td><td class=V>商品&amp;价格</td></tr></table><p>b<br/>c</p>"));

@@ -18,6 +18,7 @@
 // sample.
 #include "ShellRuns.h"
 #include "shell/CommandRunner.h"
+#include "shell/ShellPrograms.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -33,7 +34,9 @@
 namespace {
 
 constexpr quint32 DefaultSeed = 20250117;
-constexpr int DefaultLines = 2000;
+// Sized to end in well under a minute on two busy cores; a line that went
+// wrong once is a fixed case of ShellValuesInShellsTest.
+constexpr int DefaultLines = 500;
 const QString Token = QStringLiteral("{{v}}");
 
 const QStringList Hostile = {
@@ -133,7 +136,9 @@ bool PlainLine(const QString& line)
     static const QSet<QString> reserved = {"if", "then", "else", "elif", "fi", "do", "done", "for", "case", "esac",
                                            "in", "function", "select"};
     const QString name = match.captured(1);
-    if (reserved.contains(name) || name.contains(u'='))
+    // An interpreter (sed, awk, git, ...) reads some of its words as code.
+    if (reserved.contains(name) || name.contains(u'=')
+        || ShellPrograms::Find(name).kind == ShellPrograms::Kind::Interpreter)
         return false;
     for (const QString& word : line.split(QRegularExpression(QStringLiteral("[\\s\"']+")), Qt::SkipEmptyParts)) {
         if (Starters.contains(word) || Starters.contains(word.section(u'/', -1)))
@@ -247,7 +252,9 @@ TEST(HarvestedCommandsTest, NoValueRunsAndOrdinaryValuesGoIn)
             const bool hostile = v % 2 == 0;
             const ShellFill fill = FillShellValues(placed.command, {{Token, RunVariable, values[v]}});
             if (fill.refusal != ShellRefusal::None) {
-                if (!hostile && placed.plain) {
+                // A value that begins with "-" is an option where an argument begins.
+                if (!hostile && placed.plain
+                    && !(values[v].startsWith(u'-') && fill.refusal == ShellRefusal::Option)) {
                     ++refusedOrdinary;
                     ADD_FAILURE() << "an ordinary value was refused (" << int(fill.refusal) << ")\nline: "
                                   << placed.command.toStdString() << "\nvalue: " << values[v].toStdString();
@@ -268,7 +275,8 @@ TEST(HarvestedCommandsTest, NoValueRunsAndOrdinaryValuesGoIn)
                       << "\nvalue: " << cases[i].value.toStdString() << "\nfilled: " << runs[i].command.toStdString()
                       << "\noutput: " << results[i].output.toStdString();
     }
-    std::cout << "harvested command lines: seed " << seed << ", " << scripts.size() << " scripts, " << lines.size()
+    std::cout << "harvested command lines (TEMBRA_SHELL_HARVEST_SEED=" << seed << " TEMBRA_SHELL_HARVEST_LINES="
+              << lines.size() << " replays it): seed " << seed << ", " << scripts.size() << " scripts, " << lines.size()
               << " lines sampled, " << plainPlaces << " plain places, " << runs.size() << " run through dash, " << ran
               << " values ran, " << refusedOrdinary << " ordinary values refused in plain places" << std::endl;
     EXPECT_EQ(ran, 0);

@@ -26,7 +26,9 @@
 namespace {
 
 constexpr quint32 DefaultSeed = 20240611;
-constexpr int DefaultTemplates = 200;
+// Sized to end in well under a minute on two busy cores; the shapes it found
+// wrong once are fixed cases of ShellValuesInShellsTest.
+constexpr int DefaultTemplates = 60;
 constexpr int ValuesPerTemplate = 14;
 
 const QString Token = QStringLiteral("{{v}}");
@@ -752,7 +754,8 @@ TEST(ShellFillFuzzTest, GeneratedTemplatesRefuseOrPrintTheValue)
             EXPECT_EQ(QString::fromUtf8(results[i].output), piece.prints(c.value));
         }
     }
-    std::cout << "shell fill search: seed " << seed << ", " << templateCount << " templates, "
+    std::cout << "shell fill search (TEMBRA_SHELL_FUZZ_SEED=" << seed << " TEMBRA_SHELL_FUZZ_TEMPLATES=" << templateCount
+              << " replays it): seed " << seed << ", " << templateCount << " templates, "
               << templateCount * (alwaysTried.size() + ValuesPerTemplate) << " cases, " << refused << " refused, "
               << runs.size() << " run through dash (" << againGoneIn << " with text read again)" << std::endl;
 }

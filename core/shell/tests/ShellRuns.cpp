@@ -85,9 +85,10 @@ std::vector<Batch> Batches(const QList<ShellRun>& runs)
 // Runs the batches, a few shells side by side: enter is the program and
 // arguments that start the shell that runs a batch (its script, the shell
 // for each command and the work folder follow); root the folder the work
-// folders are made in, and inside the shell's root where that is another.
+// folders are made in, and inside the shell's root where that is another;
+// shared: the work folders are open to every user.
 QList<ShellRunResult> RunBatches(const QList<ShellRun>& runs, const QStringList& enter, const QString& script,
-                                 const QString& root, const QString& inside)
+                                 const QString& root, const QString& inside, bool shared = false)
 {
     constexpr qint64 BatchLimitMs = 10 * 60 * 1000;
     std::vector<Batch> batches = Batches(runs);
@@ -114,6 +115,9 @@ QList<ShellRunResult> RunBatches(const QList<ShellRun>& runs, const QStringList&
             const QString work = QStringLiteral("w%1").arg(next);
             QDir().mkpath(root + work);
             QFile(root + work + QStringLiteral("/file1")).open(QIODevice::WriteOnly);
+            if (shared)
+                QFile::setPermissions(root + work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
             batch.process = std::make_unique<QProcess>();
             batch.process->setWorkingDirectory(root + work);
             batch.process->start(enter.first(),
@@ -148,6 +152,20 @@ QList<ShellRunResult> RunInDash(const QList<ShellRun>& runs)
 {
     TempFolder folder;
     return RunBatches(runs, {ShellPrograms::CommandShell}, BatchScript(), folder.path(), folder.path());
+}
+
+QList<ShellRunResult> RunInDashUnprivileged(const QList<ShellRun>& runs)
+{
+    TempFolder folder;
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                             | QFile::ExeOther);
+    QStringList enter;
+    if (geteuid() == 0)
+        enter << QStringLiteral("setpriv") << QStringLiteral("--reuid=nobody") << QStringLiteral("--regid=nogroup")
+              << QStringLiteral("--clear-groups");
+    enter << QStringLiteral("/usr/bin/env") << QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin")
+          << QStringLiteral("HOME=/nonexistent") << ShellPrograms::CommandShell;
+    return RunBatches(runs, enter, BatchScript(), folder.path(), folder.path(), true);
 }
 
 struct CShellSandbox::Folder

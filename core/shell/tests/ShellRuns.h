@@ -47,6 +47,9 @@ inline quint32 NumberFromEnvironment(const char* name, quint32 fallback)
 
 // Runs every command, several shells side by side.
 QList<ShellRunResult> RunInDash(const QList<ShellRun>& runs);
+// The same as a user without privileges (nobody, when the test runs as
+// root), with the machine's programs on PATH and no home of its own.
+QList<ShellRunResult> RunInDashUnprivileged(const QList<ShellRun>& runs);
 
 // A folder that dash runs in as its root (chroot), holding dash and the
 // libraries it needs, a probe program under each of the given command names

@@ -43,7 +43,7 @@ enum class Place {
     Text,        // any value goes in and comes out as it is
     Number,      // only a plain decimal number goes in
     Literal,     // a quoted here-document: no value that would end it or that the shell would change
-    Option,      // the start of an argument before "--": any value but one that begins with "-" (not a number)
+    Option,      // the start of an argument before "--": any value but one that begins with "-"
     Inert,       // text read again, or a place the fill does not follow: inert values only
     InertNumber, // text bash reads again where it evaluates arithmetic: inert values go in, numbers come out
     InertQuiet,  // the same where what comes out is bash's own business
@@ -318,7 +318,8 @@ Outcome Expect(const Shape& shape, const QString& value)
             return {{ShellRefusal::NotANumber}, true, std::nullopt};
         return {{}, false, shape.prints(value, *number)};
     case Place::Option:
-        if (value.startsWith(u'-') && !QRegularExpression("\\A-[0-9]+(\\.[0-9]+)?\\z").match(value).hasMatch())
+        // A number too: tail -3 prints three lines.
+        if (value.startsWith(u'-'))
             return {{ShellRefusal::Option}, true, std::nullopt};
         return {{}, false, shape.prints(value, 0)};
     case Place::Literal: {
@@ -422,6 +423,23 @@ TEST(ShellValuesInShellsTest, RefusalNamesTheValue)
         {". /dev/stdin <<E\n{{c}}\nE", 2, ShellRefusal::ReadAgain},
         {"echo {{c}} | while read -r l; do eval \"$l\"; done", 2, ShellRefusal::ReadAgain},
         {"echo \"${{{a}}}\" {{c}}", 0, ShellRefusal::NoPlace},
+        // The arguments of a shell that find -exec starts are its data;
+        // after ";" find's own words follow, and another -exec.
+        {"find . -exec sh -c 'echo \"$1\"' sh {{c}} \\;", -1, ShellRefusal::None},
+        {"find . -exec sh -c 'echo \"$1\"' sh {{a}} \\; -exec sh -c {{c}} \\;", 2, ShellRefusal::ReadAgain},
+        {"find . -exec {{c}} \\; -name {{c}}", 2, ShellRefusal::ProgramCode},
+        // Other programs' code takes inert values only.
+        {"echo x | sed 's/x/{{a}}/' | sed {{a}}", 0, ShellRefusal::ProgramCode},
+        {"perl -e 'print \"{{c}}\"' {{a}}", 2, ShellRefusal::ProgramCode},
+        {"tail {{b}} /dev/null; expr {{b}} - 1", -1, ShellRefusal::None},
+        // Code a program reads from a here-document or a pipeline; data it reads there.
+        {"python3 <<E\nprint('{{a}}{{c}}')\nE", 2, ShellRefusal::ProgramCode},
+        {"echo {{a}} {{c}} | perl", 2, ShellRefusal::ProgramCode},
+        {"echo {{c}} | perl -ne 'print'", -1, ShellRefusal::None},
+        {"sed -f - file <<E\ns/x/{{a}}/\nE", 0, ShellRefusal::ProgramCode},
+        // Quotes around an option do not hide it from the program.
+        {"tar -xf a.tar \"--to-command={{c}}\"", 2, ShellRefusal::ProgramCode},
+        {"sed \"-e\" {{c}} file", 2, ShellRefusal::ProgramCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form.toStdString());

@@ -3,7 +3,7 @@
 // What CShellTemplateReader tells of where its reading has come to, from
 // the frames open there: the place of a token that begins there, the
 // pipelines around it, and whether arithmetic or a shell that reads the text
-// again holds it.
+// again holds it, and whether it stands in code another program reads.
 
 QList<int> CShellTemplateReader::Pipelines() const
 {
@@ -84,29 +84,66 @@ void CShellTemplateReader::AgainPlace(ShellTokenPlace& place) const
     }
     place.afterName = place.afterName || inner.afterName;
     place.hereDocument = inner.hereDocument;
+    if (inner.code)
+        place.code = inner.code;
     place.exact = dash && inner.place != ShellPlace::Unsure && inner.exact;
 }
 
-bool CShellTemplateReader::BeginsArgument() const
+const CShellTemplateReader::CommandsFrame* CShellTemplateReader::DirectList() const
 {
-    // The word of the innermost command list, with nothing but its quotes
-    // and ${...} above it.
     for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
         switch ((*it)->kind) {
         case FrameKind::SingleQuote:
         case FrameKind::DoubleQuote:
         case FrameKind::Parameter:
             continue;
-        case FrameKind::Commands: {
-            const auto& list = static_cast<const CommandsFrame&>(**it);
-            return list.inWord ? list.mayBeOption && list.ownWord.text.isEmpty()
-                               : list.grammar.NextWordMayBeOption();
-        }
+        case FrameKind::Commands:
+            return static_cast<const CommandsFrame*>(it->get());
         default:
-            return false;
+            return nullptr;
         }
     }
-    return false;
+    return nullptr;
+}
+
+void CShellTemplateReader::CodePlace(ShellTokenPlace& place) const
+{
+    // The innermost word that is code tells the place; its code before the
+    // token is known in the word the token is directly part of.
+    const CommandsFrame* direct = DirectList();
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        // The text of a here-document that a program reads as its code.
+        if ((*it)->kind == FrameKind::HereDocument) {
+            if (const auto& here = static_cast<const HereDocumentFrame&>(**it); here.code) {
+                place.code = ShellCodePlace{*here.code, {}, false};
+                return;
+            }
+        }
+        if ((*it)->kind != FrameKind::Commands)
+            continue;
+        const auto& list = static_cast<const CommandsFrame&>(**it);
+        // A list not inside one of its words lies below a here-document's text.
+        if (!list.inWord && &list != direct)
+            continue;
+        ShellWord next;
+        next.keepsCode = list.grammar.NextWordKeepsCode();
+        const ShellWord& word = list.inWord ? list.ownWord : next;
+        if (const std::optional<ShellCodeWord> code = list.grammar.CodeAt(word)) {
+            ShellCodePlace inCode{code->language, {}, &list == direct && code->start >= 0};
+            if (inCode.known)
+                inCode.before = word.codeText.mid(code->start);
+            place.code = inCode;
+            return;
+        }
+    }
+}
+
+bool CShellTemplateReader::BeginsArgument() const
+{
+    const CommandsFrame* list = DirectList();
+    if (!list)
+        return false;
+    return list->inWord ? list->mayBeOption && list->ownWord.text.isEmpty() : list->grammar.NextWordMayBeOption();
 }
 
 bool CShellTemplateReader::Arithmetic() const
@@ -168,7 +205,9 @@ ShellTokenPlace CShellTemplateReader::TokenPlace()
     if (rest == u"$"
         || (Top().kind == FrameKind::Parameter && static_cast<ParameterFrame&>(Top()).stage != ParameterStage::Word))
         return only(ShellPlace::NoValue);
-    return FramePlace();
+    ShellTokenPlace place = FramePlace();
+    CodePlace(place);
+    return place;
 }
 
 ShellTokenPlace CShellTemplateReader::FramePlace()
@@ -221,6 +260,7 @@ ShellTokenPlace CShellTemplateReader::FramePlace()
     }
     }
     place.option = BeginsArgument();
+    place.numbersAreOperands = InnermostCommands().grammar.NumbersAreOperands();
     if (where == ShellPlace::NoValue) {
         place.place = ShellPlace::NoValue;
     } else if (Arithmetic()) {
