@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionDispatcher.h"
+#include "ActionTexts.h"
 #include "D_T1.h"
 #include "FormActions.h"
 #include "sql/SqlFill.h"
@@ -24,6 +25,21 @@ void RegisterChartActions(CActionDispatcher& dispatcher);
 
 // The element children of a node, comments and texts left out.
 QList<CXmlNode> ElementChildren(const CXmlNode& node);
+
+// The control a reference names, when it is of the kind the action needs;
+// otherwise null, with the resolver's text or, for a control of another
+// kind, the reference in the error text.
+template <typename Control>
+Control* ControlOfKind(CFormActions& actions, const D_T1& form, const QString& ref)
+{
+    QWidget* control = nullptr;
+    if (!actions.GetControlByRef(form, ref, control))
+        return nullptr;
+    auto* typed = qobject_cast<Control*>(control);
+    if (!typed)
+        actions.m_db.m_strError = ActionTexts::WrongControl + ref;
+    return typed;
+}
 
 // How the filling of an SQL template ended. A template that cannot be
 // filled (a value that does not fit where it stands, a value holding "{{",

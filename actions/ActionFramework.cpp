@@ -179,13 +179,7 @@ bool CheckPasses(CDbConnection& db, const QString& check)
 
 bool CFormActions::GetGridByRef(const D_T1& form, const QString& ref, CListCtrlEx*& grid)
 {
-    grid = nullptr;
-    QWidget* control = nullptr;
-    if (!GetControlByRef(form, ref, control))
-        return false;
-    grid = qobject_cast<CListCtrlEx*>(control);
-    if (!grid)
-        m_db.m_strError = ActionTexts::WrongControl + ref;
+    grid = ControlOfKind<CListCtrlEx>(*this, form, ref);
     return grid != nullptr;
 }
 

@@ -43,20 +43,6 @@ QList<CXmlNode> NamedChildren(const CXmlNode& node, const QString& name)
     return children;
 }
 
-// The control a reference names, when it is of the kind the action needs;
-// otherwise null with the reference in the error text.
-template <typename Control>
-Control* ControlOfKind(CFormActions& actions, const D_T1& form, const QString& ref)
-{
-    QWidget* control = nullptr;
-    if (!actions.GetControlByRef(form, ref, control))
-        return nullptr;
-    auto* typed = qobject_cast<Control*>(control);
-    if (!typed)
-        actions.m_db.m_strError = ActionTexts::WrongControl + ref;
-    return typed;
-}
-
 // An optional value: the text keeps what it had when the reference is empty
 // or names nothing, and no error text of that stays behind.
 void ReadOptional(CFormActions& actions, const D_T1& form, const QString& ref, QString& text)

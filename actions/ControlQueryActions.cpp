@@ -27,6 +27,22 @@ bool ChooseRow(const CListCtrlEx* grid, int num, int& row)
     return GetSelectedListItem(grid, row);
 }
 
+// The tokens of the row ChooseRow gives of the "table_id" grid, numbered
+// from firstNumber (FillRowTokens); nothing to put without a grid. Stopped
+// when the grid or the row is missing, Refused when a value does not fit.
+Filling PutGridRowTokens(CFormActions& actions, const CXmlNode& action, const D_T1& form, QString& sql,
+                         int firstNumber, int num)
+{
+    const QString table = action.GetAttribute(QStringLiteral("table_id"));
+    if (table.isEmpty())
+        return Filling::Done;
+    CListCtrlEx* grid = nullptr;
+    int row = -1;
+    if (!actions.GetGridByRef(form, table, grid) || !ChooseRow(grid, num, row))
+        return Filling::Stopped;
+    return actions.FillRowTokens(sql, grid, row, firstNumber) ? Filling::Done : Filling::Refused;
+}
+
 } // namespace
 
 bool CFormActions::QueryToList(const CXmlNode& action, D_T1& form)
@@ -63,14 +79,9 @@ bool CFormActions::QueryToList(const CXmlNode& action, D_T1& form)
         return ReportRefusedValue(*this, m_db.m_strError, written);
     if (m_db.QueryAllToList(sql, values) < 0 || target.isEmpty())
         return true;
-    QWidget* control = nullptr;
-    if (!GetControlByRef(form, target, control))
+    auto* list = ControlOfKind<QComboBox>(*this, form, target);
+    if (!list)
         return false;
-    auto* list = qobject_cast<QComboBox*>(control);
-    if (!list) {
-        m_db.m_strError = ActionTexts::WrongControl + target;
-        return false;
-    }
     list->clear();
     list->addItems(values);
     list->setCurrentIndex(0);
@@ -79,17 +90,12 @@ bool CFormActions::QueryToList(const CXmlNode& action, D_T1& form)
 
 bool CFormActions::QueryToWnd(const CXmlNode& action, D_T1& form)
 {
-    const QString table = action.GetAttribute(QStringLiteral("table_id"));
     const QString target = action.GetAttribute(QStringLiteral("target_ids"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
-    bool filled = true;
-    if (!table.isEmpty()) {
-        CListCtrlEx* grid = nullptr;
-        int row = -1;
-        if (!GetGridByRef(form, table, grid) || !GetSelectedListItem(grid, row))
-            return false;
-        filled = FillRowTokens(sql, grid, row, 0);
-    }
+    const Filling rowTokens = PutGridRowTokens(*this, action, form, sql, 0, 0);
+    if (rowTokens == Filling::Stopped)
+        return false;
+    bool filled = rowTokens == Filling::Done;
     // A stored form whose filter names a control no longer there still
     // shows its value: that filter is left out, the error text keeps the
     // reference for a later failure of the event.
@@ -114,18 +120,13 @@ bool CFormActions::QueryToWnd(const CXmlNode& action, D_T1& form)
 
 bool CFormActions::QueryToWnds(const CXmlNode& action, D_T1& form)
 {
-    const QString table = action.GetAttribute(QStringLiteral("table_id"));
     const QString target = action.GetAttribute(QStringLiteral("target_ids"));
     QString sql = action.GetAttribute(QStringLiteral("values"));
-    bool filled = true;
-    if (!table.isEmpty()) {
-        CListCtrlEx* grid = nullptr;
-        int row = -1;
-        if (!GetGridByRef(form, table, grid)
-            || !ChooseRow(grid, action.GetAttributeInt(QStringLiteral("num"), 0), row))
-            return false;
-        filled = FillRowTokens(sql, grid, row, 1);
-    }
+    const Filling rowTokens =
+        PutGridRowTokens(*this, action, form, sql, 1, action.GetAttributeInt(QStringLiteral("num"), 0));
+    if (rowTokens == Filling::Stopped)
+        return false;
+    const bool filled = rowTokens == Filling::Done;
 
     // The targets: the list of target_ids, or else the "out" of each
     // para_in_out child, whose "in" texts (the form's own) fill {{para_in}}.

@@ -138,7 +138,7 @@ bool CFormActions::ExportExcel(const CXmlNode& action, D_T1& form, const QString
         return false;
     }
     // Without a program for it the workbook still stands in the folder.
-    if (!OpenWithShell(path, ExcelTexts::NotOpened))
+    if (!OpenWithShell(path, ExcelTexts::NotOpened, GetShellOpener()))
         ShowMessage(ExcelTexts::NoSpreadsheetProgram);
     return true;
 }

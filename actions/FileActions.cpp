@@ -137,7 +137,7 @@ bool CFormActions::Upload(const CXmlNode& action, D_T1& form)
     QString uid;
     if (!SelectedRecordUid(m_db, form, tableId, uid))
         return false;
-    const QString path = ChooseFileToOpen(nullptr, FileTexts::OpenFileTitle, FileTexts::OpenFileFilter);
+    const QString path = ChooseFileToOpen(nullptr, FileTexts::OpenFileTitle, FileTexts::OpenFileFilter, GetFileChooser());
     if (path.isEmpty())
         return false;
     if (!StoreFileInRecord(path, QFileInfo(path).fileName(), para.GetAttribute(QStringLiteral("select_table")),
@@ -179,7 +179,7 @@ bool CFormActions::Download(const CXmlNode& action, D_T1& form)
         m_db.m_strError = FileTexts::NotSaved.arg(error);
         return false;
     }
-    if (!OpenWithShell(path, FileTexts::SavedNotOpened))
+    if (!OpenWithShell(path, FileTexts::SavedNotOpened, GetShellOpener()))
         ShowMessage(FileTexts::ShellFailed, FileTexts::Hint);
     return true;
 }
@@ -189,15 +189,10 @@ bool CFormActions::GetActionValue(const CXmlNode& paraInfo, D_T1& form, const QS
 {
     const QString tableId = paraInfo.GetAttribute(QStringLiteral("table_id"));
     const QString valueRef = paraInfo.GetAttribute(valueAttribute);
-    QWidget* control = nullptr;
     if (!tableId.isEmpty()) {
-        if (!GetControlByRef(form, tableId, control))
+        CListCtrlEx* grid = nullptr;
+        if (!GetGridByRef(form, tableId, grid))
             return false;
-        auto* grid = qobject_cast<CListCtrlEx*>(control);
-        if (!grid) {
-            m_db.m_strError = ActionTexts::WrongControl + tableId;
-            return false;
-        }
         int row = -1;
         if (!GetSelectedListItem(grid, row)) {
             m_db.m_strError += ActionTexts::SelectRecord;
@@ -209,6 +204,7 @@ bool CFormActions::GetActionValue(const CXmlNode& paraInfo, D_T1& form, const QS
         return true;
     }
     if (!valueRef.isEmpty()) {
+        QWidget* control = nullptr;
         if (!GetControlByRef(form, valueRef, control))
             return false;
         value = GetControlText(control);
@@ -234,7 +230,7 @@ bool CFormActions::OpenFile(const CXmlNode& action, D_T1& form)
         m_db.m_strError = FileTexts::OpenFailed.arg(value).arg(2);
         return false;
     }
-    if (!OpenWithShell(value, FileTexts::NotOpened)) {
+    if (!OpenWithShell(value, FileTexts::NotOpened, GetShellOpener())) {
         m_db.m_strError = FileTexts::OpenFailed.arg(value).arg(0);
         return false;
     }
@@ -247,15 +243,9 @@ bool CFormActions::ShowPic(const CXmlNode& action, D_T1& form)
     QString value;
     if (!GetActionValue(para, form, QStringLiteral("url_id"), value))
         return false;
-    const QString targetRef = para.GetAttribute(QStringLiteral("target"));
-    QWidget* control = nullptr;
-    if (!GetControlByRef(form, targetRef, control))
+    auto* picture = ControlOfKind<QvPicture>(*this, form, para.GetAttribute(QStringLiteral("target")));
+    if (!picture)
         return false;
-    auto* picture = qobject_cast<QvPicture*>(control);
-    if (!picture) {
-        m_db.m_strError = ActionTexts::WrongControl + targetRef;
-        return false;
-    }
     // A file that cannot be read leaves the control empty; the list goes on.
     picture->LoadPicture(value);
     picture->Redraw();
@@ -296,15 +286,9 @@ bool CFormActions::DownloadPic(const CXmlNode& action, D_T1& form)
         ShowMessage(FileTexts::DownloadPicFailed, FileTexts::Hint);
     if (buffers.isEmpty())
         return false;
-    const QString targetRef = action.GetAttribute(QStringLiteral("target_ids"));
-    QWidget* control = nullptr;
-    if (!GetControlByRef(form, targetRef, control))
+    auto* picture = ControlOfKind<QvPicture>(*this, form, action.GetAttribute(QStringLiteral("target_ids")));
+    if (!picture)
         return false;
-    auto* picture = qobject_cast<QvPicture*>(control);
-    if (!picture) {
-        m_db.m_strError = ActionTexts::WrongControl + targetRef;
-        return false;
-    }
     // Bytes that are no picture leave the control empty; the list goes on.
     if (picture->LoadPictureData(buffers.first()))
         picture->Redraw();

@@ -22,7 +22,7 @@ inline const QString UploadLogPostgres =
 // Upload: the dialog, the limits, the failures, the result.
 inline const QString OpenFileTitle = QStringLiteral("打开文件");
 inline const QString OpenFileFilter =
-    QStringLiteral("All Files(*.*) (*);;PDF Files (*.pdf) (*.pdf);;JPG Files(*.jpg) (*.jpg)");
+    QStringLiteral("All Files(*.*)|*.*|PDF Files (*.pdf)|*.pdf|JPG Files(*.jpg)|*.jpg||");
 inline const QString TooLarge2M = QStringLiteral("文件太大，只能上传小于2M的文件");
 inline const QString TooLarge = QStringLiteral("文件太大，只能上传小于%1M的文件");
 inline const QString UploadFailed = QStringLiteral("上传失败");

@@ -27,19 +27,6 @@ namespace {
 const char* const CheckBoxesProperty = "tembraCheckBoxes";
 constexpr int GlobalSlots = 10;
 
-// A reference that must name a tree: a control of another kind fails as
-// one that names nothing.
-QTreeWidget* TreeByRef(CFormActions& actions, const D_T1& form, const QString& ref)
-{
-    QWidget* control = nullptr;
-    if (!actions.GetControlByRef(form, ref, control))
-        return nullptr;
-    auto* tree = qobject_cast<QTreeWidget*>(control);
-    if (!tree)
-        actions.m_db.m_strError = ActionTexts::WrongControl + ref;
-    return tree;
-}
-
 // The element children of a node, comments and texts left out.
 QList<CXmlNode> Elements(const CXmlNode& node)
 {
@@ -303,7 +290,7 @@ bool CFormActions::SelectInfoTree(const CXmlNode& action, D_T1& form)
     const CXmlNode para = action.GetChild(QStringLiteral("para_info_where"));
     QString select = para.GetAttribute(QStringLiteral("select"));
     QString checkSql = para.GetAttribute(QStringLiteral("check_sql"));
-    QTreeWidget* tree = TreeByRef(*this, form, para.GetAttribute(QStringLiteral("tree_id")));
+    QTreeWidget* tree = ControlOfKind<QTreeWidget>(*this, form, para.GetAttribute(QStringLiteral("tree_id")));
     if (!tree)
         return false;
     tree->clear();

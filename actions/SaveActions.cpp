@@ -131,34 +131,33 @@ QString WriteFailure(const CDbConnection& db, const QString& nothingWritten)
     return db.m_strError.isEmpty() ? nothingWritten : db.m_strError;
 }
 
+// The work of insert_head and update_head around the record's write: the
+// failure it gives becomes the error text, success the event's result.
+using HeadWrite = bool (CFormActions::*)(const CXmlNode& action, D_T1& form, QString& failure);
+bool SaveHead(CFormActions& actions, HeadWrite write, const QString& done, const CXmlNode& action, D_T1& form)
+{
+    ClearErrors(actions.m_db);
+    QString failure;
+    if (!(actions.*write)(action, form, failure)) {
+        if (!failure.isEmpty())
+            actions.m_db.m_strError = failure;
+        return false;
+    }
+    ClearErrors(actions.m_db);
+    actions.m_strResult = done;
+    return true;
+}
+
 } // namespace
 
 bool CFormActions::InsertHead(const CXmlNode& action, D_T1& form)
 {
-    ClearErrors(m_db);
-    QString failure;
-    if (!InsertHeadRecord(action, form, failure)) {
-        if (!failure.isEmpty())
-            m_db.m_strError = failure;
-        return false;
-    }
-    ClearErrors(m_db);
-    m_strResult = SaveTexts::Inserted;
-    return true;
+    return SaveHead(*this, &CFormActions::InsertHeadRecord, SaveTexts::Inserted, action, form);
 }
 
 bool CFormActions::UpdateHead(const CXmlNode& action, D_T1& form)
 {
-    ClearErrors(m_db);
-    QString failure;
-    if (!UpdateHeadRecord(action, form, failure)) {
-        if (!failure.isEmpty())
-            m_db.m_strError = failure;
-        return false;
-    }
-    ClearErrors(m_db);
-    m_strResult = SaveTexts::Updated;
-    return true;
+    return SaveHead(*this, &CFormActions::UpdateHeadRecord, SaveTexts::Updated, action, form);
 }
 
 namespace {
@@ -239,6 +238,22 @@ bool RunHeadStatement(CFormActions& actions, D_T1& form, const CXmlNode& info, c
     return true;
 }
 
+// The check before a header write (can_insert_sql, can_update_sql): the
+// fields at their tokens, the record's key at "{{uid}}" when there is one
+// (an update), the form-wide placeholders. False when it could not be
+// filled (the reason in the error text) or when it refuses (the reason in
+// failure); an empty check allows.
+bool HeadCheckAllows(CFormActions& actions, D_T1& form, const QList<HeadField>& fields, QString check,
+                     const QString* key, QString& failure)
+{
+    if (check.isEmpty())
+        return true;
+    if (!PutHeadFields(actions, fields, check) || (key && !actions.PutValue(check, SaveTexts::RowUid, *key))
+        || !ExpandSql(form, actions.m_db, check))
+        return false;
+    return !CheckRefuses(actions.m_db, check, failure);
+}
+
 void FieldLists(const QList<HeadField>& fields, QStringList& names, QStringList& values)
 {
     for (const HeadField& field : fields) {
@@ -268,13 +283,8 @@ bool CFormActions::InsertHeadRecord(const CXmlNode& action, D_T1& form, QString&
     if (!ReadHeadFields(*this, form, info, true, fields, failure))
         return false;
 
-    QString check = info.GetAttribute(QStringLiteral("can_insert_sql"));
-    if (!check.isEmpty()) {
-        if (!PutHeadFields(*this, fields, check) || !ExpandSql(form, m_db, check))
-            return false;
-        if (CheckRefuses(m_db, check, failure))
-            return false;
-    }
+    if (!HeadCheckAllows(*this, form, fields, info.GetAttribute(QStringLiteral("can_insert_sql")), nullptr, failure))
+        return false;
 
     QStringList names;
     QStringList values;
@@ -306,7 +316,7 @@ bool CFormActions::InsertHeadRecord(const CXmlNode& action, D_T1& form, QString&
 bool CFormActions::UpdateHeadRecord(const CXmlNode& action, D_T1& form, QString& failure)
 {
     const CXmlNode info = action.GetChild(SaveTexts::HeadParaInfo);
-    QString check = info.GetAttribute(QStringLiteral("can_update_sql"));
+    const QString check = info.GetAttribute(QStringLiteral("can_update_sql"));
     QString update = info.GetAttribute(QStringLiteral("update_sql"));
 
     QWidget* uidControl = nullptr;
@@ -320,13 +330,8 @@ bool CFormActions::UpdateHeadRecord(const CXmlNode& action, D_T1& form, QString&
 
     // Each template is filled at its turn: one that could not be filled is
     // not run and fails as it would.
-    if (!check.isEmpty()) {
-        if (!PutHeadFields(*this, fields, check) || !PutValue(check, SaveTexts::RowUid, key)
-            || !ExpandSql(form, m_db, check))
-            return false;
-        if (CheckRefuses(m_db, check, failure))
-            return false;
-    }
+    if (!HeadCheckAllows(*this, form, fields, check, &key, failure))
+        return false;
 
     QStringList names;
     QStringList values;

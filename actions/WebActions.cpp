@@ -34,7 +34,7 @@ bool CFormActions::OpenUrl(const CXmlNode& action, D_T1& form)
     QString value;
     if (!GetActionValue(action.GetChild(QStringLiteral("para_info")), form, QStringLiteral("url_id"), value))
         return false;
-    if (!OpenWithShell(value, WebTexts::UrlNotOpened)) {
+    if (!OpenWithShell(value, WebTexts::UrlNotOpened, GetShellOpener())) {
         m_db.m_strError = WebTexts::OpenUrlFailed.arg(value);
         return false;
     }

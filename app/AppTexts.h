@@ -185,9 +185,6 @@ inline const QString SelectAppName = QStringLiteral("SELECT appName_0 FROM c_app
 inline const QString BackupFolder = QStringLiteral("AutoBackup");
 // Today's copy while it is made and checked.
 inline const QString PartialSuffix = QStringLiteral(".part");
-inline const QString MenuFile = QStringLiteral("dh_menu.txt");
-inline const QString SelectAppId = QStringLiteral("SELECT app_0 FROM c_app WHERE uid_0=1");
-inline const QString SelectMenuVersion = QStringLiteral("SELECT ver_1 FROM c_app WHERE uid_0=1");
 inline const QString SelectCompany = QStringLiteral("SELECT company_0 FROM c_app WHERE uid_0=1");
 inline const QString CountStock = QStringLiteral("SELECT count(1) FROM p_sto");
 inline const QString CountMaterial = QStringLiteral("SELECT count(1) FROM c_material");

@@ -17,6 +17,7 @@
 #include "state/MessageSink.h"
 #include "files/ModuleFolder.h"
 #include "text/TextScramble.h"
+#include "text/TreeFromRows.h"
 #include "text/TreeItems.h"
 #include "files/ModuleVersion.h"
 #include "shell/ShellOpen.h"
@@ -273,36 +274,27 @@ void CQvimsDlg::FillMenuTree(QTreeWidget* tree, const QString& column)
                 return;
         }
     }
-    // The rows go straight into the tree, one by one, without a list of
-    // every value's text in between.
+    // Each row becomes its item at once, without a list of every value's
+    // text in between. An entry goes under its parent wherever the parent's
+    // row stands: the menu's order (by level) puts parents first only where
+    // the stored levels agree with the parents.
     QSqlQuery rows = m_db->OpenQuery(sql);
     if (!rows.isActive())
         return;
-    CTreeItemIndex items(tree);
+    CTreeFromRows items;
     while (rows.next()) {
         if (allowed && !allowed->contains(DbValueToText(rows.value(3))))
             continue;
-        const int parentUid = NumberOf(rows.value(0));
-        const int uid = NumberOf(rows.value(3));
-        const std::optional<QTreeWidgetItem*> parent =
-            parentUid == 0 ? std::optional<QTreeWidgetItem*>(nullptr) : items.ParentFor(parentUid, uid);
-        if (!parent)
-            continue; // deeper than a tree may be
-        // Made whole before it goes in: the tree hears of it once.
         auto* item = new QTreeWidgetItem(QStringList{DbValueToText(rows.value(2))});
-        item->setData(0, kTreeItemDataRole, uid);
+        item->setData(0, kTreeItemDataRole, NumberOf(rows.value(3)));
         item->setIcon(0, DbValueToText(rows.value(1)) == QStringLiteral("1") ? m_leafIcon : m_folderIcon);
-        if (*parent)
-            (*parent)->addChild(item);
-        else
-            tree->addTopLevelItem(item);
-        items.Add(item);
+        items.Add(item, NumberOf(rows.value(0)));
     }
     // A read that fails half-way shows nothing, as a failed query does.
     if (rows.lastError().isValid())
-        tree->clear();
-    else if (items.LeftOut() > 0)
-        ShowMessage(AppText::MenuTooDeep.arg(kMaxTreeLevels).arg(items.LeftOut()));
+        return;
+    if (const int leftOut = items.PutInto(tree); leftOut > 0)
+        ShowMessage(AppText::MenuTooDeep.arg(kMaxTreeLevels).arg(leftOut));
 }
 
 void CQvimsDlg::ChangeFavourites(QTreeWidget* tree, bool add)

@@ -7,6 +7,7 @@
 #include "UpdateCheck.h"
 #include "WorkerDatabase.h"
 #include "UpdateStages.h"
+#include "UpdateTexts.h"
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
@@ -211,7 +212,7 @@ void CStartupTasks::BackUpAccessDatabase()
 
 bool CStartupTasks::MenuMergedRecently() const
 {
-    const int64_t age = GetFileAgeSeconds(m_strProgramFolder + AppText::UpdateFolder + u'/' + AppText::MenuFile);
+    const int64_t age = GetFileAgeSeconds(m_strProgramFolder + AppText::UpdateFolder + u'/' + UpdateTexts::MenuFile);
     return age >= 1 && age <= kRecentMerge;
 }
 
@@ -231,8 +232,8 @@ void CStartupTasks::ReadInstallationFacts()
             if (!failed && !db.QueryValue(sql, value) && db.m_nResult != 0)
                 failed = true;
         };
-        readFact(AppText::SelectAppId, m_facts.appId);
-        readFact(AppText::SelectMenuVersion, m_facts.menuVersion);
+        readFact(UpdateTexts::SelectAppId, m_facts.appId);
+        readFact(UpdateTexts::SelectMenuVersion, m_facts.menuVersion);
         readFact(AppText::SelectCompany, m_facts.company);
         if (failed) {
             m_facts.appId.clear();

@@ -37,6 +37,9 @@ inline const QString PreviewWindow = QStringLiteral("^打印预览");
 // The dialog that picks a file to upload or open.
 inline const QString FileDialog = QStringLiteral("^打开文件$");
 constexpr int PreviewCloseX = 146, PreviewCloseY = 15;
+// A window manager's title bar is lower than this; a maximised window's
+// client area starts under it.
+constexpr int TitleBarMost = 40;
 // The platform's printer dialog prints to a PDF file in the working folder
 // (the program folder) unless told otherwise.
 inline const QString PrintedFile = QStringLiteral("print.pdf");

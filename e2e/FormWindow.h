@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormDescription.h"
+#include "E2eFormDescription.h"
 #include "XDesktop.h"
 
 #include <QImage>

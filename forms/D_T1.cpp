@@ -354,6 +354,8 @@ D_T1* D_T1::NewSubForm(QWidget* parent, bool page)
     auto* form = new D_T1(parent);
     form->m_pOpener = this;
     form->m_bPage = page;
+    form->m_actions.SetShellOpener(m_actions.GetShellOpener());
+    form->m_actions.SetFileChooser(m_actions.GetFileChooser());
     if (page) {
         form->setWindowFlags(Qt::Widget);
     } else {

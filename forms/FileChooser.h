@@ -6,11 +6,16 @@
 
 class QWidget;
 
-// The program's file-open dialog for an existing file: the chosen path, or
-// an empty text when the user cancels. The filter is in the dialog's own
-// form ("Name (*.a *.b);;Other (*)"). Tests put a chooser of their own in
-// place of the dialog (it gets the title and filter); an empty function
-// restores the dialog.
-QString ChooseFileToOpen(QWidget* parent, const QString& title, const QString& filter);
+// What asks the user for an existing file to open: given the title and the
+// filter, the chosen path, or an empty text when the user cancels. An empty
+// one is the program's file-open dialog; tests give their own.
 using FileToOpenChooser = std::function<QString(const QString& title, const QString& filter)>;
-void SetFileToOpenChooserForTests(FileToOpenChooser chooser);
+
+// The chosen file through the chooser, by default the program's file-open
+// dialog. The filter is written as the forms and actions keep it: each name
+// and its patterns (";" between patterns) joined by "|", the list ended by
+// "||" ("All Files(*.*)|*.*|Pic Files|*.jpeg;*.jpg||"). The dialog lists
+// the names as written, "*.*" taking every file, and gives its columns of
+// sizes, kinds and dates the room they need.
+QString ChooseFileToOpen(QWidget* parent, const QString& title, const QString& filter,
+                         const FileToOpenChooser& chooser = {});

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DeletedUids.h"
+#include "FileChooser.h"
 #include "db/DbConnection.h"
 #include "grid/GridRecords.h"
+#include "shell/ShellOpen.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CListCtrlEx;
@@ -297,6 +300,14 @@ public:
     // The event's connection is the application's again.
     void Reconnect();
 
+    // What the actions hand files and links to, and what asks the user for
+    // a file to open: the desktop's own unless set. A popup form takes its
+    // opener's.
+    void SetShellOpener(ShellOpener opener) { m_shellOpener = std::move(opener); }
+    const ShellOpener& GetShellOpener() const { return m_shellOpener; }
+    void SetFileChooser(FileToOpenChooser chooser) { m_fileChooser = std::move(chooser); }
+    const FileToOpenChooser& GetFileChooser() const { return m_fileChooser; }
+
     // The end of an event: after a rollback the saved row states go back
     // into their grids and the reset controls show "0" or their old text;
     // after a commit the
@@ -334,4 +345,7 @@ public:
 
 private:
     void RestoreRowStates();
+
+    ShellOpener m_shellOpener;
+    FileToOpenChooser m_fileChooser;
 };

@@ -51,19 +51,6 @@ QWidget* OptionalRefControl(D_T1& form, const CXmlNode& node, const QString& att
     return control;
 }
 
-// "Name(*.a)|*.a|Pics|*.b;*.c||" as a file dialog's "Name(*.a) (*.a);;Pics (*.b *.c)".
-QString DialogFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        filters.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 // One search line "tag,attribute,value" (missing parts empty) applied to a
 // page; false when the page cannot be read.
 bool ReadHtmlElements(const QString& html, const QString& line, CHtmlElementCollection& elements)
@@ -354,7 +341,7 @@ bool D_T1::SelectFile(const CXmlNode& action)
     const QString filter = choice.isEmpty() ? EventTexts::SelectFileFilter
         : choice == u"pic"                  ? EventTexts::SelectPicFilter
                                             : EventTexts::SelectAnyFilter;
-    const QString path = ChooseFileToOpen(this, EventTexts::SelectFileTitle, DialogFilter(filter));
+    const QString path = ChooseFileToOpen(this, EventTexts::SelectFileTitle, filter, m_actions.GetFileChooser());
     if (path.isEmpty())
         return false;
     CFormActions::SetTextAndRefresh(PlainIdControl(*this, action, QStringLiteral("target_ids")), path);

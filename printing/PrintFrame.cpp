@@ -5,6 +5,7 @@
 #include "PrintTexts.h"
 #include "state/MessageSink.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -79,6 +80,9 @@ void CPrintView::Preview()
     if (const QScreen* screen = m_frame->screen())
         m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
+    // Shown to be worked: its keys (Escape) reach it also where no window
+    // manager gives a new window the focus.
+    m_frame->activateWindow();
     m_bCloseAfterPrint = false;
     m_bPreviewOpen = true;
 
@@ -92,7 +96,9 @@ void CPrintView::Preview()
     toolBar->addAction(PrintTexts::PreviewPrint, this, &CPrintView::PrintFromPreview);
     toolBar->addAction(PrintTexts::PreviewZoomIn, m_preview, [this] { m_preview->zoomIn(); });
     toolBar->addAction(PrintTexts::PreviewZoomOut, m_preview, [this] { m_preview->zoomOut(); });
-    toolBar->addAction(PrintTexts::PreviewClose, m_frame, &QWidget::close);
+    // Escape closes the preview as its close button does.
+    QAction* close = toolBar->addAction(PrintTexts::PreviewClose, m_frame, &QWidget::close);
+    close->setShortcut(QKeySequence::Cancel);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &CPrintView::RenderPreview);
     m_preview->updatePreview();
 }

@@ -48,7 +48,7 @@ public:
     // closes the frame.
     void PrintNow();
     // Shows the pages; printing from there prints, and closing the preview
-    // or printing ends the job.
+    // (its close button or Escape) or printing ends the job.
     void Preview();
 
     QPrinter& Printer() { return m_printer; }

@@ -98,6 +98,8 @@ D_T1* ActionFormTest::OpenDescription(const QString& description)
     form->SetEvents(std::make_unique<CFormEventRunner>());
     form->m_strMenuUid = "7";
     form->m_strMenuName = "测试";
+    form->m_actions.SetShellOpener(m_shellOpener);
+    form->m_actions.SetFileChooser(m_fileChooser);
     EXPECT_TRUE(form->LoadDescription(description));
     EXPECT_TRUE(form->Create());
     return form;

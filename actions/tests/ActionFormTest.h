@@ -60,6 +60,12 @@ protected:
     void FireInClosedFolder(int id, const QString& programFolder);
     bool FireOnReadOnlyDisk(int id, QString& diskFolder);
 
+    // What the forms opened from here hand files and links to and ask for
+    // a file with (the desktop's own while empty); set before a form opens,
+    // or on m_form->m_actions after.
+    ShellOpener m_shellOpener;
+    FileToOpenChooser m_fileChooser;
+
     std::unique_ptr<DbTestDatabase> m_database;
     CDbConnection m_db;
     QPointer<D_T1> m_form;

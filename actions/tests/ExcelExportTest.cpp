@@ -137,17 +137,16 @@ protected:
         if (HasFatalFailure())
             return;
         SetModuleFolderOverride(m_program.path());
-        SetShellOpenerForTests([this](const QUrl& url) {
+        m_shellOpener = [this](const QUrl& url) {
             m_opened << url.toLocalFile();
             return true;
-        });
+        };
         Exec("CREATE TABLE tpl (uid_0 " + KeyColumn() + ", file_name_0 VARCHAR(260), file_0 " + BlobType() + ")");
         StoreTemplate("报表模板.xltx", MakeTemplate());
     }
 
     void TearDown() override
     {
-        SetShellOpenerForTests({});
         SetModuleFolderOverride(QString());
         ActionFormTest::TearDown();
     }
@@ -625,7 +624,7 @@ TEST(XlsxStylesTest, AddedFormatsFollowTheTemplatesOwn)
 TEST_P(ExcelExportTest, NoSpreadsheetProgramSaysWhereTheWorkbookIs)
 {
     OpenExport("values='0,1'", {{"苹果", "12"}});
-    SetShellOpenerForTests({});
+    m_form->m_actions.SetShellOpener({});
     FakeOpener opener(3);
     Fire(9);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("\n").toStdString();

@@ -55,11 +55,11 @@ protected:
         if (HasFatalFailure())
             return;
         SetModuleFolderOverride(m_program.path());
-        SetShellOpenerForTests([this](const QUrl& url) {
+        m_shellOpener = [this](const QUrl& url) {
             m_opened << url.toLocalFile();
             return m_shellWorks;
-        });
-        SetFileToOpenChooserForTests([this](const QString&, const QString&) { return m_chosen; });
+        };
+        m_fileChooser = [this](const QString&, const QString&) { return m_chosen; };
         Exec("CREATE TABLE doc (uid_0 " + KeyColumn() + ", name_0 VARCHAR(50), file_name_0 VARCHAR(260), file_0 "
              + BlobType() + ", date_up_0 " + (GetParam() == 3 ? "TIMESTAMP" : "DATETIME")
              + ", up_user_uid_0 INTEGER)");
@@ -71,8 +71,6 @@ protected:
 
     void TearDown() override
     {
-        SetFileToOpenChooserForTests({});
-        SetShellOpenerForTests({});
         SetModuleFolderOverride(QString());
         ActionFormTest::TearDown();
     }
@@ -404,7 +402,7 @@ TEST_P(FileActionsTest, NoProgramForTheFileNamesItsFullPath)
     m_chosen = m_files.file("a.txt");
     Fire(20);
     SetText(30, m_files.file("a.txt"));
-    SetShellOpenerForTests({});
+    m_form->m_actions.SetShellOpener({});
     const struct {
         const char* what;
         int button;

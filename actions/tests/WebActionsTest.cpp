@@ -23,17 +23,11 @@ class WebActionsTest : public ActionFormTest
 protected:
     void SetUp() override
     {
-        ActionFormTest::SetUp();
-        SetShellOpenerForTests([this](const QUrl& url) {
+        m_shellOpener = [this](const QUrl& url) {
             m_opened << url.toString();
             return true;
-        });
-    }
-
-    void TearDown() override
-    {
-        SetShellOpenerForTests({});
-        ActionFormTest::TearDown();
+        };
+        ActionFormTest::SetUp();
     }
 
     // A form with an input box 1, a data box 2, a result box 3, a marker box
@@ -108,7 +102,7 @@ TEST_P(WebActionsTest, OpenUrlHandsTheLinkToTheShell)
     Fire(9);
     EXPECT_EQ(m_opened, QStringList{"https://example.invalid/a?b=1"});
     EXPECT_EQ(Text(4), "%72");
-    SetShellOpenerForTests([](const QUrl&) { return false; });
+    m_form->m_actions.SetShellOpener([](const QUrl&) { return false; });
     Fire(9);
     EXPECT_EQ(m_messages.last(), "打开链接(https://example.invalid/a?b=1)出错！\n链接格式是否正确？ 网络是否正常？");
 }
@@ -120,7 +114,7 @@ TEST_P(WebActionsTest, OpenUrlWithoutABrowserNamesTheLink)
 {
     OpenWith("<open_url><para_info url_id='1'/></open_url>");
     SetText(1, "https://example.invalid/a?b=1");
-    SetShellOpenerForTests({});
+    m_form->m_actions.SetShellOpener({});
     FakeOpener opener(3);
     Fire(9);
     EXPECT_EQ(Text(4), "%72");

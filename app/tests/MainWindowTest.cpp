@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // "name(child,child)" for every item, in tree order.
@@ -322,8 +324,10 @@ TEST_P(MainWindow, MenuItemsShareTheirPictures)
     EXPECT_NE(leaves, folders);
 }
 
-// The menu trees as they were first filled: the lists searched as texts by
-// the database, every parent searched from the first root.
+// The menu trees the plain way: the lists searched as texts by the
+// database, and each entry put under the first row of its parent's uid
+// wherever that row stands, a ring of entries naming each other hung from
+// the top at its least uid.
 QString TextSearchingSql(int kind, bool navigation)
 {
     const QString select = QStringLiteral("SELECT pUid_0,leaf_0,name_0,uid_0 FROM c_menu_dh where ");
@@ -333,24 +337,51 @@ QString TextSearchingSql(int kind, bool navigation)
     return select + in + (navigation ? QString() : QStringLiteral(" AND ") + in) + order;
 }
 
-void SearchingMenuFill(CDbConnection& db, QTreeWidget* tree, const QString& sql, const QVariantList& bound)
+void DescribedMenuFill(CDbConnection& db, QTreeWidget* tree, const QString& sql, const QVariantList& bound)
 {
-    QStringList rows;
-    if (db.QueryAllToList(sql, rows, bound) <= 0)
+    QStringList values;
+    if (db.QueryAllToList(sql, values, bound) <= 0)
         return;
-    int previousParent = -1;
-    QTreeWidgetItem* parent = nullptr;
-    for (qsizetype i = 0; i + 3 < rows.size(); i += 4) {
-        const int parentUid = rows.at(i).toInt();
-        if (parentUid != previousParent) {
-            parent = parentUid == 0 ? nullptr : FindTreeItemByData(tree, tree->topLevelItem(0), parentUid);
-            previousParent = parentUid;
+    struct Entry
+    {
+        int parent;
+        QString leaf;
+        QString name;
+        int uid;
+    };
+    QList<Entry> rows;
+    for (qsizetype i = 0; i + 3 < values.size(); i += 4)
+        rows.append({values[i].toInt(), values[i + 1], values[i + 2], values[i + 3].toInt()});
+    const auto parentRow = [&rows](qsizetype row) -> qsizetype {
+        for (qsizetype other = 0; rows[row].parent != 0 && other < rows.size(); ++other) {
+            if (rows[other].uid == rows[row].parent)
+                return other == row ? -1 : other;
         }
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setText(0, rows.at(i + 2));
-        item->setData(0, kTreeItemDataRole, rows.at(i + 3).toInt());
-        item->setIcon(0, rows.at(i + 1) == QStringLiteral("1") ? ShellPictures::LeafIcon()
-                                                               : ShellPictures::FolderIcon());
+        return -1;
+    };
+    // Going up from an entry of a ring comes back to it.
+    const auto headsRing = [&](qsizetype row) {
+        int least = rows[row].uid;
+        qsizetype up = parentRow(row);
+        for (qsizetype step = 0; up != -1 && up != row && step < rows.size(); ++step) {
+            least = std::min(least, rows[up].uid);
+            up = parentRow(up);
+        }
+        return up == row && least == rows[row].uid;
+    };
+    QList<QTreeWidgetItem*> items;
+    for (const Entry& entry : rows) {
+        auto* item = new QTreeWidgetItem(QStringList{entry.name});
+        item->setData(0, kTreeItemDataRole, entry.uid);
+        item->setIcon(0, entry.leaf == QStringLiteral("1") ? ShellPictures::LeafIcon() : ShellPictures::FolderIcon());
+        items.append(item);
+    }
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const qsizetype parent = headsRing(row) ? -1 : parentRow(row);
+        if (parent == -1)
+            tree->addTopLevelItem(items[row]);
+        else
+            items[parent]->addChild(items[row]);
     }
 }
 
@@ -390,10 +421,11 @@ QString RandomList(QRandomGenerator& random, const QList<qint64>& uids)
 }
 
 // Menus of random shape: parents missing, parents that come after their
-// children in the menu's order, leaves holding entries, folders without any;
-// the trees of the administrator and of a user show what the text search
-// and the searching fill showed.
-TEST_P(MainWindow, MenuTreesShowWhatTheTextSearchShowed)
+// children in the menu's order, entries naming each other, leaves holding
+// entries, folders without any; the trees of the administrator and of a
+// user show the entries the text search finds, in the tree their rows
+// describe.
+TEST_P(MainWindow, MenuTreesShowTheTreeTheirRowsDescribe)
 {
     CDbConnection db;
     db.SetConnectString(m_shell.ConnectText());
@@ -442,10 +474,10 @@ TEST_P(MainWindow, MenuTreesShowWhatTheTextSearchShowed)
             QTreeWidget navigation;
             QTreeWidget favourite;
             const QString wrappedRights = u',' + rights + u',';
-            SearchingMenuFill(db, &navigation,
+            DescribedMenuFill(db, &navigation,
                               administrator ? AppText::WholeTree : TextSearchingSql(GetParam(), true),
                               administrator ? QVariantList() : QVariantList{wrappedRights});
-            SearchingMenuFill(db, &favourite, TextSearchingSql(GetParam(), false),
+            DescribedMenuFill(db, &favourite, TextSearchingSql(GetParam(), false),
                               {wrappedRights, u',' + favourites + u','});
             db.Close();
 
@@ -456,6 +488,31 @@ TEST_P(MainWindow, MenuTreesShowWhatTheTextSearchShowed)
             EXPECT_EQ(MenuContent(window.m_treeNav), MenuContent(&navigation));
             EXPECT_EQ(MenuContent(window.m_treeFav), MenuContent(&favourite));
         }
+    }
+}
+
+// Rows whose stored levels put a child before its parent, and a row of the
+// top level between the parent's children: both children go under it, in
+// the navigation tree and in the favourites.
+TEST_P(MainWindow, EntriesGoUnderTheirParentWhereverItsRowStands)
+{
+    CDbConnection db;
+    db.SetConnectString(m_shell.ConnectText());
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(db.ExecuteCommand(QStringLiteral("DELETE FROM c_menu_dh")));
+    // In the menu's order: (parent 5, uid 10), (parent 0, uid 5), (parent 5, uid 11).
+    ASSERT_TRUE(db.ExecuteCommand(
+        QStringLiteral("INSERT INTO c_menu_dh (uid_0, level_0, leaf_0, order_0, pUid_0, name_0) VALUES "
+                       "(10, 1, 1, 0, 5, '甲'), (5, 2, 0, 0, 0, '总'), (11, 2, 1, 0, 5, '乙')")));
+    ASSERT_TRUE(db.ExecuteCommand(
+        QStringLiteral("UPDATE c_user SET auth_0='5,10,11', auth1_0='5,10,11' WHERE uid_0 IN (1, 2)")));
+    db.Close();
+    for (const char* user : {"admin", "zhang"}) {
+        SCOPED_TRACE(user);
+        LogIn(QString::fromLatin1(user));
+        CQvimsDlg window;
+        EXPECT_EQ(Outline(window.m_treeNav), QStringLiteral("总(甲,乙)"));
+        EXPECT_EQ(Outline(window.m_treeFav), QStringLiteral("总(甲,乙)"));
     }
 }
 

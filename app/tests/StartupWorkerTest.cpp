@@ -147,12 +147,10 @@ TEST_F(StartupWorker, FactsArriveWhileTheServiceIsSlow)
     EXPECT_EQ(app.m_strMenuVersion, QStringLiteral("1.0.0.0"));
     EXPECT_EQ(app.m_strCompany, QStringLiteral("演示公司"));
     QUrl help;
-    SetShellOpenerForTests([&](const QUrl& url) {
+    OpenHelpPage(QStringLiteral("login"), [&](const QUrl& url) {
         help = url;
         return true;
     });
-    OpenHelpPage();
-    SetShellOpenerForTests({});
     EXPECT_TRUE(help.toString().endsWith(QStringLiteral("&appid=") + appId)) << help.toString().toStdString();
     EXPECT_EQ(CPlaceholderExpander(PlaceholderValues::WithApplication()).ExpandText(QStringLiteral("{{cpy}}")),
               QStringLiteral("演示公司"));

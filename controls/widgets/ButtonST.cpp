@@ -3,7 +3,6 @@
 #include "GdiDraw.h"
 #include "PJAImage.h"
 #include "WidgetImages.h"
-#include "shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -503,5 +502,5 @@ void CButtonST::OnClicked()
         return;
     }
     if (!m_strUrl.isEmpty())
-        OpenWithShell(m_strUrl);
+        OpenWithShell(m_strUrl, QString(), m_opener);
 }

@@ -2,9 +2,12 @@
 
 #include "BCMenu.h"
 #include "ColorRef.h"
+#include "shell/ShellOpen.h"
 
 #include <QImage>
 #include <QPushButton>
+
+#include <utility>
 
 // The owner-drawn push button of form "button" elements and of the
 // program's dialogs: three colour states (normal, under the mouse or
@@ -77,6 +80,8 @@ public:
     // Opened with the desktop's program on click (check boxes excepted).
     void SetURL(const QString& url);
     QString GetURL() const { return m_strUrl; }
+    // What opens the address; the desktop's opener unless one is given.
+    void SetShellOpener(ShellOpener opener) { m_opener = std::move(opener); }
 
     // Images: the first shows under the mouse or pressed, the second
     // otherwise (and always on a check box that is not pressed). In place of
@@ -161,5 +166,6 @@ private:
     QString m_strTooltip;
     bool m_bTooltipActive = false;
     QString m_strUrl;
+    ShellOpener m_opener;
     BCMenu m_menuPopup;
 };

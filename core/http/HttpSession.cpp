@@ -34,13 +34,14 @@ private:
 
 } // namespace
 
-HttpSession::HttpSession()
+HttpSession::HttpSession(int timeoutDivisor)
     : m_connectTimeoutMs(kDefaultConnectMs)
     , m_sendTimeoutMs(kDefaultTransferMs)
     , m_receiveTimeoutMs(kDefaultTransferMs)
     , m_dataSendTimeoutMs(kDefaultTransferMs)
     , m_dataReceiveTimeoutMs(kDefaultTransferMs)
     , m_connectRetries(1)
+    , m_timeoutDivisor(std::max(1, timeoutDivisor))
 {
 }
 
@@ -55,11 +56,6 @@ void HttpSession::SetTimeouts(int connectMs, int sendMs, int receiveMs,
     m_dataSendTimeoutMs = dataSendMs;
     m_dataReceiveTimeoutMs = dataReceiveMs;
     m_connectRetries = connectRetries;
-}
-
-void HttpSession::SetTimeoutDivisorForTests(int divisor)
-{
-    m_timeoutDivisor = std::max(1, divisor);
 }
 
 int HttpSession::SendPhaseTimeoutMs() const

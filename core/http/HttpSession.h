@@ -11,7 +11,10 @@ class QNetworkAccessManager;
 class HttpSession
 {
 public:
-    HttpSession();
+    // Every time-out of the session is cut by the divisor: a caller that
+    // cannot wait a whole time-out for a server that never answers (a test)
+    // gives one above 1.
+    explicit HttpSession(int timeoutDivisor = 1);
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
@@ -21,9 +24,6 @@ public:
     // that cannot be made is tried connectRetries times in all.
     void SetTimeouts(int connectMs, int sendMs, int receiveMs,
                      int dataSendMs, int dataReceiveMs, int connectRetries);
-
-    // Tests shorten every time-out by this divisor (1 restores them).
-    void SetTimeoutDivisorForTests(int divisor);
 
     int SendPhaseTimeoutMs() const;
     int ReceivePhaseTimeoutMs() const;
@@ -43,7 +43,7 @@ private:
     int m_dataSendTimeoutMs;
     int m_dataReceiveTimeoutMs;
     int m_connectRetries;
-    int m_timeoutDivisor = 1;
+    int m_timeoutDivisor;
 };
 
 // A connection of a session to one server and port; requests made through it

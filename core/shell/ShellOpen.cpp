@@ -33,12 +33,6 @@ const QByteArray kDebugLevel = "2";
 const QString kSelectedDesktop = QStringLiteral("Selected DE ");
 const QStringList kWaitingDesktops = {QStringLiteral("generic"), QStringLiteral("lxqt")};
 
-ShellOpener& TestOpener()
-{
-    static ShellOpener opener;
-    return opener;
-}
-
 // Whether the opener's answer means that no program took the target.
 bool NoProgramTook(const QString& opener, int exitCode, const QString& errorOutput)
 {
@@ -101,24 +95,19 @@ bool StartOpener(const QString& argument, const QString& failureText)
 
 } // namespace
 
-bool OpenWithShell(const QString& target, const QString& failureText)
+bool OpenWithShell(const QString& target, const QString& failureText, const ShellOpener& opener)
 {
     const bool address = target.contains(QLatin1String("://"));
     const QString path = address ? QString() : QFileInfo(target).absoluteFilePath();
     const QUrl url = address ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(path);
-    if (TestOpener())
-        return TestOpener()(url);
+    if (opener)
+        return opener(url);
     const QString shown = address ? target : path;
     const QString text = (failureText.isEmpty() ? ShellTexts::OpenFailed : failureText).arg(shown);
     return StartOpener(address ? QString::fromUtf8(url.toEncoded()) : path, text);
 }
 
-bool OpenHelpPage(const QString& pageKey)
+bool OpenHelpPage(const QString& pageKey, const ShellOpener& opener)
 {
-    return OpenWithShell(kHelpPage.arg(pageKey) + theApp().m_strAppId);
-}
-
-void SetShellOpenerForTests(ShellOpener opener)
-{
-    TestOpener() = std::move(opener);
+    return OpenWithShell(kHelpPage.arg(pageKey) + theApp().m_strAppId, QString(), opener);
 }

@@ -58,8 +58,9 @@ TEST_F(ChartPrintSessions, DeliveryNote_PrintToPdf)
         EXPECT_TRUE(compact.contains(item.value(0))) << qPrintable(item.value(0));
 }
 
-// 送货单打印: 打印预览 shows the pages with a QR code of the note number and a
-// bar code of the order number.
+// 送货单打印: 打印预览 fills the screen (maximised, under a window manager
+// with its title bar) with the pages, a QR code of the note number and a
+// bar code of the order number; Escape closes it, and so does its 关闭.
 TEST_F(ChartPrintSessions, DeliveryNote_PreviewShowsTheCodes)
 {
     constexpr int Preview = 31;
@@ -67,7 +68,7 @@ TEST_F(ChartPrintSessions, DeliveryNote_PreviewShowsTheCodes)
     ASSERT_TRUE(form);
     Step(QStringLiteral("打印预览"));
     form->Click(Preview);
-    const QString preview = Desktop().WaitForWindow(E2eText::PreviewWindow);
+    QString preview = Desktop().WaitForWindow(E2eText::PreviewWindow);
     ASSERT_FALSE(preview.isEmpty()) << "no print preview";
     // The pages are drawn after the window shows.
     const QString shot = Program().Folder() + QStringLiteral("preview.png");
@@ -81,7 +82,21 @@ TEST_F(ChartPrintSessions, DeliveryNote_PreviewShowsTheCodes)
         10000, 300);
     EXPECT_TRUE(codes.contains(QStringLiteral("QR-Code:DN-20260042"))) << qPrintable(codes);
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:20260042"))) << qPrintable(codes);
-    Step(QStringLiteral("关闭 the preview"));
+    const QRect screen(QPoint(0, 0), Desktop().Grab().size());
+    const QRect shown = Desktop().Geometry(preview);
+    EXPECT_EQ(shown.left(), 0);
+    EXPECT_EQ(shown.width(), screen.width());
+    EXPECT_EQ(shown.bottom(), screen.bottom());
+    EXPECT_LT(shown.top(), E2eText::TitleBarMost) << "the preview leaves the top of the screen";
+
+    Step(QStringLiteral("Escape closes the preview"));
+    Desktop().Key(QStringLiteral("Escape"));
+    EXPECT_TRUE(Desktop().WaitForNoWindow(E2eText::PreviewWindow));
+
+    Step(QStringLiteral("打印预览 again, 关闭 closes it"));
+    form->Click(Preview);
+    preview = Desktop().WaitForWindow(E2eText::PreviewWindow);
+    ASSERT_FALSE(preview.isEmpty()) << "no print preview";
     Desktop().Click(Desktop().Geometry(preview).topLeft() + QPoint(E2eText::PreviewCloseX, E2eText::PreviewCloseY));
     EXPECT_TRUE(Desktop().WaitForNoWindow(E2eText::PreviewWindow));
 }

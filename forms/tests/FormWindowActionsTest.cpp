@@ -376,15 +376,14 @@ TEST_F(FormWindowActionsTest, SelectFileWritesThePathOrFailsOnCancel)
         m_ran.clear();
         m_messages.clear();
         QStringList asked;
-        SetFileToOpenChooserForTests([&asked, choose](const QString& title, const QString& filter) {
+        form->m_actions.SetFileChooser([&asked, choose](const QString& title, const QString& filter) {
             asked << title << filter;
             return choose ? QCoreApplication::applicationFilePath() : QString();
         });
         form->FireEvent(1025, "CLICK");
-        SetFileToOpenChooserForTests({});
         ASSERT_EQ(asked.size(), 2);
         EXPECT_EQ(asked[0], "打开文件");
-        EXPECT_TRUE(asked[1].contains("Pic Files (*.jpeg *.jpg *.png *.bmp)")) << asked[1].toStdString();
+        EXPECT_EQ(asked[1], "All Files(*.*)|*.*|Pic Files|*.jpeg;*.jpg;*.png;*.bmp||");
         if (choose) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(form->GetDlgItem(1029))->text(), QCoreApplication::applicationFilePath());
             EXPECT_EQ(m_ran, QStringList({"after(busy)@1"}));

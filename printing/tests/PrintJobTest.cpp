@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTest>
 
 namespace
 {
@@ -216,7 +217,8 @@ TEST_F(PrintJobTest, CancelledPrinterDialogEndsTheJobAndItsBatch)
     EXPECT_FALSE(QFile::exists(m_folder.file(QStringLiteral("job.pdf"))));
 }
 
-TEST_F(PrintJobTest, PreviewShowsThePagesMaximisedAndEndsWithoutABatchStep)
+// Escape closes the preview as its close button does.
+TEST_F(PrintJobTest, PreviewShowsThePagesMaximisedAndEscapeEndsItWithoutABatchStep)
 {
     m_printer.m_arrPrintValues = {QStringLiteral("11"), QStringLiteral("12")};
     QPointer<CPrintFrame> frame =
@@ -229,7 +231,9 @@ TEST_F(PrintJobTest, PreviewShowsThePagesMaximisedAndEndsWithoutABatchStep)
     EXPECT_EQ(frame->View()->PreviewWidget()->pageCount(), 3);
     EXPECT_EQ(m_dialogs, 0);
 
-    frame->close();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame->View()->PreviewWidget(), Qt::Key_Escape);
     Settle();
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(m_printer.m_arrPrintValues.size(), 2);

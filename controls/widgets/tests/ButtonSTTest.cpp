@@ -208,11 +208,11 @@ TEST(ButtonST, CheckBoxTogglesAndDrawsPressedWhileChecked)
 TEST(ButtonST, ClickOpensTheWebAddressThroughTheShell)
 {
     QList<QUrl> opened;
-    SetShellOpenerForTests([&](const QUrl& url) {
+    CButtonST button;
+    button.SetShellOpener([&](const QUrl& url) {
         opened.append(url);
         return true;
     });
-    CButtonST button;
     button.resize(60, 24);
     button.show();
     button.SetURL(QStringLiteral("https://example.invalid/a?b=1"));
@@ -224,7 +224,6 @@ TEST(ButtonST, ClickOpensTheWebAddressThroughTheShell)
     button.PreSubclassWindow(CButtonST::CheckBoxStyleBit);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1);
-    SetShellOpenerForTests({});
 }
 
 TEST(ButtonST, AutoGreySecondIconShowsWhileIdleAndColourWhileHot)

@@ -118,8 +118,7 @@ TEST_F(HttpClientTest, FailureMessages)
 
 TEST_F(HttpClientTest, CapitalHttpsSchemeIsNeverSentInClear)
 {
-    HttpSession session;
-    session.SetTimeoutDivisorForTests(20);
+    HttpSession session(20);
     QString reply, message;
     const QString url = QStringLiteral("HTTPS://127.0.0.1:%1/secret").arg(m_server.Port());
     EXPECT_FALSE(HttpRequestEx(session, nullptr, url, "pw=1", reply, message, "UTF-8", true, false));
@@ -165,8 +164,7 @@ TEST_F(HttpClientTest, RequestExGoesToTheGivenConnectionsServer)
 TEST_F(HttpClientTest, RequestExGivesUpWhenTheServerDoesNotAnswer)
 {
     m_server.SetHang(true);
-    HttpSession session;
-    session.SetTimeoutDivisorForTests(50);
+    HttpSession session(50);
     QString reply, message;
     EXPECT_FALSE(HttpRequestEx(session, nullptr, m_server.Url("/slow"), "", reply, message, "UTF-8",
                                false, false));

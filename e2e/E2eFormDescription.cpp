@@ -1,4 +1,4 @@
-#include "FormDescription.h"
+#include "E2eFormDescription.h"
 
 #include <QDir>
 #include <QFile>
