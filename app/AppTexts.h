@@ -183,8 +183,6 @@ inline const QString SelectAppName = QStringLiteral("SELECT appName_0 FROM c_app
 
 // Start-up worker.
 inline const QString BackupFolder = QStringLiteral("AutoBackup");
-// Today's copy while it is made and checked.
-inline const QString PartialSuffix = QStringLiteral(".part");
 inline const QString MenuFile = QStringLiteral("dh_menu.txt");
 inline const QString SelectAppId = QStringLiteral("SELECT app_0 FROM c_app WHERE uid_0=1");
 inline const QString SelectMenuVersion = QStringLiteral("SELECT ver_1 FROM c_app WHERE uid_0=1");

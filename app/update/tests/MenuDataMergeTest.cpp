@@ -387,7 +387,8 @@ TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
     EXPECT_EQ(Snapshot(), before);
 
     // A disk that takes nothing: no file is in place.
-    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    seams.files = &full;
     QFile::remove(LogPath());
     EXPECT_EQ(Run(), CMenuDataMerge::Outcome::NotDownloaded);
     EXPECT_TRUE(Log().startsWith("菜单数据更新：dh_menu.txt 下载失败（无法写入文件(" + folder.temp.path()
