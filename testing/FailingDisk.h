@@ -25,7 +25,9 @@ public:
         Rename,
     };
 
-    // The step's next `times` calls fail with the error.
+    // The step's next `times` calls fail with the error. With an error of 0
+    // they do not fail: the work of BeforeFailing runs at each, as another
+    // program at work while the writer waits there.
     FailingDisk(Step step, int error, int times = 1);
 
     // The step's first calls pass: the disk fills up, or fails, only later.

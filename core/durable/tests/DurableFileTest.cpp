@@ -336,6 +336,21 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
         EXPECT_EQ(Names(folder.path()), QStringList{"1_form.dll"});
     }
 
+    {
+        // A working file another program removed: the commit names that
+        // cause, not a missing folder, and puts nothing in place.
+        CWholeFileGroup group;
+        CDurableFile& taken = group.Add(folder.file("1_form.dll"));
+        ASSERT_TRUE(taken.Write("new form") && taken.Close());
+        ASSERT_TRUE(group.Add(folder.file("2_form.dll")).Write("new form"));
+        ASSERT_EQ(::unlink(QFile::encodeName(taken.NewFilePath()).constData()), 0);
+        EXPECT_FALSE(group.Commit());
+        EXPECT_EQ(group.ErrorText(),
+                  "无法写入文件(" + folder.file("1_form.dll") + ")：写入中的文件被另一个程序删除了（错误号 43）");
+        EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
+        EXPECT_EQ(Names(folder.path()), QStringList{"1_form.dll"});
+    }
+
     // Working files are not synced: a disk that would refuse a sync does not
     // keep them out.
     FailingDisk failing(FailingDisk::Step::Sync, EIO);
