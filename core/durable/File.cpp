@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/file.h>
 #include <unistd.h>
@@ -185,25 +186,30 @@ int File::FamilyLetters(std::string& letters)
 int File::LinkNamed(int fd)
 {
     const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-    std::string letters;
-    if (const int error = FamilyLetters(letters))
-        return error;
-    for (int attempt = 0; attempt < kNewNameAttempts; ++attempt) {
-        std::string name = m_target;
-        name.append(NewFileMark).append(m_family ? letters : RandomLetters());
-        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            m_newFile = std::move(name);
-            return 0;
-        }
-        // A family's letters are its own: another file of that name is no
-        // file of this writer's to take another name beside.
-        if (errno != EEXIST || m_family)
-            return errno;
-    }
-    return EEXIST;
+    return TakeName([&unnamed](const std::string& name) {
+        return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
 }
 
 int File::CreateNamed()
+{
+    return TakeName([this](const std::string& name) {
+        const int error = m_files.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666, m_fd);
+        if (error) {
+            m_fd = -1;
+            return error;
+        }
+        // The moment between the creation and the lock is the only one in
+        // which a removal of leftovers could take the file; such a write
+        // then fails and says so.
+        m_files.Lock(m_fd, LOCK_EX | LOCK_NB);
+        return 0;
+    });
+}
+
+// Gives the new file the first name of the target's, NewFileMark and six
+// letters that make (0, EEXIST for a name taken, or the error) can take.
+int File::TakeName(const std::function<int(const std::string&)>& make)
 {
     std::string letters;
     if (const int error = FamilyLetters(letters))
@@ -211,16 +217,13 @@ int File::CreateNamed()
     for (int attempt = 0; attempt < kNewNameAttempts; ++attempt) {
         std::string name = m_target;
         name.append(NewFileMark).append(m_family ? letters : RandomLetters());
-        const int error = m_files.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666, m_fd);
+        const int error = make(name);
         if (!error) {
             m_newFile = std::move(name);
-            // The moment between the creation and the lock is the only one
-            // in which a removal of leftovers could take the file; such a
-            // write then fails and says so.
-            m_files.Lock(m_fd, LOCK_EX | LOCK_NB);
             return 0;
         }
-        m_fd = -1;
+        // A family's letters are its own: another file of that name is no
+        // file of this writer's to take another name beside.
         if (error != EEXIST || m_family)
             return error;
     }

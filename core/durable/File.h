@@ -3,6 +3,7 @@
 #include "durable/FileSystem.h"
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -83,6 +84,7 @@ private:
     int Create();
     int CreateNamed();
     int LinkNamed(int fd);
+    int TakeName(const std::function<int(const std::string&)>& make);
     int FamilyLetters(std::string& letters);
     void KeepTargetsOwners(const struct stat& old);
     bool Rename();

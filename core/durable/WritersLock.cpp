@@ -146,11 +146,7 @@ int WritersLock::TakeForUpdate()
             return error;
         return LockTheFileItself();
     }
-    m_onLockFile = true;
-    const int error = LockWithin(m_files, m_fd, LOCK_EX);
-    if (error)
-        Release();
-    return error == ETIMEDOUT ? error : 0;
+    return LockTheLockFile(LOCK_EX);
 }
 
 int WritersLock::TakeForRead()
@@ -160,8 +156,15 @@ int WritersLock::TakeForRead()
         m_fd = -1;
         return 0;
     }
+    return LockTheLockFile(LOCK_SH);
+}
+
+// Locks the lock file open at m_fd: 0, also where the file system takes no
+// locks (none is held then), or ETIMEDOUT.
+int WritersLock::LockTheLockFile(int operation)
+{
     m_onLockFile = true;
-    const int error = LockWithin(m_files, m_fd, LOCK_SH);
+    const int error = LockWithin(m_files, m_fd, operation);
     if (error)
         Release();
     return error == ETIMEDOUT ? error : 0;

@@ -44,6 +44,7 @@ public:
 private:
     int OpenLockFile();
     int MakeLockFile();
+    int LockTheLockFile(int operation);
     int LockTheFileItself();
 
     FileSystem& m_files;
