@@ -1,6 +1,6 @@
 #include "durable/File.h"
 
-#include "durable/FileBytes.h"
+#include "durable/FileSteps.h"
 #include "durable/FileFamily.h"
 #include "durable/Lock.h"
 
@@ -38,13 +38,6 @@ bool CannotSyncFolder(int error)
 {
     return error == EINVAL || error == EOPNOTSUPP || error == EROFS || error == EACCES || error == EPERM
         || error == EBADF;
-}
-
-// A kernel or file system without unnamed new files (O_TMPFILE): the new
-// file is made under its name and locked at once.
-bool NoUnnamedFiles(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 // Writes the bytes over the file itself; on a failure its old bytes go back
@@ -159,7 +152,9 @@ int File::Create()
 {
     int fd = -1;
     const int error = m_files.Open(FolderOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666, fd);
-    if (NoUnnamedFiles(error))
+    // Where no unnamed file can be made, it is made under its name and locked
+    // at once.
+    if (MakesNoUnnamedFiles(error))
         return CreateNamed();
     if (error)
         return error;
@@ -185,10 +180,7 @@ int File::FamilyLetters(std::string& letters)
 
 int File::LinkNamed(int fd)
 {
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-    return TakeName([&unnamed](const std::string& name) {
-        return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-    });
+    return TakeName([fd](const std::string& name) { return NameUnnamedFile(fd, name); });
 }
 
 int File::CreateNamed()

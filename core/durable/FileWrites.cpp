@@ -1,7 +1,7 @@
 #include "durable/FileWrites.h"
 
 #include "durable/File.h"
-#include "durable/FileBytes.h"
+#include "durable/FileSteps.h"
 #include "durable/Lock.h"
 
 #include <cerrno>
@@ -27,15 +27,6 @@ int Lock(FileSystem& files, int fd, int operation)
 {
     const int error = LockWithin(files, fd, operation);
     return TakesNoLocks(error) ? 0 : error;
-}
-
-// The descriptor is still the file at the path: no writer replaced or
-// removed it while this one waited for its lock.
-bool IsFileAt(int fd, const std::string& path)
-{
-    struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
 }
 
 bool SameContent(const struct stat& a, const struct stat& b)

@@ -1,6 +1,7 @@
 #include "durable/WritersLock.h"
 
 #include "durable/File.h"
+#include "durable/FileSteps.h"
 #include "durable/Lock.h"
 
 #include <cerrno>
@@ -40,15 +41,6 @@ mode_t NewFileMode()
         std::fclose(status);
     }
     return 0666 & ~mask;
-}
-
-// The descriptor is still the file at the path: no writer replaced or
-// removed it while this one waited for its lock.
-bool IsFileAt(int fd, const std::string& path)
-{
-    struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -91,7 +83,7 @@ int WritersLock::OpenLockFile()
 int WritersLock::MakeLockFile()
 {
     const int error = m_files.Open(FolderOf(m_lockPath).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600, m_fd);
-    if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL) {
+    if (MakesNoUnnamedFiles(error)) {
         // Without unnamed files it is made under its name: the moment before
         // its mode is set is the only one in which another writer finds it
         // closed to it.
@@ -105,11 +97,9 @@ int WritersLock::MakeLockFile()
         return error;
     m_onLockFile = true;
     FollowFile();
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(m_fd);
-    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, m_lockPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    const int linked = errno;
-    Release();
+    const int linked = NameUnnamedFile(m_fd, m_lockPath);
+    if (linked)
+        Release();
     return linked;
 }
 
