@@ -1,7 +1,7 @@
 #include "StoredFile.h"
 
 #include "FileTexts.h"
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 #include "files/ModuleFolder.h"
 
 bool WriteStoredFile(const QString& folder, const QString& storedName, const QByteArray& bytes,

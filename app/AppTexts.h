@@ -183,8 +183,6 @@ inline const QString SelectAppName = QStringLiteral("SELECT appName_0 FROM c_app
 
 // Start-up worker.
 inline const QString BackupFolder = QStringLiteral("AutoBackup");
-// Today's copy while it is made and checked.
-inline const QString PartialSuffix = QStringLiteral(".part");
 inline const QString SelectCompany = QStringLiteral("SELECT company_0 FROM c_app WHERE uid_0=1");
 inline const QString CountStock = QStringLiteral("SELECT count(1) FROM p_sto");
 inline const QString CountMaterial = QStringLiteral("SELECT count(1) FROM c_material");

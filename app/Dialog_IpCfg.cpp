@@ -7,7 +7,7 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 #include "files/IniFile.h"
 #include "state/MessageSink.h"
 #include "files/ModuleFolder.h"

@@ -4,7 +4,7 @@
 #include "ExcelTexts.h"
 #include "FileTexts.h"
 #include "durable/Leftovers.h"
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 
 #include <QDateTime>
 #include <QDir>

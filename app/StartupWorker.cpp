@@ -11,6 +11,8 @@
 #include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbFetch.h"
+#include "durable/DurableFile.h"
+#include "durable/Leftovers.h"
 #include "state/AppState.h"
 #include "text/DateText.h"
 #include "files/ScrambledIniText.h"
@@ -186,6 +188,7 @@ void CStartupTasks::BackUpAccessDatabase()
     const QString folder = path.left(slash + 1);
     const QString fileName = path.mid(slash + 1);
     CreateFolder(folder + AppText::BackupFolder);
+    durable::RemoveLeftovers(SystemPath(folder + AppText::BackupFolder));
 
     for (int i = 0; i < kCheckedDays; ++i) {
         const QString copy = BackupPath(folder, fileName, GetDateAfterDaysText(-i));
@@ -193,18 +196,17 @@ void CStartupTasks::BackUpAccessDatabase()
             QFile::remove(copy);
     }
 
-    // Made under another name and checked there: a copy cut short (a full
-    // disk) never stands as today's.
+    // Made beside its name and checked there, then synced and put in place:
+    // a copy cut short (a full disk) never stands as today's, and one cut
+    // off by a kill or a cut power is removed at the next backup.
     const QString today = BackupPath(folder, fileName, GetTodayText());
     if (!QFileInfo::exists(today)) {
-        const QString partial = today + AppText::PartialSuffix;
-        QFile::remove(partial);
-        const bool made = QFile::copy(path, partial)
-            && IsSoundDatabase(TextForCopy(m_strConnect, path, partial), partial) && QFile::rename(partial, today);
-        if (!made) {
-            QFile::remove(partial);
+        CDurableFile copy(today);
+        const bool made = copy.Open() && copy.CopyFrom(path)
+            && IsSoundDatabase(TextForCopy(m_strConnect, path, copy.NewFilePath()), copy.NewFilePath())
+            && copy.Commit();
+        if (!made)
             return;
-        }
     }
     for (int d = kKeptDays; d < kKeptDays + kRemovedDays; ++d)
         QFile::remove(BackupPath(folder, fileName, GetDateAfterDaysText(-d)));

@@ -206,10 +206,12 @@ std::vector<std::u16string> PlainKeys(const IniFolder& folder)
 int PlainReadGridWidths(const std::string& path, const std::vector<std::u16string>& keys)
 {
     const std::u16string section = u"tablecols";
+    const int lock = ::open((path + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ::flock(lock, LOCK_SH);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ::flock(fd, LOCK_SH);
     const std::u16string text = Decode(ReadAll(fd));
     ::close(fd);
+    ::close(lock);
     std::unordered_map<std::u16string, std::u16string_view> wanted;
     for (const std::u16string& key : keys)
         wanted.emplace(key, std::u16string_view());
@@ -238,23 +240,26 @@ int PlainReadGridWidths(const std::string& path, const std::vector<std::u16strin
     return sum;
 }
 
-// One width saved plainly: under a lock on the file, checked to be still the
-// file at the path and to be written, the key's line replaced and the file
-// written beside with the old file's owners and mode, locked, synced,
-// renamed over the old one, and the folder synced.
+// One width saved plainly: under the lock file's lock, the file checked to
+// be written, the key's line replaced and the file written beside, made
+// without a name and locked, with the old file's owners and mode, named,
+// synced, renamed over the old one, and the folder synced.
 bool PlainSaveWidth(const std::string& path, const std::u16string& key, int width)
 {
     const std::string beside = path + ".new";
     const std::string dir = path.substr(0, path.rfind('/'));
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    ::flock(fd, LOCK_EX);
-    struct stat locked, named, link;
-    if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino
-        || ::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+    const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ::flock(lock, LOCK_EX);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat old, link;
+    if (::fstat(fd, &old) != 0 || ::lstat(path.c_str(), &link) != 0 || S_ISLNK(link.st_mode)
+        || ::access(path.c_str(), W_OK) != 0) {
         ::close(fd);
+        ::close(lock);
         return false;
     }
     std::u16string text = Decode(ReadAll(fd));
+    ::close(fd);
     bool inSection = false;
     ForEachLine(text, [&](std::u16string_view line, size_t begin, size_t end) {
         const std::u16string_view trimmed = Trim(line);
@@ -271,10 +276,12 @@ bool PlainSaveWidth(const std::string& path, const std::u16string& key, int widt
     });
     std::string bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    const int out = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     ::flock(out, LOCK_EX | LOCK_NB);
-    const bool written = ::fchown(out, locked.st_uid, locked.st_gid) == 0
-        && ::fchmod(out, locked.st_mode & 07777) == 0
+    ::unlink(beside.c_str());
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(out);
+    const bool written = ::fchown(out, old.st_uid, old.st_gid) == 0 && ::fchmod(out, old.st_mode & 07777) == 0
+        && ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) == 0
         && ::write(out, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(out) == 0
         && ::rename(beside.c_str(), path.c_str()) == 0;
     if (written) {
@@ -283,7 +290,7 @@ bool PlainSaveWidth(const std::string& path, const std::u16string& key, int widt
         ::close(folderFd);
     }
     ::close(out);
-    ::close(fd);
+    ::close(lock);
     return written;
 }
 

@@ -5,7 +5,7 @@
 #include "grid/ListCtrlEx.h"
 #include "grid/ListHelpers.h"
 
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 
 #include <QBuffer>
 #include <QPainter>

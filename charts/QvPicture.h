@@ -78,7 +78,7 @@ public:
     // Draws the kind 2 chart, whatever the current kind, into an image of
     // the client size, repaints the control and saves the image at the path
     // as a BMP file, whatever the extension, written for keeps
-    // (files/DurableFile.h): an existing file is replaced only by a complete
+    // (durable/DurableFile.h): an existing file is replaced only by a complete
     // new one. False when it could not be written: the file is then left as
     // it was, and failure (when given) says what, where and why.
     bool RenderBuffered(const QString& path, QString* failure = nullptr);

@@ -1,7 +1,6 @@
 #include "FailingDisk.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 FailingDisk::FailingDisk(Step step, int error, int times) : m_step(step), m_error(error), m_left(times)
 {
@@ -11,6 +10,10 @@ int FailingDisk::Failure(Step step)
 {
     if (step != m_step || m_left <= 0)
         return 0;
+    if (m_passing > 0) {
+        --m_passing;
+        return 0;
+    }
     --m_left;
     ++m_failures;
     if (m_beforeFailing)
@@ -18,10 +21,30 @@ int FailingDisk::Failure(Step step)
     return m_error;
 }
 
+int FailingDisk::Open(const char* path, int flags, mode_t mode, int& fd)
+{
+    const int error = Failure(Step::Open);
+    return error ? error : durable::FileSystem::Open(path, flags, mode, fd);
+}
+
+int FailingDisk::Lock(int fd, int operation)
+{
+    const int error = Failure(Step::Lock);
+    return error ? error : durable::FileSystem::Lock(fd, operation);
+}
+
+int FailingDisk::Chown(int fd, uid_t owner, gid_t group)
+{
+    const int error = Failure(Step::Chown);
+    return error ? error : durable::FileSystem::Chown(fd, owner, group);
+}
+
 int FailingDisk::Write(int fd, const char* data, size_t size, off_t offset, size_t& written)
 {
-    if (m_step != Step::Write || m_left <= 0)
+    if (m_step != Step::Write || m_left <= 0 || m_passing > 0) {
+        Failure(Step::Write);
         return durable::FileSystem::Write(fd, data, size, offset, written);
+    }
     durable::FileSystem::Write(fd, data, std::min(size, m_bytesTaken), offset, written);
     return Failure(Step::Write);
 }
@@ -30,6 +53,12 @@ int FailingDisk::Sync(int fd)
 {
     const int error = Failure(Step::Sync);
     return error ? error : durable::FileSystem::Sync(fd);
+}
+
+int FailingDisk::SyncFolder(const char* folder)
+{
+    const int error = Failure(Step::SyncFolder);
+    return error ? error : durable::FileSystem::SyncFolder(folder);
 }
 
 int FailingDisk::Close(int fd)

@@ -3,10 +3,8 @@
 #include "ProgramImage.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string_view>
 
 namespace updater {
 
@@ -14,24 +12,6 @@ namespace {
 
 constexpr const char* kOldSuffix = ".old";
 constexpr mode_t kProgramMode = 0755;
-
-// Copies everything from `in` into the new file: 0, or the error number.
-int CopyAll(int in, durable::File& out)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        if (!out.Write(std::string_view(buffer, static_cast<size_t>(got))))
-            return out.Error();
-    }
-}
 
 } // namespace
 
@@ -46,13 +26,9 @@ bool ProgramCopy::Stage(const std::string& source)
 {
     m_new.reset();
     m_staged = false;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return Fail(errno);
     m_new.emplace(m_target);
-    int error = m_new->Open() ? CopyAll(in, *m_new) : m_new->Error();
-    ::close(in);
-    if (error == 0 && !(m_new->SetMode(kProgramMode) && m_new->Sync()))
+    int error = 0;
+    if (!(m_new->Open() && m_new->CopyFrom(source) && m_new->SetMode(kProgramMode) && m_new->Sync()))
         error = m_new->Error();
     // The copy itself is checked: it is what will be put in place.
     if (error == 0 && !IsProgramFile(m_new->NewFilePath()))

@@ -1,13 +1,13 @@
 // Report charts of a grid in a picture control, and the rows and header
 // texts of a tree-list board from queries, on real form windows.
 #include "ActionFormTest.h"
-#include "FailingDisk.h"
 #include "sql/SqlTexts.h"
 #include "ActionTexts.h"
 #include "ChartActionTexts.h"
 #include "DemoDatabase.h"
 #include "QvChart.h"
 #include "QvPicture.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "grid/ListCtrlEx.h"
 #include "xml/XmlDocument.h"
@@ -348,14 +348,22 @@ TEST_P(ChartActionsTest, TheChartIsSavedOnlyWhenAPathIsGiven)
     EXPECT_EQ(Picture()->SeriesCount(), 2);
 
     // A disk that takes no more keeps the picture there was.
-    m_messages.clear();
-    SetText(13, path);
-    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    // Room for one picture of 600×400 pixels (a BMP of 720 kB).
+    SmallDisk disk(1024 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
+    const QString onDisk = disk.file("chart.png");
+    ASSERT_TRUE(QFile::copy(path, onDisk));
     const QByteArray before = folder.readBytes("chart.png");
+    ASSERT_TRUE(disk.Fill());
+    m_messages.clear();
+    SetText(13, onDisk);
     Fire(20);
-    EXPECT_EQ(m_messages, QStringList{"无法写入文件(" + path + ")：磁盘空间不足（错误号 28）"});
-    EXPECT_EQ(folder.readBytes("chart.png"), before);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"chart.png"});
+    EXPECT_EQ(m_messages, QStringList{"无法写入文件(" + onDisk + ")：磁盘空间不足（错误号 28）"});
+    QFile kept(onDisk);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"chart.png"});
 }
 
 TEST_P(ChartActionsTest, ShowTableAddsEachRowUnderItsParentsKey)

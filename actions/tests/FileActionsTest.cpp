@@ -7,7 +7,7 @@
 #include "QvPicture.h"
 #include "grid/ListCtrlEx.h"
 #include "TempFolder.h"
-#include "FailingDisk.h"
+#include "SmallDisk.h"
 #include "files/ModuleFolder.h"
 #include "sql/SqlTexts.h"
 #include "shell/ShellOpen.h"
@@ -337,27 +337,38 @@ TEST_P(FileActionsTest, RecordQueriesThatCannotBeFilledFailAsTheirQueryWould)
 // does not appear.
 TEST_P(FileActionsTest, AnAttachmentTheDiskCannotTakeIsNotClaimedSaved)
 {
+    SmallDisk disk(256 * 1024);
+    if (!disk.Problem().isEmpty())
+        GTEST_SKIP() << disk.Problem().toStdString();
     m_files.writeBytes("a.txt", "the new attachment");
     m_chosen = m_files.file("a.txt");
     Fire(20);
+    SetModuleFolderOverride(disk.path());
     for (const bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "over an older copy" : "a new file");
-        QDir(m_program.file("temp")).removeRecursively();
-        QDir().mkpath(m_program.file("temp"));
-        if (existed)
-            m_program.writeBytes("temp/a.txt", "an older copy");
+        disk.Free();
+        QDir(disk.file("temp")).removeRecursively();
+        QDir().mkpath(disk.file("temp"));
+        QFile older(disk.file("temp/a.txt"));
+        if (existed) {
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("an older copy") == 13);
+            older.close();
+        }
+        ASSERT_TRUE(disk.Fill());
         m_messages.clear();
-        const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
         Fire(21);
-        EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + m_program.file("temp/a.txt")
+        EXPECT_EQ(m_messages, QStringList{"附件未能保存：\n无法写入文件(" + disk.file("temp/a.txt")
                                           + ")：磁盘空间不足（错误号 28）"});
         EXPECT_TRUE(m_opened.isEmpty());
-        EXPECT_EQ(QDir(m_program.file("temp")).entryList(QDir::Files | QDir::Hidden),
+        EXPECT_EQ(QDir(disk.file("temp")).entryList(QDir::Files | QDir::Hidden),
                   existed ? QStringList{"a.txt"} : QStringList{});
         if (existed) {
-            EXPECT_EQ(m_program.readBytes("temp/a.txt"), "an older copy");
+            ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+            EXPECT_EQ(older.readAll(), "an older copy");
+            older.close();
         }
     }
+    SetModuleFolderOverride(m_program.path());
 }
 
 // A program folder that is there but takes no temp folder: the message says

@@ -308,9 +308,24 @@ TEST_F(StartupWorker, DamagedDatabasesAreNeverGoodCopies)
         live.close();
         Run();
         EXPECT_FALSE(QFileInfo::exists(Copy(0)));
-        EXPECT_FALSE(QFileInfo::exists(Copy(0) + ".part"));
+        EXPECT_TRUE(QDir(m_strBackups).entryList({"*.new-*"}, QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(QFileInfo::exists(Copy(20)));
     }
+}
+
+// Today's copy is made beside its name and put in place whole; one that a
+// kill or a cut power left half made is removed at the next backup.
+TEST_F(StartupWorker, ACopyCutOffIsRemovedAtTheNextBackup)
+{
+    QDir().mkpath(m_strBackups);
+    const QString cutOff = Copy(0) + ".new-abcdef";
+    QFile half(cutOff);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly) && half.write("half a copy") == 11);
+    half.close();
+    Run();
+    EXPECT_FALSE(QFileInfo::exists(cutOff));
+    EXPECT_EQ(QFileInfo(Copy(0)).size(), QFileInfo(m_strDatabase).size());
+    EXPECT_TRUE(QDir(m_strBackups).entryList({"*.new-*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(StartupWorker, StopsAfterARecentMenuMerge)

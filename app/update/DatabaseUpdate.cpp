@@ -4,7 +4,7 @@
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 
 #include <QDir>
 
@@ -62,13 +62,20 @@ bool CDatabaseUpdate::InstallPublished(const QByteArray& program, const QByteArr
 {
     if (!IsProgramImage(program))
         return false;
-    if (IsProgramImage(updater)) {
-        const QString path = m_installation.programFolder + UpdateTexts::UpdaterName;
-        if (!WriteFileDurably(path, updater, &failure))
-            return false;
-        MakeExecutable(path);
-    }
+    if (IsProgramImage(updater)
+        && !WriteProgram(m_installation.programFolder + UpdateTexts::UpdaterName, updater, failure))
+        return false;
     QDir().mkpath(m_installation.UpdateFolder());
-    const QString path = m_installation.UpdateFolder() + UpdateTexts::ProgramName;
-    return WriteFileDurably(path, program, &failure) && MakeExecutable(path);
+    return WriteProgram(m_installation.UpdateFolder() + UpdateTexts::ProgramName, program, failure);
+}
+
+// Writes the program's bytes over the file at path, as an executable put in
+// place whole; false with what could not be written, where and why.
+bool CDatabaseUpdate::WriteProgram(const QString& path, const QByteArray& bytes, QString& failure) const
+{
+    CDurableFile file(path, m_seams.Files());
+    if (file.Open() && file.Write(bytes) && CommitProgram(file))
+        return true;
+    failure = file.ErrorText();
+    return false;
 }

@@ -21,6 +21,7 @@ private:
     // False when nothing is to be installed, or with failure saying what
     // could not be written, where and why.
     bool InstallPublished(const QByteArray& program, const QByteArray& updater, QString& failure);
+    bool WriteProgram(const QString& path, const QByteArray& bytes, QString& failure) const;
 
     const UpdateInstallation& m_installation;
     UpdateSeams& m_seams;

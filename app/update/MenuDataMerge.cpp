@@ -5,9 +5,10 @@
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
 #include "db/DbConnection.h"
+#include "db/DbTexts.h"
 #include "text/Cp936.h"
-#include "files/DurableFile.h"
-#include "files/WholeFileGroup.h"
+#include "durable/DurableFile.h"
+#include "durable/WholeFileGroup.h"
 #include "files/ModuleFolder.h"
 #include "sql/SqlText.h"
 #include "files/FileHelpers.h"
@@ -34,6 +35,31 @@ bool ExecuteAll(CDbConnection& db, const QStringList& statements)
         if (!db.Execute(statement))
             return false;
     return true;
+}
+
+// The merge's connection to the database was lost: nothing more can reach
+// the database, so the merge ends at once, said once with its cause, rather
+// than once for every row that could no longer be staged.
+struct ConnectionLost
+{
+    QString cause;
+};
+
+// Ends the merge when the failure that db just reported is a lost connection.
+void StopIfConnectionLost(const CDbConnection& db)
+{
+    if (db.m_strError.endsWith(DbText::kConnectionLost))
+        throw ConnectionLost{db.m_strErrorInfo};
+}
+
+// Rolls the merge's transaction back after a failure that is what the log
+// is to tell; a rollback that fails too (the connection lost) adds nothing.
+void RollBackAfter(CDbConnection& db)
+{
+    try {
+        db.RollbackTrans();
+    } catch (const CDbException&) {
+    }
 }
 
 } // namespace
@@ -81,7 +107,7 @@ CMenuDataMerge::Outcome CMenuDataMerge::Run(const QString& newVersion)
         return Outcome::NothingNew;
     }
     QDir().mkpath(m_installation.UpdateFolder());
-    CWholeFileGroup texts;
+    CWholeFileGroup texts(m_seams.Files());
     if (!Download(texts, MenuFile, FileNotDownloaded.arg(MenuFile)))
         return Outcome::NotDownloaded;
     m_bUpdating = true;
@@ -99,6 +125,8 @@ CMenuDataMerge::Outcome CMenuDataMerge::Run(const QString& newVersion)
             outcome = Merge(db, newVersion);
         else
             Log(NotConnected, db.m_strErrorInfo);
+    } catch (const ConnectionLost& lost) {
+        Log(ConnectionLostDuringMerge, lost.cause);
     } catch (const FileException& failure) {
         Log(FileRefused, failure.Path() + QStringLiteral("\n") + failure.Reason());
     } catch (const CDbException& failure) {
@@ -122,8 +150,10 @@ void CMenuDataMerge::Log(const QString& failure, const QString& detail) const
 
 void CMenuDataMerge::ExecuteLogged(CDbConnection& db, const QString& sql) const
 {
-    if (!db.Execute(sql))
-        Log(StatementFailed.arg(MergeStatements), db.m_strErrorInfo);
+    if (db.Execute(sql))
+        return;
+    StopIfConnectionLost(db);
+    Log(StatementFailed.arg(MergeStatements), db.m_strErrorInfo);
 }
 
 // SQL Server takes the script as one batch, as the service writes it in
@@ -142,6 +172,7 @@ void CMenuDataMerge::RunServiceScript(CDbConnection& db, const QString& name, co
     for (const QString& statement : statements) {
         if (db.ExecuteCommand(statement))
             continue;
+        StopIfConnectionLost(db);
         // The detail holds the statement and, on a line of its own, the database's text.
         QString reason = db.m_strErrorInfo;
         if (reason.startsWith(statement))
@@ -153,16 +184,20 @@ void CMenuDataMerge::RunServiceScript(CDbConnection& db, const QString& name, co
 CMenuDataMerge::Outcome CMenuDataMerge::Merge(CDbConnection& db, const QString& newVersion)
 {
     QString appId;
-    if (!db.QueryValue(SelectAppId, appId) || appId != m_installation.appId) {
+    const bool appIdRead = db.QueryValue(SelectAppId, appId);
+    if (!appIdRead && db.m_nResult < 0)
+        StopIfConnectionLost(db);
+    if (!appIdRead || appId != m_installation.appId) {
         const QString queryFailure = db.m_nResult < 0 ? QStringLiteral("\n") + db.m_strErrorInfo : QString();
         Log(OtherInstallation, InstallationIds.arg(appId, m_installation.appId) + queryFailure);
         return Outcome::Refused;
     }
 
     QStringList installed;
-    db.QueryToList(SelectMenuDump, kMenuFields, installed);
+    if (!db.QueryToList(SelectMenuDump, kMenuFields, installed))
+        StopIfConnectionLost(db);
     const QString dump = MenuDataFiles::Dump(installed);
-    CWholeFileGroup files;
+    CWholeFileGroup files(m_seams.Files());
     CDurableFile& dumpFile = files.Add(m_installation.UpdateFolder() + MenuDumpFile);
     if (!dumpFile.Write(ToCp936(dump)) || !dumpFile.Close()) {
         Log(FileRefused, dumpFile.Path() + QStringLiteral("\n") + FileErrorReason(dumpFile.ErrorNumber()));
@@ -181,7 +216,10 @@ CMenuDataMerge::Outcome CMenuDataMerge::Merge(CDbConnection& db, const QString& 
         return Outcome::Refused;
 
     QString stored;
-    if (db.QueryValue(SelectMenuVersion, stored) && stored == newVersion)
+    const bool storedRead = db.QueryValue(SelectMenuVersion, stored);
+    if (!storedRead && db.m_nResult < 0)
+        StopIfConnectionLost(db);
+    if (storedRead && stored == newVersion)
         return Outcome::AlreadyMerged;
 
     const QString beforeScript = ReadText(BeforeScriptFile);
@@ -190,7 +228,7 @@ CMenuDataMerge::Outcome CMenuDataMerge::Merge(CDbConnection& db, const QString& 
     try {
         merged = StageAndMerge(db, menu, changed, beforeScript, newVersion);
     } catch (...) {
-        db.RollbackTrans();
+        RollBackAfter(db);
         throw;
     }
     if (!merged) {
@@ -227,6 +265,7 @@ bool CMenuDataMerge::StageAndMerge(CDbConnection& db, const MenuDataFiles& files
     StageForms(db, changed);
     if (RunMerge(db, kind, newVersion))
         return true;
+    StopIfConnectionLost(db);
     Log(MergeNotDone, db.m_strErrorInfo);
     return false;
 }
@@ -237,6 +276,7 @@ int CMenuDataMerge::StageRows(CDbConnection& db, const QString& file, const QStr
                               const QList<QStringList>& rows) const
 {
     return db.AddRecords(sql, fields, rows, [&](qsizetype row) {
+        StopIfConnectionLost(db);
         Log(RowNotStaged.arg(file), rows[row].join(u',') + QStringLiteral("\n") + db.m_strErrorInfo);
     });
 }
@@ -254,6 +294,7 @@ void CMenuDataMerge::StageForms(CDbConnection& db, const QStringList& changed) c
         db.m_strErrorInfo.clear();
         if (!db.WriteBlobs(SelectStagedForm.arg(uid), {QStringLiteral("form_0")}, {form},
                            {static_cast<int>(form.size())})) {
+            StopIfConnectionLost(db);
             Log(FormNotStored.arg(uid), db.m_strErrorInfo);
             return;
         }

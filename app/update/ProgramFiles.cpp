@@ -3,7 +3,7 @@
 #include "ProgramImage.h"
 #include "UpdateRecord.h"
 
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -20,11 +20,13 @@ bool IsProgramFile(const QString& path)
     return updater::IsProgramFile(QFile::encodeName(path).toStdString());
 }
 
-bool MakeExecutable(const QString& path)
+bool CommitProgram(CDurableFile& file)
 {
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (!IsProgramFile(file.NewFilePath())) {
+        file.Cancel();
+        return false;
+    }
+    return file.MakeProgram() && file.Commit();
 }
 
 QByteArray ProgramDigest(const QByteArray& bytes)

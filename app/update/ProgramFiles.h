@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class CDurableFile;
+
 // Checks and markers for the program files an update puts in place.
 
 // True when the file is a whole ELF executable for this machine (see
@@ -13,8 +15,12 @@
 bool IsProgramFile(const QString& path);
 bool IsProgramImage(const QByteArray& bytes);
 
-// Makes the file executable by everyone, writable by its owner.
-bool MakeExecutable(const QString& path);
+// Puts the program written into the file (durable/DurableFile.h) in place
+// when it is a whole program: made executable by everyone and writable by
+// its owner, synced and renamed over its target. Otherwise, and when that
+// fails, the target stays as it was (the file's ErrorText says why a write
+// failed; a file that is no program is dropped without a text).
+bool CommitProgram(CDurableFile& file);
 
 // The SHA-256 digest of a program's bytes as the update record keeps it (hex);
 // empty for a file that cannot be read.
@@ -43,7 +49,7 @@ public:
     // and did not start.
     bool DidNotStart(const QString& version, const QByteArray& programDigest) const;
     // Notes the hand-over of `version` with that program, written whole
-    // (files/DurableFile.h). False, with errorText saying what could not be
+    // (durable/DurableFile.h). False, with errorText saying what could not be
     // written, where and why, when the note could not be written: the
     // updater must not be started then, as a program that does not start
     // could not be marked, and would be handed over at every start.

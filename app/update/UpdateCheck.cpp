@@ -3,13 +3,11 @@
 #include "ProgramFiles.h"
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
-#include "files/FileHelpers.h"
+#include "durable/DurableFile.h"
 #include "http/HttpClient.h"
 #include "http/UrlCoding.h"
 
 #include <QDir>
-#include <QFile>
-#include <cstdio>
 
 namespace {
 
@@ -28,23 +26,15 @@ QString FillInOrder(const QString& format, const QStringList& values)
     return text;
 }
 
-// Downloads a program to `path` through a file of its own beside it: only a
-// complete download that is a program replaces it, as an executable.
-bool DownloadProgramTo(const QString& url, const QString& path)
+// Downloads a program to `path` through a new file beside it, which another
+// program's removal of leftovers passes over while it is written: only a
+// complete download that is a program replaces it, as an executable, synced
+// with its folder. The rename replaces the target at once, also while a
+// program runs from it.
+bool DownloadProgramTo(const QString& url, const QString& path, durable::FileSystem& files)
 {
-    const QString partial = path + QStringLiteral(".part");
-    if (!DownloadToFile(url, partial))
-        return false;
-    if (!IsProgramFile(partial) || !MakeExecutable(partial)) {
-        QFile::remove(partial);
-        return false;
-    }
-    // rename() replaces the target at once, also while a program runs from it.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
+    CDurableFile file(path, files);
+    return DownloadToFile(url, file) && CommitProgram(file);
 }
 
 } // namespace
@@ -113,7 +103,7 @@ UpdateCheckResult CUpdateCheck::Run(const QString& serviceHost)
 void CUpdateCheck::RefreshUpdater(const QString& serviceHost)
 {
     DownloadProgramTo(UpdateTexts::UpdaterDownload.arg(serviceHost),
-                      m_installation.programFolder + UpdateTexts::UpdaterName);
+                      m_installation.programFolder + UpdateTexts::UpdaterName, m_seams.Files());
 }
 
 bool CUpdateCheck::DownloadProgram(const QString& serviceHost, const QString& version)
@@ -123,7 +113,7 @@ bool CUpdateCheck::DownloadProgram(const QString& serviceHost, const QString& ve
         return false;
     QDir().mkpath(m_installation.UpdateFolder());
     const QString program = m_installation.UpdateFolder() + UpdateTexts::ProgramName;
-    if (!DownloadProgramTo(UpdateTexts::ProgramDownload.arg(serviceHost), program)
+    if (!DownloadProgramTo(UpdateTexts::ProgramDownload.arg(serviceHost), program, m_seams.Files())
         || marker.DidNotStart(version, FileDigest(program)))
         return false;
     QString noteFailure;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "durable/FileSystem.h"
+
 #include <QString>
 
 // What the update stages ask of the program around them; tests put in their own.
@@ -21,6 +23,9 @@ public:
     // update service's host, and that update files are in the update folder.
     virtual void NoteServiceHost(const QString& /*host*/) {}
     virtual void NoteUpdating() {}
+    // The file system the stages write their files through: the system's,
+    // or a test's failing disk.
+    virtual durable::FileSystem& Files() { return durable::SystemFileSystem(); }
 };
 
 // Starts `up` in programFolder (which ends in "/") with the argument "-" +

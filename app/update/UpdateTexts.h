@@ -53,6 +53,8 @@ inline const QString OtherInstallation = QStringLiteral("菜单数据更新：�
 inline const QString InstallationIds = QStringLiteral("数据库的 app_0：%1\n本程序的 app_id：%2");
 inline const QString FileRefused = QStringLiteral("菜单数据更新：更新文件无法读写，未合并");
 inline const QString TransactionFailed = QStringLiteral("菜单数据更新：数据库事务失败，未合并");
+// The detail is the statement and the database's words.
+inline const QString ConnectionLostDuringMerge = QStringLiteral("菜单数据更新：与数据库的连接断开了，未合并");
 // Failures passed over.
 inline const QString ScriptNotSplit = QStringLiteral("菜单数据更新：%1 有未结束的字符串、名称或注释，未执行");
 inline const QString StatementFailed = QStringLiteral("菜单数据更新：%1 的语句执行失败");

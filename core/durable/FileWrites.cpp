@@ -1,6 +1,8 @@
 #include "durable/FileWrites.h"
 
 #include "durable/File.h"
+#include "durable/FileSteps.h"
+#include "durable/Lock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,177 +17,105 @@ namespace {
 // A file that keeps being found made by another writer and gone by the time
 // it is opened is a link to a link not made: it is not tried for ever.
 constexpr int kMakeAttempts = 100;
+// A file read without the writers' lock is read again while it changes
+// under the read, this often at most.
+constexpr int kUnlockedReads = 10;
 
-// Waits for the lock. Where the file system takes none the work goes on
-// without it, as it did before there were locks.
-void Lock(int fd, int operation)
+// Takes the lock, waiting at most the bounded wait; a file system without
+// locks is worked on without them.
+int Lock(FileSystem& files, int fd, int operation)
 {
-    while (::flock(fd, operation) != 0 && errno == EINTR) {
-    }
+    const int error = LockWithin(files, fd, operation);
+    return TakesNoLocks(error) ? 0 : error;
 }
 
-// The descriptor is still the file at the path: no writer replaced or
-// removed it while this one waited for its lock.
-bool IsFileAt(int fd, const std::string& path)
+bool SameContent(const struct stat& a, const struct stat& b)
 {
-    struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+        && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// 0 when the whole file was read into bytes; else the error number. A
-// regular file is read to the size it has (under the readers' or writers'
-// lock, the size it keeps); a file without a size, to its end.
-int ReadAll(int fd, std::string& bytes)
+// Reads the open file whole; without the writers' lock, again while a write
+// in place changes it under the read.
+int ReadOpenFile(int fd, std::string& bytes, struct stat& identity, bool locked)
 {
-    struct stat info;
-    const bool sized = ::fstat(fd, &info) == 0 && info.st_size > 0;
-    bytes.resize(sized ? size_t(info.st_size) : 0);
-    size_t done = 0;
-    char piece[4096];
-    for (;;) {
-        if (sized && done == bytes.size())
+    for (int attempt = 0;; ++attempt) {
+        struct stat before;
+        if (::fstat(fd, &before) != 0)
+            return errno;
+        if (const int error = ReadAll(fd, bytes))
+            return error;
+        if (::fstat(fd, &identity) != 0)
+            return errno;
+        if (locked || SameContent(before, identity) || attempt + 1 == kUnlockedReads)
             return 0;
-        const ssize_t count = sized ? ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done))
-                                    : ::pread(fd, piece, sizeof piece, off_t(done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            bytes.resize(done);
-            return count < 0 ? errno : 0;
-        }
-        if (!sized)
-            bytes.append(piece, size_t(count));
-        done += size_t(count);
     }
-}
-
-// Writes the bytes over the file itself; on a failure its old bytes go back
-// and it is cut to its old length. 0 when written; else the error number.
-int WriteInPlace(int fd, std::string_view bytes, FileSystem& files)
-{
-    // Old bytes that cannot all be read could not be given back.
-    std::string old;
-    if (const int error = ReadAll(fd, old))
-        return error;
-    size_t written = 0;
-    int error = files.Write(fd, bytes.data(), bytes.size(), 0, written);
-    if (!error)
-        error = files.Truncate(fd, off_t(bytes.size()));
-    if (!error)
-        error = files.Sync(fd);
-    if (error) {
-        // Writing over bytes the file holds takes no new room on the disk.
-        files.Write(fd, old.data(), old.size(), 0, written);
-        files.Truncate(fd, off_t(old.size()));
-        files.Sync(fd);
-    }
-    return error;
 }
 
 } // namespace
 
-int WriteFile(const std::string& path, std::string_view bytes, WriteMode mode, FileSystem& files)
+int WriteFile(File& file, std::string_view bytes, WriteMode mode, int lockedTarget)
 {
-    File file(path, files);
     if (file.Open())
         return file.Write(bytes) && file.Commit() ? 0 : file.Error();
     if (mode != WriteMode::InPlaceWhenFolderIsClosed || (file.Error() != EACCES && file.Error() != EPERM))
         return file.Error();
-    const int fd = ::open(file.Target().c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return file.Error();
-    Lock(fd, LOCK_EX);
-    const int error = WriteInPlace(fd, bytes, files);
-    const int closed = files.Close(fd);
-    return error ? error : closed;
+    return file.WriteInPlace(bytes, lockedTarget) ? 0 : file.Error();
+}
+
+int WriteFile(const std::string& path, std::string_view bytes, WriteMode mode, FileSystem& files)
+{
+    File file(path, files);
+    return WriteFile(file, bytes, mode);
 }
 
 FileUpdate::FileUpdate(std::string path, WriteMode mode, FileSystem& files)
-    : m_files(files), m_path(std::move(path)), m_mode(mode)
+    : m_files(files), m_path(std::move(path)), m_mode(mode), m_lock(m_path, files)
 {
-}
-
-FileUpdate::~FileUpdate()
-{
-    Release();
-}
-
-void FileUpdate::Release()
-{
-    if (m_fd < 0)
-        return;
-    // Still locked: a writer that opened the made file meanwhile finds it
-    // gone once it has the lock, and makes it anew.
-    if (m_made && !m_written && IsFileAt(m_fd, m_path))
-        ::unlink(TargetOf(m_path).c_str());
-    ::close(m_fd);
-    m_fd = -1;
 }
 
 int FileUpdate::Begin()
 {
-    Release();
-    // A writer that replaced the file while this one waited for its lock
-    // leaves the lock on a file no longer there: the file at the path is
-    // locked anew, for as long as writers keep replacing it.
-    for (int makeAttempt = 0; makeAttempt < kMakeAttempts;) {
-        m_made = false;
-        m_writable = true;
-        m_fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
-        if (m_fd < 0 && (errno == EACCES || errno == EROFS)) {
-            // Locked all the same: the write says why it cannot be made.
-            m_writable = false;
-            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-        }
-        if (m_fd < 0 && errno == ENOENT) {
-            m_fd = ::open(TargetOf(m_path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno == EEXIST) {
-                ++makeAttempt;
-                continue;
-            }
-            // A folder that takes no new file: there is nothing to read or
-            // lock, and the write says why it cannot be made.
-            if (m_fd < 0)
-                return 0;
-            m_made = true;
-        }
-        if (m_fd < 0)
-            return errno;
-        Lock(m_fd, LOCK_EX);
-        if (IsFileAt(m_fd, m_path))
-            return 0;
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    return EAGAIN;
+    return m_lock.TakeForUpdate();
 }
 
 int FileUpdate::Read(std::string& bytes)
 {
-    if (m_fd < 0) {
-        bytes.clear();
-        return 0;
-    }
-    return ReadAll(m_fd, bytes);
+    bytes.clear();
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    const int error = ReadAll(fd, bytes);
+    ::close(fd);
+    return error;
 }
 
 int FileUpdate::Write(std::string_view bytes)
 {
     File file(m_path, m_files);
-    if (file.Open()) {
-        if (!file.Write(bytes) || !file.Commit())
-            return file.Error();
-        m_written = true;
-        return 0;
-    }
-    if (m_mode != WriteMode::InPlaceWhenFolderIsClosed || (file.Error() != EACCES && file.Error() != EPERM)
-        || m_fd < 0 || !m_writable)
-        return file.Error();
-    if (const int error = WriteInPlace(m_fd, bytes, m_files))
-        return error;
-    m_written = true;
-    return 0;
+    const int error = WriteFile(file, bytes, m_mode, m_lock.LockedFile());
+    m_inPlace = file.Committed();
+    if (m_inPlace)
+        m_lock.FollowFile();
+    return error;
+}
+
+int ReadUpdatedFile(const std::string& path, std::string& bytes, struct stat* identity, bool& busy,
+                    FileSystem& files)
+{
+    bytes.clear();
+    WritersLock lock(path, files);
+    busy = lock.TakeForRead() == ETIMEDOUT;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat read;
+    const int error = ReadOpenFile(fd, bytes, read, lock.Held());
+    ::close(fd);
+    if (!error && identity)
+        *identity = read;
+    return error;
 }
 
 int AppendFile(const std::string& path, std::string_view bytes, FileSystem& files)
@@ -208,7 +138,10 @@ int AppendFile(const std::string& path, std::string_view bytes, FileSystem& file
             return errno;
         // Other appenders wait, so that bytes cut off after a failure are
         // this append's own; a file removed meanwhile is made anew.
-        Lock(fd, LOCK_EX);
+        if (const int error = Lock(files, fd, LOCK_EX)) {
+            ::close(fd);
+            return error;
+        }
         if (!IsFileAt(fd, target)) {
             ::close(fd);
             fd = -1;
@@ -254,11 +187,13 @@ int ReadFile(const std::string& path, std::string& bytes, struct stat* identity)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    Lock(fd, LOCK_SH);
-    int error = ReadAll(fd, bytes);
-    if (!error && identity && ::fstat(fd, identity) != 0)
-        error = errno;
+    // A writer that keeps its lock past the wait (a stopped one) leaves the
+    // file to be read as it is.
+    struct stat read;
+    const int error = ReadOpenFile(fd, bytes, read, Lock(SystemFileSystem(), fd, LOCK_SH) == 0);
     ::close(fd);
+    if (!error && identity)
+        *identity = read;
     return error;
 }
 

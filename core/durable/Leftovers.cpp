@@ -1,6 +1,7 @@
 #include "durable/Leftovers.h"
 
 #include "durable/File.h"
+#include "durable/FileFamily.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,18 +13,47 @@ namespace durable {
 
 namespace {
 
-// Removes the file when no writer holds it: its lock can be had at once.
-// It is removed under that lock, so that a writer that made it a moment ago
-// cannot take it meanwhile (its write then fails and says so). A file that
-// cannot be opened or locked is left alone.
+// Whether a writer at work holds the file: its lock cannot be had at once.
+// Had, the lock stays with the descriptor given back. A file that cannot be
+// opened or is no regular file counts as held: it is left alone.
+bool Held(int folder, const std::string& name, int& fd)
+{
+    fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return false;
+    ::close(fd);
+    fd = -1;
+    return true;
+}
+
+// Whether the mark of the file's family is held. A family's files are made
+// after its mark and removed or renamed before it, so a file whose mark is
+// missing or free belongs to no writer at work.
+bool FamilyHeld(int folder, std::string_view name)
+{
+    std::string mark(FamilyMarkName);
+    mark.append(NewFileMark).append(name.substr(name.size() - NewFileLetters));
+    if (mark == name || ::faccessat(folder, mark.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    int fd = -1;
+    const bool held = Held(folder, mark, fd);
+    if (fd >= 0)
+        ::close(fd);
+    return held;
+}
+
+// Removes the file when no writer holds it. It is removed under its own lock
+// and after its family's mark was found free, so that a writer that makes
+// it a moment later cannot take it meanwhile.
 bool RemoveUnlessHeld(int folder, const char* name)
 {
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    int fd = -1;
+    if (Held(folder, name, fd))
         return false;
-    struct stat info;
-    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && ::unlinkat(folder, name, 0) == 0;
+    const bool removed = !FamilyHeld(folder, name) && ::unlinkat(folder, name, 0) == 0;
     ::close(fd);
     return removed;
 }

@@ -1,7 +1,7 @@
 #include "files/FileHelpers.h"
 
 #include "text/Cp936.h"
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 // Whole-file reading and writing in binary, code page 936 and CR LF forms.
 // The readers and writers raise FileException when a file cannot be opened,
 // read or written; their callers catch it. The writers write for keeps
-// (files/DurableFile.h): a file is replaced whole or left as it was, and the
+// (durable/DurableFile.h): a file is replaced whole or left as it was, and the
 // reason of a failed write is said in Chinese.
 
 class FileException : public std::runtime_error

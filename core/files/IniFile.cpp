@@ -1,7 +1,7 @@
 #include "files/IniFile.h"
 
 #include "durable/FileWrites.h"
-#include "files/DurableFile.h"
+#include "durable/DurableFile.h"
 #include "files/IniIndex.h"
 #include "files/IniLines.h"
 #include "files/IniTexts.h"
@@ -246,11 +246,20 @@ QString ProfilePath(const QString& file)
     return GetModuleFolder() + file;
 }
 
-// Writes the key into the file under the lock every writer of it takes
-// between its read and its write. 0, or the system's error number.
-int UpdateProfile(const QString& path, const QString& section, const QString& key, const QString& value)
+// What a write of a key came to: 0 or the error number, and whether the
+// file was replaced all the same (its folder's sync failed after the rename).
+struct ProfileWrite
 {
-    durable::FileUpdate update(SystemPath(path), DurableWrite::InPlaceWhenFolderIsClosed);
+    int error = 0;
+    bool inPlace = false;
+};
+
+// Writes the key into the file under the lock every writer of it takes
+// between its read and its write.
+ProfileWrite UpdateProfile(const QString& path, const QString& section, const QString& key, const QString& value,
+                           durable::FileSystem& files)
+{
+    durable::FileUpdate update(SystemPath(path), DurableWrite::InPlaceWhenFolderIsClosed, files);
     std::string bytes;
     int error = update.Begin();
     // A file that cannot be read is not replaced: its keys would be lost.
@@ -262,7 +271,7 @@ int UpdateProfile(const QString& path, const QString& section, const QString& ke
         error = update.Write(std::string_view(written.constData(), size_t(written.size())));
     }
     ForgetIniIndex(path);
-    return error;
+    return {error, update.InPlace()};
 }
 
 } // namespace
@@ -306,16 +315,16 @@ QString ReadIniString(const QString& file, const QString& section, const QString
 }
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
-                    const QString& value, QString* failure)
+                    const QString& value, QString* failure, durable::FileSystem& files)
 {
     const QString path = ProfilePath(file);
-    const int error = UpdateProfile(path, section, key, value);
+    const ProfileWrite write = UpdateProfile(path, section, key, value, files);
     QMutexLocker lock(&toldMutex);
-    if (!error) {
+    if (!write.error) {
         toldFailure.clear();
         return true;
     }
-    const QString text = FileNotWrittenText(path, error);
+    const QString text = write.inPlace ? FolderNotSyncedText(path, write.error) : FileNotWrittenText(path, write.error);
     if (failure) {
         *failure = text;
         return false;
@@ -325,6 +334,6 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
     toldFailure = text;
     // The box waits for the user; a write it lets through must not wait for the lock.
     lock.unlock();
-    ShowMessage(IniTexts::NotSaved.arg(text));
+    ShowMessage(write.inPlace ? text : IniTexts::NotSaved.arg(text));
     return false;
 }

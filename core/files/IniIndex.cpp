@@ -1,9 +1,12 @@
 #include "files/IniIndex.h"
 
+#include "durable/DurableFile.h"
 #include "durable/FileWrites.h"
-#include "files/DurableFile.h"
+#include "files/IniTexts.h"
+#include "state/MessageSink.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -33,6 +36,9 @@ struct KeptIndex
 
 QMutex keptMutex;
 QHash<QString, KeptIndex> kept;
+// The files the user was told were busy; a file leaves when it is read under
+// its lock again, so that a busy file is told once while it stays so.
+QSet<QString> toldBusy;
 
 // The indexes the calling thread's batch has taken, by path (null for a
 // missing file); none while no batch lives.
@@ -61,8 +67,24 @@ uint32_t EntryHash(size_t sectionHash, size_t keyHash)
 // Lines in a text of this length, about: the slots are made for them.
 constexpr qsizetype kUnitsALine = 16;
 
+// Tells the user once that another program keeps the file busy, and again
+// only after a read found it free.
+void NoteBusy(const QString& path, bool busy)
+{
+    QMutexLocker lock(&keptMutex);
+    if (!busy) {
+        toldBusy.remove(path);
+        return;
+    }
+    if (toldBusy.contains(path))
+        return;
+    toldBusy.insert(path);
+    lock.unlock();
+    ShowMessage(IniTexts::ReadWhileBusy.arg(path));
+}
+
 // The index of the file as it is now: the one kept while the file is the
-// same, else read anew (under the readers' lock, durable/FileWrites.h).
+// same, else read anew (under its writers' lock, durable/FileWrites.h).
 std::shared_ptr<const IniIndex> IndexAsItIs(const QString& path)
 {
     const std::string systemPath = SystemPath(path);
@@ -84,7 +106,10 @@ std::shared_ptr<const IniIndex> IndexAsItIs(const QString& path)
     std::string bytes;
     KeptIndex read;
     read.readAt = std::chrono::steady_clock::now();
-    if (durable::ReadFile(systemPath, bytes, &read.identity) != 0)
+    bool busy = false;
+    const int error = durable::ReadUpdatedFile(systemPath, bytes, &read.identity, busy);
+    NoteBusy(path, busy);
+    if (error != 0)
         return nullptr;
     read.index = std::make_shared<const IniIndex>(std::move(bytes));
     read.racy = ChangedJustBefore(read.identity, readAt);

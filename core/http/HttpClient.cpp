@@ -3,8 +3,8 @@
 #include "http/HttpExchange.h"
 #include "http/HttpSession.h"
 #include "http/UrlCoding.h"
-#include "files/DurableFile.h"
-#include "files/WholeFileGroup.h"
+#include "durable/DurableFile.h"
+#include "durable/WholeFileGroup.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -202,12 +202,23 @@ QString HttpGetString(const QString& url)
 
 bool DownloadToFile(const QString& url, const QString& path, QString* failure)
 {
+    CDurableFile file(path);
+    if (!DownloadToFile(url, file, failure))
+        return false;
+    if (file.Commit())
+        return true;
+    if (failure)
+        *failure = file.ErrorText();
+    return false;
+}
+
+bool DownloadToFile(const QString& url, CDurableFile& file, QString* failure)
+{
     HttpSession session;
     return Download(
         session, url,
-        [&path](QIODevice& response, QString& problem) {
-            CDurableFile file(path);
-            if (WriteResponse(response, file) && file.Commit())
+        [&file](QIODevice& response, QString& problem) {
+            if (WriteResponse(response, file))
                 return true;
             problem = file.ErrorText();
             return false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CDurableFile;
 class CWholeFileGroup;
 class HttpSession;
 class QIODevice;
@@ -34,13 +35,17 @@ QString HttpGetString(const QString& url);
 // Downloads the URL into the file at path (relative paths from the current
 // folder) in a session of its own, following redirects as HttpGetString
 // does. Only a complete body with status 200 replaces the file, written for
-// keeps (files/DurableFile.h); on any failure the file stays as it was and
+// keeps (durable/DurableFile.h); on any failure the file stays as it was and
 // the result is false. A reply that gives no length ends where its
 // connection closes, so a cut one cannot be told from a whole one here:
 // callers check that what came is whole (a program image, for one). When it
 // fails and failure is given, failure says why: the server's status, the
 // network's failure or what file could not be written, where and why.
 bool DownloadToFile(const QString& url, const QString& path, QString* failure = nullptr);
+
+// The same into the caller's file for keeps, left beside its target: the
+// caller checks what came (a program image, for one) before it commits it.
+bool DownloadToFile(const QString& url, CDurableFile& file, QString* failure = nullptr);
 
 // The same on the caller's session (many downloads, one session), into a
 // working file of the caller's group: it goes in place whole, not synced,

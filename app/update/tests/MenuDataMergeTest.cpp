@@ -387,7 +387,8 @@ TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
     EXPECT_EQ(Snapshot(), before);
 
     // A disk that takes nothing: no file is in place.
-    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    seams.files = &full;
     QFile::remove(LogPath());
     EXPECT_EQ(Run(), CMenuDataMerge::Outcome::NotDownloaded);
     EXPECT_TRUE(Log().startsWith("菜单数据更新：dh_menu.txt 下载失败（无法写入文件(" + folder.temp.path()
@@ -400,6 +401,28 @@ TEST_P(MenuDataMerge, AMergeCutShortLeavesNoFormInPlace)
     QStringList all = texts + QStringList{"2_form.dll", "3_form.dll", "5_form.dll", "dh_menu_old.txt"};
     all.sort();
     EXPECT_EQ(seams.filesAtRemoval, all);
+}
+
+// The connection to the server lost in the middle of the merge (here the
+// service's script ends its own session): the merge says so once, with the
+// database's words, not once for every row it could no longer stage and not
+// as a menu without entries; the installed menu stays, and the next start
+// merges.
+TEST_P(MenuDataMerge, ALostConnectionIsToldOnceWithItsCause)
+{
+    if (GetParam() != 3)
+        GTEST_SKIP() << "only a connection to a server can be lost";
+    Serve("up_sql.txt", "SELECT pg_terminate_backend(pg_backend_pid())");
+    EXPECT_EQ(Run(), CMenuDataMerge::Outcome::Refused);
+    const QString log = Log();
+    EXPECT_TRUE(log.startsWith("菜单数据更新：与数据库的连接断开了，未合并\r\n\r\nSELECT pg_terminate_backend"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("terminating connection")) << log.toStdString();
+    EXPECT_EQ(log.count("菜单数据更新："), 1) << log.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+
+    Serve("up_sql.txt", "");
+    EXPECT_EQ(Run(), CMenuDataMerge::Outcome::Merged);
 }
 
 TEST_P(MenuDataMerge, OtherInstallationOrSameVersionIsLeftAlone)

@@ -175,7 +175,8 @@ TEST_P(PublishAndFetch, FailedWriteStartsNoUpdater)
     // A disk that takes no more: the `up` there stays as it was.
     QFile::remove(fetcherFolder.temp.path() + "update");
     fetcherSeams.messages.clear();
-    const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+    fetcherSeams.files = &full;
     EXPECT_FALSE(Fetch());
     EXPECT_EQ(fetcherSeams.messages,
               QStringList{"无法写入文件(" + fetcherFolder.temp.path() + "up)：磁盘空间不足（错误号 28）"});

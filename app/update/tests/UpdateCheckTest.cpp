@@ -3,6 +3,7 @@
 #include "UpdateRecord.h"
 #include "UpdateServiceServer.h"
 #include "UpdateTestSupport.h"
+#include "FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,25 @@ TEST_F(UpdateCheck, CutOrDamagedDownloadsReplaceNothing)
     EXPECT_FALSE(Run().updaterStarted);
     ExpectNothingInstalled();
     EXPECT_EQ(ReadBytes(folder.temp.path() + "up"), folder.updaterBytes);
+}
+
+// The program and `up` are written for keeps: a disk that refuses a write,
+// a sync or the rename leaves the programs there were, nothing beside them,
+// and starts no updater.
+TEST_F(UpdateCheck, ADownloadTheDiskRefusesReplacesNothing)
+{
+    using Step = FailingDisk::Step;
+    for (const auto& [step, error] : {std::pair{Step::Write, ENOSPC}, {Step::Sync, EIO}, {Step::Rename, EBUSY}}) {
+        Offer("3.7.7.2");
+        FailingDisk disk(step, error, 2);
+        seams.files = &disk;
+        EXPECT_FALSE(Run().updaterStarted) << error;
+        EXPECT_EQ(disk.Failures(), 2) << error;
+        ExpectNothingInstalled();
+        EXPECT_EQ(ReadBytes(folder.temp.path() + "up"), folder.updaterBytes) << error;
+        EXPECT_TRUE(QDir(folder.temp.path() + "update").entryList(QDir::Files | QDir::Hidden).isEmpty()) << error;
+        EXPECT_EQ(QDir(folder.temp.path()).entryList({"up.*"}, QDir::Files | QDir::Hidden), QStringList{}) << error;
+    }
 }
 
 // A service whose new program still reports the old version would otherwise

@@ -22,6 +22,7 @@ public:
     void RemoveUpdateFolder() override;
     void NoteServiceHost(const QString& host) override { notedHosts.append(host); }
     void NoteUpdating() override { ++updatingNotes; }
+    durable::FileSystem& Files() override { return files ? *files : UpdateSeams::Files(); }
 
     QList<QPair<QString, QString>> started;
     QStringList messages;
@@ -32,6 +33,8 @@ public:
     QStringList filesAtRemoval;
     QStringList notedHosts;
     int updatingNotes = 0;
+    // The disk the stages write through; the system's when none is given.
+    durable::FileSystem* files = nullptr;
 
 private:
     QString m_strProgramFolder;

@@ -118,6 +118,58 @@ TEST(Leftovers, OnlyTheWritersOwnNamesThatNoWriterHolds)
     EXPECT_FALSE(Names(folder).count(workingFile));
 }
 
+// The working files of a family wait closed, holding no lock of their own:
+// the family's mark keeps them while its writer is at work, through any
+// number of sweeps; a family whose writer was killed is removed whole, its
+// mark included.
+TEST(Leftovers, AFamilyAtWorkKeepsItsClosedFiles)
+{
+    TempFolder temp;
+    const std::string working = Path(temp, "working");
+    const std::string killed = Path(temp, "killed");
+    std::filesystem::create_directory(working);
+    std::filesystem::create_directory(killed);
+    TestProcess family({TestWriterPath(), "family", working, "5"});
+    ASSERT_TRUE(family.WaitForLine("ready"));
+    TestProcess cutOff({TestWriterPath(), "family", killed, "5"});
+    ASSERT_TRUE(cutOff.WaitForLine("ready"));
+    cutOff.Kill(SIGKILL);
+    EXPECT_EQ(cutOff.Wait(), 128 + SIGKILL);
+    EXPECT_EQ(Names(killed).size(), 6u);
+
+    for (int sweep = 0; sweep < 3; ++sweep)
+        EXPECT_EQ(durable::RemoveLeftovers(working), 0);
+    EXPECT_EQ(Names(working).size(), 6u);
+    EXPECT_EQ(durable::RemoveLeftovers(killed), 6);
+    EXPECT_TRUE(Names(killed).empty());
+
+    family.SendLine("go on");
+    EXPECT_EQ(family.Wait(), 0);
+    EXPECT_EQ(Names(working), (std::set<std::string>{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(Read(working + "/4"), std::string(4096, 'e'));
+}
+
+// Writers of single files and of families at work while another program
+// sweeps their folder again and again: no write loses its file, whatever
+// moment the sweeps fall on (a sweep between a file's creation and its lock,
+// or on a family's closed files, made the write fail).
+TEST(Leftovers, SweepsAtAnyMomentTakeNoWritersFile)
+{
+    TempFolder temp;
+    const std::string folder = Path(temp);
+    TestProcess sweeper({TestWriterPath(), "sweep", folder, "100000000"});
+    TestProcess single({TestWriterPath(), "loop", folder + "cfg.ini", "16384", "400"});
+    TestProcess families({TestWriterPath(), "families", folder, "60"});
+    ASSERT_TRUE(single.WaitForLine("ready"));
+    ASSERT_TRUE(families.WaitForLine("ready"));
+    EXPECT_EQ(single.Wait(), 0) << "a write of a single file failed";
+    EXPECT_EQ(families.Wait(), 0) << "a family's file was taken";
+    sweeper.Kill(SIGKILL);
+    sweeper.Wait();
+    EXPECT_EQ(Read(folder + "cfg.ini"), std::string(16384, char('a' + 399 % 26)));
+    EXPECT_EQ(NewFileIn(folder), "");
+}
+
 // A writer killed at any moment leaves the old file or the new one, each
 // whole, and a removal of leftovers then leaves nothing else.
 TEST(Leftovers, WritersKilledAtAnyMomentLeaveOnlyWholeFiles)
@@ -166,7 +218,7 @@ TEST(Append, AFailedAppendRemovesOnlyItsOwnBytes)
                 std::vector<std::string>{TestWriterPath(), "append", log, "other program\n"});
             otherWaited = !other->EndsWithin(300ms);
         });
-        EXPECT_EQ(durable::AppendFile(log, "this program's entry\n"), ENOSPC);
+        EXPECT_EQ(durable::AppendFile(log, "this program's entry\n", full), ENOSPC);
         ASSERT_TRUE(other);
         EXPECT_EQ(other->Wait(), 0);
         EXPECT_TRUE(otherWaited);
@@ -181,14 +233,14 @@ TEST(Append, AFailedAppendRemovesOnlyItsOwnBytes)
             ASSERT_EQ(::write(fd, "unlocked\n", 9), 9);
             ::close(fd);
         });
-        EXPECT_EQ(durable::AppendFile(log, "this program's entry\n"), ENOSPC);
+        EXPECT_EQ(durable::AppendFile(log, "this program's entry\n", full), ENOSPC);
         EXPECT_EQ(Read(log), "old\nthisunlocked\n");
     }
     {
         // A file made for the append goes again.
         const std::string made = Path(temp, "new.log");
         FailingDisk full(FailingDisk::Step::Sync, EIO);
-        EXPECT_EQ(durable::AppendFile(made, "entry\n"), EIO);
+        EXPECT_EQ(durable::AppendFile(made, "entry\n", full), EIO);
         EXPECT_FALSE(std::filesystem::exists(made));
     }
 }

@@ -3,6 +3,7 @@
 #include "files/IniIndex.h"
 #include "state/MessageSink.h"
 #include "files/ModuleFolder.h"
+#include "FailingDisk.h"
 #include "FileModes.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
@@ -142,6 +143,18 @@ TEST_F(IniFile, AFullDiskKeepsEverySettingAndIsSaidOnce)
     ASSERT_TRUE(disk.Fill());
     EXPECT_FALSE(WriteIniString("cfg.ini", "SERVER", "USER", longValue));
     EXPECT_EQ(m_messages, (QStringList{said, said}));
+    EXPECT_EQ(ReadIniString("cfg.ini", "SERVER", "USER"), QString("admin"));
+}
+
+// A folder whose sync the disk refuses once cfg.ini is renamed into it: the
+// setting is in place, but the user is told it may not outlast a cut power.
+TEST_F(IniFile, AFolderSyncTheDiskRefusesIsTold)
+{
+    FailingDisk failing(FailingDisk::Step::SyncFolder, EIO);
+    EXPECT_FALSE(WriteIniString("cfg.ini", "SERVER", "USER", "admin", nullptr, failing));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages, QStringList{"文件(" + m_folder.file("cfg.ini")
+                                      + ")已写入，但所在文件夹未能同步到磁盘：磁盘读写错误（错误号 5）。断电后可能仍是原来的文件。"});
     EXPECT_EQ(ReadIniString("cfg.ini", "SERVER", "USER"), QString("admin"));
 }
 

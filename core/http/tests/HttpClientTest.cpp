@@ -1,6 +1,6 @@
 #include "text/Cp936.h"
-#include "files/DurableFile.h"
-#include "files/WholeFileGroup.h"
+#include "durable/DurableFile.h"
+#include "durable/WholeFileGroup.h"
 #include "http/HttpClient.h"
 #include "http/HttpSession.h"
 #include "http/tests/HttpTestServer.h"

@@ -1,5 +1,5 @@
-#include "files/DurableFile.h"
-#include "files/WholeFileGroup.h"
+#include "durable/DurableFile.h"
+#include "durable/WholeFileGroup.h"
 #include "FailingDisk.h"
 #include "FileModes.h"
 #include "SmallDisk.h"
@@ -172,6 +172,7 @@ TEST(DurableFile, EachFailingStepLeavesTheTarget)
         const char* readOnly;
         QString cause;
     } cases[] = {
+        {"a new file that cannot be made", Step::Open, EMFILE, nullptr, QStringLiteral("打开的文件太多（错误号 24）")},
         {"a write the disk refuses", Step::Write, EIO, nullptr, QStringLiteral("磁盘读写错误（错误号 5）")},
         {"a sync the disk refuses", Step::Sync, EIO, nullptr, QStringLiteral("磁盘读写错误（错误号 5）")},
         {"a rename the file system refuses", Step::Rename, EBUSY, nullptr,
@@ -189,7 +190,10 @@ TEST(DurableFile, EachFailingStepLeavesTheTarget)
             ::chmod(QFile::encodeName(folder.file(c.readOnly)).constData(), *c.readOnly ? 0444 : 0555);
         bool written = true;
         QString error;
-        RunBoundByFileModes([&] { written = WriteFileDurably(folder.file("target"), "new bytes", &error); });
+        RunBoundByFileModes([&] {
+            written = WriteFileDurably(folder.file("target"), "new bytes", &error, DurableWrite::BesideOnly, nullptr,
+                                       disk ? static_cast<durable::FileSystem&>(*disk) : durable::SystemFileSystem());
+        });
         ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
         EXPECT_FALSE(written) << c.name;
         EXPECT_EQ(error, "无法写入文件(" + folder.file("target") + ")：" + c.cause) << c.name;
@@ -207,6 +211,57 @@ TEST(DurableFile, EachFailingStepLeavesTheTarget)
     EXPECT_FALSE(WriteFileDurably(folder.file("folder"), "bytes", &error));
     EXPECT_TRUE(error.endsWith(QStringLiteral("已有同名的文件夹（错误号 21）"))) << error.toStdString();
     EXPECT_TRUE(QFileInfo(folder.file("folder")).isDir());
+
+    // A new file another program removed before it was put in place says so,
+    // not that the folder is missing.
+    folder.writeBytes("target", "old");
+    CDurableFile file(folder.file("target"));
+    ASSERT_TRUE(file.Open() && file.Write("new bytes"));
+    ASSERT_EQ(::unlink(QFile::encodeName(file.NewFilePath()).constData()), 0);
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.ErrorText(),
+              "无法写入文件(" + folder.file("target") + ")：写入中的文件被另一个程序删除了（错误号 43）");
+    EXPECT_EQ(Read(folder.file("target")), QByteArray("old"));
+}
+
+// The steps that do not keep the bytes out: a file system without locks, an
+// owner that cannot be given (the set-id bits then go, as they were given
+// for that owner), a folder that cannot be synced at all. A folder whose
+// sync the disk refuses after the rename is told, with the file in place.
+TEST(DurableFile, StepsAroundTheWriteThatDoNotKeepItOut)
+{
+    using Step = FailingDisk::Step;
+    const struct
+    {
+        const char* name;
+        Step failing;
+        int error;
+        bool written;
+        mode_t mode;
+    } cases[] = {
+        {"no locks", Step::Lock, ENOLCK, true, 04755},
+        {"an owner not given", Step::Chown, EPERM, true, 0755},
+        {"a folder that cannot be synced", Step::SyncFolder, EINVAL, true, 04755},
+        {"a folder sync the disk refuses", Step::SyncFolder, EIO, false, 04755},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.writeBytes("program", "old");
+        ::chmod(QFile::encodeName(folder.file("program")).constData(), 04755);
+        FailingDisk disk(c.failing, c.error);
+        QString error;
+        EXPECT_EQ(WriteFileDurably(folder.file("program"), "new", &error, DurableWrite::BesideOnly, nullptr, disk),
+                  c.written)
+            << c.name;
+        EXPECT_EQ(disk.Failures(), 1) << c.name;
+        EXPECT_EQ(Read(folder.file("program")), QByteArray("new")) << c.name;
+        EXPECT_EQ(ModeOf(folder.file("program")), c.mode) << c.name;
+        EXPECT_EQ(Names(folder.path()), QStringList{"program"}) << c.name;
+        EXPECT_EQ(error, c.written ? QString()
+                                   : "文件(" + folder.file("program")
+                        + ")已写入，但所在文件夹未能同步到磁盘：磁盘读写错误（错误号 5）。断电后可能仍是原来的文件。")
+            << c.name;
+    }
 }
 
 TEST(DurableFile, InPlaceOnlyWhereTheFolderTakesNoNewFile)
@@ -233,8 +288,9 @@ TEST(DurableFile, InPlaceOnlyWhereTheFolderTakesNoNewFile)
     bool shorter = false, failed = true;
     RunBoundByFileModes([&] {
         shorter = WriteFileDurably(folder.file("cfg.ini"), "in", nullptr, DurableWrite::InPlaceWhenFolderIsClosed);
-        const FailingDisk failing(FailingDisk::Step::Sync, EIO);
-        failed = WriteFileDurably(folder.file("cfg.ini"), "longer text", nullptr, DurableWrite::InPlaceWhenFolderIsClosed);
+        FailingDisk failing(FailingDisk::Step::Sync, EIO);
+        failed = WriteFileDurably(folder.file("cfg.ini"), "longer text", nullptr, DurableWrite::InPlaceWhenFolderIsClosed,
+                                  nullptr, failing);
     });
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_TRUE(shorter);
@@ -258,9 +314,10 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
 
     {
         // One file that cannot be written keeps every file of the group out.
-        CWholeFileGroup group;
+        FailingDisk full(FailingDisk::Step::Write, ENOSPC);
+        full.PassFirst(1);
+        CWholeFileGroup group(full);
         ASSERT_TRUE(group.Add(folder.file("1_form.dll")).Write("new form"));
-        const FailingDisk full(FailingDisk::Step::Write, ENOSPC);
         EXPECT_FALSE(group.Add(folder.file("2_form.dll")).Write("new form"));
         EXPECT_FALSE(group.Commit());
         EXPECT_EQ(group.ErrorText(), "无法写入文件(" + folder.file("2_form.dll") + ")：" + kNoRoom);
@@ -269,8 +326,8 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
     }
     {
         // So does a close that reports a lost write at the commit.
-        const FailingDisk failing(FailingDisk::Step::Close, EDQUOT);
-        CWholeFileGroup group;
+        FailingDisk failing(FailingDisk::Step::Close, EDQUOT);
+        CWholeFileGroup group(failing);
         ASSERT_TRUE(group.Add(folder.file("1_form.dll")).Write("new form"));
         ASSERT_TRUE(group.Add(folder.file("2_form.dll")).Write("new form"));
         EXPECT_FALSE(group.Commit());
@@ -279,15 +336,30 @@ TEST(WholeFileGroup, NothingIsInPlaceBeforeTheCommitNorAfterAFailure)
         EXPECT_EQ(Names(folder.path()), QStringList{"1_form.dll"});
     }
 
-    CWholeFileGroup group;
+    {
+        // A working file another program removed: the commit names that
+        // cause, not a missing folder, and puts nothing in place.
+        CWholeFileGroup group;
+        CDurableFile& taken = group.Add(folder.file("1_form.dll"));
+        ASSERT_TRUE(taken.Write("new form") && taken.Close());
+        ASSERT_TRUE(group.Add(folder.file("2_form.dll")).Write("new form"));
+        ASSERT_EQ(::unlink(QFile::encodeName(taken.NewFilePath()).constData()), 0);
+        EXPECT_FALSE(group.Commit());
+        EXPECT_EQ(group.ErrorText(),
+                  "无法写入文件(" + folder.file("1_form.dll") + ")：写入中的文件被另一个程序删除了（错误号 43）");
+        EXPECT_EQ(Read(folder.file("1_form.dll")), QByteArray("installed"));
+        EXPECT_EQ(Names(folder.path()), QStringList{"1_form.dll"});
+    }
+
+    // Working files are not synced: a disk that would refuse a sync does not
+    // keep them out.
+    FailingDisk failing(FailingDisk::Step::Sync, EIO);
+    CWholeFileGroup group(failing);
     QDir().mkdir(folder.file("update"));
     for (const char* name : {"1_form.dll", "2_form.dll", "update/3_form.dll"}) {
         CDurableFile& file = group.Add(folder.file(name));
         ASSERT_TRUE(file.Write(QByteArray("form ") + name) && file.Close()) << name;
     }
-    // Working files are not synced: a disk that would refuse a sync does not
-    // keep them out.
-    const FailingDisk failing(FailingDisk::Step::Sync, EIO);
     EXPECT_TRUE(group.Commit()) << group.ErrorText().toStdString();
     EXPECT_EQ(failing.Failures(), 0);
     EXPECT_TRUE(group.ErrorText().isEmpty());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "durable/FileFamily.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,11 +20,13 @@ class CDurableFile;
 // commit, and bytes forced onto the disk would only be freed again when the
 // files are removed (on a file system mounted with discard, each removal
 // then waits for the disk). Each is closed once written, so that hundreds of
-// them do not hold as many descriptors.
+// them do not hold as many descriptors; they are one family
+// (durable/FileFamily.h), whose lock keeps another program's removal of
+// leftovers off them until they are in place or removed.
 class CWholeFileGroup
 {
 public:
-    CWholeFileGroup();
+    explicit CWholeFileGroup(durable::FileSystem& files = durable::SystemFileSystem());
     ~CWholeFileGroup();
     CWholeFileGroup(const CWholeFileGroup&) = delete;
     CWholeFileGroup& operator=(const CWholeFileGroup&) = delete;
@@ -38,6 +42,9 @@ public:
     QString ErrorText() const;
 
 private:
+    durable::FileSystem& m_fileSystem;
+    // Before the files: it goes after them, once they are in place or removed.
+    durable::FileFamily m_family;
     std::vector<std::unique_ptr<CDurableFile>> m_files;
     QString m_strError;
 };
