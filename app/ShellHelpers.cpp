@@ -7,7 +7,6 @@
 #include "durable/DurableFile.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -40,18 +39,6 @@ void RemoveCutOffWrites(const QString& programFolder)
 bool StartProgramFile(const QString& path)
 {
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
-}
-
-void EmptyFolder(const QString& folder)
-{
-    QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        QFile file(entry.absoluteFilePath());
-        if (!entry.isWritable())
-            file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
-        file.remove();
-    }
 }
 
 void FillVerticalGradient(QPainter& painter, int left, int top, int right, int bottom,

@@ -15,10 +15,6 @@ int64_t GetFileAgeSeconds(const QString& path);
 // "%Y-%m-%d" of today plus days (negative: days ago), local time.
 QString GetDateAfterDaysText(int days);
 
-// Deletes every file directly in the folder (read-only ones too); folders
-// below it and their content stay. Failures are ignored.
-void EmptyFolder(const QString& folder);
-
 // Removes what writes cut off by a kill or a cut power left in the folders
 // the program writes of its own (the program folder, its temp, xltx and
 // update folders): the new files of the writer of files for keeps that no

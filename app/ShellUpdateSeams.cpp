@@ -1,9 +1,10 @@
 #include "ShellUpdateSeams.h"
 
 #include "AppTexts.h"
-#include "ShellHelpers.h"
 
-#include <QDir>
+#include "durable/FolderUse.h"
+
+#include <QFile>
 
 CShellUpdateSeams::CShellUpdateSeams(const QString& programFolder)
     : m_strProgramFolder(programFolder)
@@ -17,7 +18,5 @@ void CShellUpdateSeams::RemoveUpdateFolder()
 
 void RemoveUpdateFolderOf(const QString& programFolder)
 {
-    const QString folder = programFolder + AppText::UpdateFolder;
-    EmptyFolder(folder);
-    QDir().rmdir(folder);
+    durable::RemoveFolderUnlessInUse(QFile::encodeName(programFolder + AppText::UpdateFolder).toStdString());
 }

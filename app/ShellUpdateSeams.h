@@ -16,5 +16,6 @@ private:
 };
 
 // Deletes the files of the program folder's "update" folder and then the
-// folder; whatever cannot be removed stays.
+// folder, unless another program is at work there (durable/FolderUse.h);
+// whatever cannot be removed stays.
 void RemoveUpdateFolderOf(const QString& programFolder);

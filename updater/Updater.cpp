@@ -9,6 +9,7 @@
 #include "UpdateLog.h"
 #include "UpdateRecord.h"
 #include "UpdaterTexts.h"
+#include "durable/FolderUse.h"
 
 #include <cerrno>
 #include <sched.h>
@@ -171,6 +172,9 @@ int RunUpdater(int argumentCount, const std::string& folder, UpdaterSeams& seams
     }
     if (lock.Unsupported())
         voice.Log(FormatText(kNoLockFormat, lock.Error()));
+    // The new program waits there until it is in place: a program that
+    // starts meanwhile does not empty the folder.
+    const durable::FolderUse use(folder + kUpdateFolderName);
     // No leaves the running program and the downloaded file as they are.
     if (seams.Confirm(kConfirmText, kConfirmCaption))
         Update(folder, target, seams, voice);

@@ -1,6 +1,7 @@
 // Other programs started in the same program folder while this one writes:
 // the first thing each start does is to remove what cut-off writes left
-// there (RemoveCutOffWrites). Started again and again while a write waits
+// there (RemoveCutOffWrites), and one that finds no new menu data removes
+// the update folder. Started again and again while a write waits
 // beside its target (a group of the menu merge's downloads, a cfg.ini write,
 // an export's workbook, the program download), they take nothing of it,
 // and the write goes in place whole.
@@ -46,7 +47,8 @@ protected:
 
     // Starts the other program kStarts times, one after the other, in the
     // program folder; each removes what it takes for leftovers of cut-off
-    // writes. The files waiting while they ran are noted.
+    // writes, and the update folder. The files waiting while they ran are
+    // noted.
     void StartOtherPrograms(const QString& programFolder)
     {
         for (int start = 0; start < kStarts; ++start) {

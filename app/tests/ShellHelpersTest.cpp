@@ -66,20 +66,6 @@ TEST(ShellHelpers, FileAgeDatesAndTimes)
     EXPECT_EQ(GetFileTimeText(folder.file(QStringLiteral("missing.txt"))), QString());
 }
 
-TEST(ShellHelpers, EmptyFolderDeletesFilesAndLeavesSubFolders)
-{
-    TempFolder folder;
-    folder.writeBytes(QStringLiteral("a.txt"), "a");
-    folder.writeBytes(QStringLiteral("b.bin"), "b");
-    QFile::setPermissions(folder.file(QStringLiteral("b.bin")), QFileDevice::ReadOwner);
-    QDir().mkpath(folder.file(QStringLiteral("sub")));
-    folder.writeBytes(QStringLiteral("sub/c.txt"), "c");
-    EmptyFolder(folder.file(QString()).chopped(1));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("a.txt"))));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("b.bin"))));
-    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("sub/c.txt"))));
-}
-
 TEST(ShellHelpers, RemoveUpdateFolderOnlyWhenUpdating)
 {
     TempFolder folder;

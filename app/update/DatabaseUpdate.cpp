@@ -3,10 +3,10 @@
 #include "ProgramFiles.h"
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
+#include "durable/FolderUse.h"
 #include "db/DbConnection.h"
 #include "durable/DurableFile.h"
 
-#include <QDir>
 
 CDatabaseUpdate::CDatabaseUpdate(const UpdateInstallation& installation, UpdateSeams& seams)
     : m_installation(installation), m_seams(seams)
@@ -40,6 +40,8 @@ bool CDatabaseUpdate::UpdateFromDatabase()
     }
     if (marker.DidNotStart(version, ProgramDigest(buffers.value(0))))
         return false;
+    // Held until the updater is started, which holds it in turn.
+    const auto use = m_installation.UseUpdateFolder(m_seams.Files());
     QString failure;
     if (!InstallPublished(buffers.value(0), buffers.value(1), failure)) {
         if (!failure.isEmpty())
@@ -65,7 +67,6 @@ bool CDatabaseUpdate::InstallPublished(const QByteArray& program, const QByteArr
     if (IsProgramImage(updater)
         && !WriteProgram(m_installation.programFolder + UpdateTexts::UpdaterName, updater, failure))
         return false;
-    QDir().mkpath(m_installation.UpdateFolder());
     return WriteProgram(m_installation.UpdateFolder() + UpdateTexts::ProgramName, program, failure);
 }
 

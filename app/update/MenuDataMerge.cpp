@@ -4,6 +4,7 @@
 #include "ServiceScript.h"
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
+#include "durable/FolderUse.h"
 #include "db/DbConnection.h"
 #include "db/DbTexts.h"
 #include "text/Cp936.h"
@@ -14,7 +15,6 @@
 #include "files/FileHelpers.h"
 #include "http/HttpClient.h"
 
-#include <QDir>
 
 using namespace UpdateTexts;
 
@@ -106,7 +106,9 @@ CMenuDataMerge::Outcome CMenuDataMerge::Run(const QString& newVersion)
         m_seams.RemoveUpdateFolder();
         return Outcome::NothingNew;
     }
-    QDir().mkpath(m_installation.UpdateFolder());
+    // Held until the merge is done with its files: a program that starts
+    // meanwhile and finds nothing new to merge leaves them.
+    auto use = m_installation.UseUpdateFolder(m_seams.Files());
     CWholeFileGroup texts(m_seams.Files());
     if (!Download(texts, MenuFile, FileNotDownloaded.arg(MenuFile)))
         return Outcome::NotDownloaded;
@@ -133,6 +135,7 @@ CMenuDataMerge::Outcome CMenuDataMerge::Run(const QString& newVersion)
         Log(TransactionFailed, failure.Message());
     }
     db.Close();
+    use.reset();
     if (outcome != Outcome::AlreadyMerged)
         m_seams.RemoveUpdateFolder();
     return outcome;

@@ -3,11 +3,11 @@
 #include "ProgramFiles.h"
 #include "UpdateSeams.h"
 #include "UpdateTexts.h"
+#include "durable/FolderUse.h"
 #include "durable/DurableFile.h"
 #include "http/HttpClient.h"
 #include "http/UrlCoding.h"
 
-#include <QDir>
 
 namespace {
 
@@ -111,7 +111,8 @@ bool CUpdateCheck::DownloadProgram(const QString& serviceHost, const QString& ve
     const UpdateMarker marker(m_installation.programFolder);
     if (!marker.MayInstall(version, m_installation.programPath))
         return false;
-    QDir().mkpath(m_installation.UpdateFolder());
+    // Held until the updater is started, which holds it in turn.
+    const auto use = m_installation.UseUpdateFolder(m_seams.Files());
     const QString program = m_installation.UpdateFolder() + UpdateTexts::ProgramName;
     if (!DownloadProgramTo(UpdateTexts::ProgramDownload.arg(serviceHost), program, m_seams.Files())
         || marker.DidNotStart(version, FileDigest(program)))

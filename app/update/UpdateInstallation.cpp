@@ -2,13 +2,20 @@
 
 #include "UpdateTexts.h"
 #include "WorkerDatabase.h"
+#include "durable/FolderUse.h"
 
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 
 QString UpdateInstallation::UpdateFolder() const
 {
     return programFolder + UpdateTexts::UpdateFolder;
+}
+
+std::unique_ptr<durable::FolderUse> UpdateInstallation::UseUpdateFolder(durable::FileSystem& files) const
+{
+    return std::make_unique<durable::FolderUse>(QFile::encodeName(UpdateFolder()).toStdString(), files);
 }
 
 bool UpdateInstallation::ConnectDatabase(CDbConnection& db) const

@@ -2,7 +2,14 @@
 
 #include <QString>
 
+#include <memory>
+
 class CDbConnection;
+
+namespace durable {
+class FileSystem;
+class FolderUse;
+} // namespace durable
 
 // What the update stages know of the installation they update. The start-up
 // worker fills it from the application state and its own earlier stages.
@@ -23,6 +30,10 @@ struct UpdateInstallation
     QString ipAddress;
 
     QString UpdateFolder() const;
+    // Makes the update folder where it is missing and holds it while this
+    // program works in it, so that another program that starts meanwhile
+    // does not empty it (durable/FolderUse.h).
+    std::unique_ptr<durable::FolderUse> UseUpdateFolder(durable::FileSystem& files) const;
     // Opens db on connectText (ConnectGivenText).
     bool ConnectDatabase(CDbConnection& db) const;
 };

@@ -1,5 +1,6 @@
 #include "durable/File.h"
 #include "durable/FileWrites.h"
+#include "durable/FolderUse.h"
 #include "durable/Leftovers.h"
 #include "FailingDisk.h"
 #include "FileModes.h"
@@ -277,4 +278,31 @@ TEST(MakeFolders, SaysWhyAFolderCannotBeMade)
         GTEST_SKIP() << disk.Problem().toStdString();
     ASSERT_TRUE(disk.MakeReadOnly());
     EXPECT_EQ(durable::MakeFolders(QFile::encodeName(disk.file("temp")).toStdString()), EROFS);
+}
+
+// A folder held by a program at work in it is left whole; once let go, the
+// next removal empties and removes it, leaving folders below alone.
+TEST(FolderUse, AFolderAtWorkIsNotEmptied)
+{
+    TempFolder temp;
+    const std::string folder = Path(temp, "update/");
+    {
+        const durable::FolderUse use(folder);
+        ASSERT_EQ(use.Error(), 0);
+        ASSERT_EQ(durable::WriteFile(folder + "dh_menu.txt", "menu"), 0);
+        std::filesystem::create_directory(folder + "sub");
+        ASSERT_EQ(durable::WriteFile(folder + "sub/kept", "x"), 0);
+        EXPECT_FALSE(durable::RemoveFolderUnlessInUse(folder));
+        EXPECT_EQ(Read(folder + "dh_menu.txt"), "menu");
+    }
+    EXPECT_TRUE(durable::RemoveFolderUnlessInUse(folder));
+    EXPECT_EQ(Names(folder), std::set<std::string>{"sub"});
+    std::filesystem::remove_all(folder + "sub");
+    EXPECT_TRUE(durable::RemoveFolderUnlessInUse(folder));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    // A missing folder counts as emptied; a new use makes it anew.
+    EXPECT_TRUE(durable::RemoveFolderUnlessInUse(folder));
+    const durable::FolderUse again(folder);
+    EXPECT_EQ(again.Error(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
