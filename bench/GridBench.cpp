@@ -14,11 +14,11 @@
 #include "BenchDatabase.h"
 #include "BusinessTexts.h"
 #include "HeldMemory.h"
+#include "PlainTextsModel.h"
 
 #include "grid/ListCtrlEx.h"
 #include "text/NumberText.h"
 
-#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -109,36 +109,6 @@ QStringList ReadStrings(QSqlDatabase& database, int rows)
     return values;
 }
 
-// A table model over a list of texts, row after row: what a plain Qt program
-// writes to show them.
-class PlainTextsModel : public QAbstractTableModel
-{
-public:
-    void SetTexts(QStringList texts)
-    {
-        beginResetModel();
-        m_texts = std::move(texts);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : int(m_texts.size() / kColumns);
-    }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kColumns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(m_texts[index.row() * kColumns + index.column()]) : QVariant();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("列%1").arg(section + 1))
-                                                                        : QVariant();
-    }
-
-private:
-    QStringList m_texts;
-};
-
 // Reads the rows into strings in each iteration; with a model, shows them in
 // its view.
 void RunPlainQuery(benchmark::State& state, PlainTextsModel* shown)
@@ -175,7 +145,7 @@ void BM_PlainQueryToStrings(benchmark::State& state)
 // same view code, which costs the same for 10,000 rows as for 1,000,000.
 void BM_PlainQueryToStringsShown(benchmark::State& state)
 {
-    PlainTextsModel model;
+    PlainTextsModel model(kColumns);
     QTableView view;
     view.setModel(&model);
     view.verticalHeader()->hide();
@@ -242,7 +212,7 @@ void BM_StableSortParsedAmounts(benchmark::State& state)
         std::vector<std::pair<double, int>> keyed;
         keyed.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row)
-            keyed.emplace_back(TextToDouble(QString(amounts[row]).remove(u',')), row);
+            keyed.emplace_back(QString(amounts[row]).remove(u',').toDouble(), row);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<int> order;
