@@ -1,7 +1,8 @@
 // delrow on 5,000 selected rows (every tenth) of a 50,000-row grid of a real
 // form, stored rows with keys listed by the last fill, beside the same rows
 // removed plainly: a QTableView over a plain model of the rows' texts and
-// keys, the selected rows' keys kept and the other rows kept in one pass.
+// keys, the selected rows' keys kept, the other rows kept in one pass and
+// the deleted keys taken out of the keys the last fill listed.
 // The grid and the table are filled (and the rows selected) outside the
 // timing.
 #include "D_T1.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
@@ -102,19 +104,26 @@ public:
     {
         beginResetModel();
         m_rows.clear();
-        for (int n = 1; n <= kRows; ++n)
+        QStringList keys;
+        for (int n = 1; n <= kRows; ++n) {
             m_rows.push_back({{QStringLiteral("名称 %1").arg(n), QStringLiteral("C%1").arg(n), QString::number(n % 97)},
                               QString::number(n)});
+            keys.append(QString::number(n));
+        }
+        m_listed = keys.join(u',');
         endResetModel();
     }
-    // Removes the rows and gives their keys.
-    QStringList Remove(const QModelIndexList& selected)
+    // Removes the rows of the selection's ranges and gives their keys.
+    QStringList Remove(const QItemSelection& selected)
     {
         std::vector<bool> gone(m_rows.size(), false);
         QStringList keys;
-        for (const QModelIndex& index : selected) {
-            gone[size_t(index.row())] = true;
-            keys.append(m_rows[size_t(index.row())].key);
+        for (const QItemSelectionRange& range : selected) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                if (!gone[size_t(row)])
+                    keys.append(m_rows[size_t(row)].key);
+                gone[size_t(row)] = true;
+            }
         }
         beginResetModel();
         size_t kept = 0;
@@ -124,6 +133,11 @@ public:
         }
         m_rows.resize(kept);
         endResetModel();
+        // The keys the last fill listed, but those deleted.
+        const QSet<QString> deleted(keys.cbegin(), keys.cend());
+        QStringList listed = m_listed.split(u',');
+        listed.removeIf([&deleted](const QString& key) { return deleted.contains(key); });
+        m_listed = listed.join(u',');
         return keys;
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
@@ -143,6 +157,7 @@ private:
         QString key;
     };
     std::vector<Row> m_rows;
+    QString m_listed;
 };
 
 void BM_PlainDeleteSelected(benchmark::State& state)
@@ -161,7 +176,7 @@ void BM_PlainDeleteSelected(benchmark::State& state)
         view.selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         state.ResumeTiming();
 
-        const QStringList keys = model.Remove(view.selectionModel()->selectedRows());
+        const QStringList keys = model.Remove(view.selectionModel()->selection());
         if (model.rowCount() != kKept || keys.size() != kRows / kEvery) {
             state.SkipWithError("rows not deleted");
             break;

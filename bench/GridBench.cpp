@@ -4,7 +4,7 @@
 //   a plain QTableView (SQLite, kind 2, and the PostgreSQL test server,
 //   kind 3);
 // - sorted by an amount column ("12,345.68") from a shuffled order, beside
-//   the same texts parsed and stable-sorted in each iteration;
+//   the same texts parsed, stable-sorted and put in order in each iteration;
 // - built cell by cell from short business texts, beside the same texts
 //   made into a plain list;
 // - the memory it holds for its rows (filled from the query, and built from
@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 #include <random>
 
@@ -202,8 +203,24 @@ void BM_SortGridByAmount(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-// The same texts in the same shuffled order, parsed and stable-sorted in each
-// iteration: what the grid's sort does, without the grid.
+// An amount's value, its grouping commas passed over, read by the standard
+// library.
+double PlainAmount(const QString& text)
+{
+    char digits[64];
+    size_t length = 0;
+    for (const QChar c : text) {
+        if (c != u',' && length < sizeof digits)
+            digits[length++] = char(c.unicode());
+    }
+    double value = 0;
+    std::from_chars(digits, digits + length, value);
+    return value;
+}
+
+// The same texts in the same shuffled order, parsed, stable-sorted and put
+// in their new order in each iteration: what the grid's sort does, without
+// the grid.
 void BM_StableSortParsedAmounts(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -212,14 +229,14 @@ void BM_StableSortParsedAmounts(benchmark::State& state)
         std::vector<std::pair<double, int>> keyed;
         keyed.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row)
-            keyed.emplace_back(QString(amounts[row]).remove(u',').toDouble(), row);
+            keyed.emplace_back(PlainAmount(amounts[row]), row);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<int> order;
-        order.reserve(keyed.size());
+        QStringList sorted;
+        sorted.reserve(rows);
         for (const auto& entry : keyed)
-            order.push_back(entry.second);
-        benchmark::DoNotOptimize(order.data());
+            sorted.append(amounts[entry.second]);
+        benchmark::DoNotOptimize(sorted.data());
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
