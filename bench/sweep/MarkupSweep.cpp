@@ -11,7 +11,6 @@
 #include "xml/XmlDocument.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 

@@ -23,10 +23,10 @@ void KeepFreedMemory()
     // a script cut, a large stored form decoded and parsed or a large grid
     // made paid page faults on every call, which on a virtual machine cost
     // more than the work, and its time grew faster than its input (a stored
-    // form of 10 MB took eight times as long as with its memory kept). So
-    // nothing is mapped apart and nothing given back by the heap itself:
-    // the memory goes back when the work that took it has ended
-    // (HandBackFreedMemory).
+    // form of 20 MB took five times as long as with its memory kept, even
+    // under those ceilings). So nothing is mapped apart and nothing given
+    // back by the heap itself: the memory goes back when the work that took
+    // it has ended (HandBackFreedMemory).
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     // One heap for every thread: a thread's own heap keeps its top even
