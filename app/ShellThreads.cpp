@@ -1,5 +1,7 @@
 #include "ShellThreads.h"
 
+#include "state/HeapPolicy.h"
+
 #include <QAtomicInt>
 #include <QThread>
 
@@ -13,6 +15,8 @@ void StartShellThread(QThread* thread)
     QObject::connect(thread, &QThread::finished, thread, [thread] {
         runningThreads.deref();
         thread->deleteLater();
+        // What its work freed (a menu merge, a user list) goes back to the system.
+        HandBackFreedMemoryLater();
     });
     thread->start();
 }

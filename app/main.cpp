@@ -4,7 +4,7 @@
 #include "ShellThreads.h"
 #include "StartSignal.h"
 #include "state/MessageSink.h"
-#include "state/ProcessMemory.h"
+#include "state/HeapPolicy.h"
 
 #include <QApplication>
 

@@ -1,14 +1,18 @@
 // One frame of a board of 10,000, 100,000 and 1,000,000 rows and of a
 // 20-series chart of 1,000 rows drawn into an image, each beside the same
 // picture drawn with plain QPainter calls (for the board, of the rows in
-// view, which are all the board draws); and the memory a board of those
-// rows holds, fed as the show_table action feeds it, beside the data it
-// holds: the query's rows in one QStringList.
+// view, which are all the board draws); a board of those rows filled as
+// the show_table action fills it, beside a plain tree of the same rows,
+// timed in rounds; and the memory such a board holds, beside the data it
+// holds: the query's rows in lists of their texts.
 #include "BoardFixture.h"
+#include "FormActions.h"
 #include "HeldMemory.h"
+#include "PairedRounds.h"
 #include "QtBenchmarkMain.h"
 #include "QvPicture.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include "grid/ListCtrlEx.h"
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -123,80 +128,91 @@ void PlainText(QPainter& painter, const QRectF& rect, int flags, const QString& 
     painter.drawText(rect, flags | Qt::TextWordWrap, text);
 }
 
-void BM_PlainBoardRowsInView(benchmark::State& state)
+// The frame of rows in view, drawn plainly into the image.
+void DrawPlainBoardRowsInView(QImage& image, const QFont& font)
 {
     const QColor cellBorder = QColor::fromRgba(0x64000000);
     const QColor gridLine = QColor::fromRgba(0x32000000);
     const QColor bar(52, 120, 246);
     const int rowEnd = NumberWidth + NameWidth + RemarkWidth + TimeWidth;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    const int bottom = image.height();
+    // Row r of the tree (groups of 100: the group, then its 99 members,
+    // numbered from 1) lies at its place; those from the top of the view
+    // to its bottom are drawn.
+    for (int r = 0; HeaderHeight + r * RowHeight <= bottom; ++r) {
+        const int top = HeaderHeight + r * RowHeight;
+        const int mid = top + RowHeight / 2;
+        const bool group = r % 100 == 0;
+        const int boxX = NumberWidth + Indent + (group ? 0 : Indent);
+        PlainLine(painter, QPointF(NumberWidth, top), QPointF(NumberWidth, top + RowHeight), gridLine);
+        const QRectF numberCell(0, top, NumberWidth, RowHeight);
+        PlainCell(painter, numberCell, cellBorder);
+        PlainText(painter, numberCell, Qt::AlignCenter, QString::number(r + 1));
+        PlainLine(painter, QPointF(0, top + RowHeight), QPointF(rowEnd, top + RowHeight), gridLine);
+        PlainDotted(painter, QPointF(boxX, mid), QPointF(boxX + Stub, mid));
+        // Up to the row above: the group, or the member before.
+        if (!group)
+            PlainDotted(painter, QPointF(boxX, mid), QPointF(boxX, mid - RowHeight));
+        if (group) {
+            const int boxTop = top + (RowHeight - 11 + 1) / 2;
+            painter.fillRect(QRect(boxX - 5, boxTop, 11, 11), Qt::white);
+            painter.setPen(QColor(0x80, 0x80, 0x80));
+            painter.drawRect(boxX - 5, boxTop, 10, 10);
+            painter.setPen(Qt::black);
+            painter.drawLine(boxX - 3, boxTop + 5, boxX + 3, boxTop + 5);
+            PlainText(painter, QRectF(boxX + Stub, top, NameWidth - Indent - Stub, RowHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("班组%1").arg(r / 100));
+            continue;
+        }
+        const int member = r % 100 - 1;
+        PlainText(painter, QRectF(boxX + Stub, top, NameWidth - 2 * Indent - Stub, RowHeight),
+                  Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("人员%1").arg(member));
+        const int left = NumberWidth + NameWidth;
+        PlainText(painter, QRectF(left, top, RemarkWidth, RowHeight), Qt::AlignCenter, QStringLiteral("在岗"));
+        // From hour (member % 12) on, to 4 hours before the day's end,
+        // or the first 4 hours.
+        const int start = (member % 12) * 60;
+        const QRectF span = start == 0 ? QRectF(left + RemarkWidth, top + RowHeight / 4, 240, RowHeight / 2)
+                                       : QRectF(left + RemarkWidth + start, top + RowHeight / 4,
+                                                TimeWidth - start - 240, RowHeight / 2);
+        painter.fillRect(span, bar);
+    }
+    // The next group's line up to this one crosses the whole view.
+    const int nextGroupMid = HeaderHeight + 100 * RowHeight + RowHeight / 2;
+    PlainDotted(painter, QPointF(NumberWidth + Indent, nextGroupMid),
+                QPointF(NumberWidth + Indent, HeaderHeight + RowHeight / 2 + 5));
+    // The header: a cell per column, its lines down to the frame's bottom.
+    int x = 0;
+    for (const auto& [title, width] : {std::pair{QStringLiteral("序号"), NumberWidth},
+                                       std::pair{QStringLiteral("名称"), NameWidth},
+                                       std::pair{QStringLiteral("备注"), RemarkWidth},
+                                       std::pair{QStringLiteral("时段"), TimeWidth}}) {
+        const QRectF cell(x, 0, width, HeaderHeight);
+        PlainCell(painter, cell, cellBorder);
+        PlainText(painter, cell, Qt::AlignCenter, title);
+        PlainLine(painter, cell.bottomLeft(), cell.bottomRight(), gridLine);
+        PlainLine(painter, cell.topLeft(), QPointF(cell.left(), bottom), gridLine);
+        PlainLine(painter, cell.topRight(), QPointF(cell.right(), bottom), gridLine);
+        x += width;
+    }
+}
+
+QFont BoardFont()
+{
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(12);
+    return font;
+}
+
+void BM_PlainBoardRowsInView(benchmark::State& state)
+{
+    const QFont font = BoardFont();
     QImage image = Frame();
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(font);
-        const int bottom = image.height();
-        // Row r of the tree (groups of 100: the group, then its 99 members,
-        // numbered from 1) lies at its place; those from the top of the view
-        // to its bottom are drawn.
-        for (int r = 0; HeaderHeight + r * RowHeight <= bottom; ++r) {
-            const int top = HeaderHeight + r * RowHeight;
-            const int mid = top + RowHeight / 2;
-            const bool group = r % 100 == 0;
-            const int boxX = NumberWidth + Indent + (group ? 0 : Indent);
-            PlainLine(painter, QPointF(NumberWidth, top), QPointF(NumberWidth, top + RowHeight), gridLine);
-            const QRectF numberCell(0, top, NumberWidth, RowHeight);
-            PlainCell(painter, numberCell, cellBorder);
-            PlainText(painter, numberCell, Qt::AlignCenter, QString::number(r + 1));
-            PlainLine(painter, QPointF(0, top + RowHeight), QPointF(rowEnd, top + RowHeight), gridLine);
-            PlainDotted(painter, QPointF(boxX, mid), QPointF(boxX + Stub, mid));
-            // Up to the row above: the group, or the member before.
-            if (!group)
-                PlainDotted(painter, QPointF(boxX, mid), QPointF(boxX, mid - RowHeight));
-            if (group) {
-                const int boxTop = top + (RowHeight - 11 + 1) / 2;
-                painter.fillRect(QRect(boxX - 5, boxTop, 11, 11), Qt::white);
-                painter.setPen(QColor(0x80, 0x80, 0x80));
-                painter.drawRect(boxX - 5, boxTop, 10, 10);
-                painter.setPen(Qt::black);
-                painter.drawLine(boxX - 3, boxTop + 5, boxX + 3, boxTop + 5);
-                PlainText(painter, QRectF(boxX + Stub, top, NameWidth - Indent - Stub, RowHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("班组%1").arg(r / 100));
-                continue;
-            }
-            const int member = r % 100 - 1;
-            PlainText(painter, QRectF(boxX + Stub, top, NameWidth - 2 * Indent - Stub, RowHeight),
-                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("人员%1").arg(member));
-            const int left = NumberWidth + NameWidth;
-            PlainText(painter, QRectF(left, top, RemarkWidth, RowHeight), Qt::AlignCenter, QStringLiteral("在岗"));
-            // From hour (member % 12) on, to 4 hours before the day's end,
-            // or the first 4 hours.
-            const int start = (member % 12) * 60;
-            const QRectF span = start == 0 ? QRectF(left + RemarkWidth, top + RowHeight / 4, 240, RowHeight / 2)
-                                           : QRectF(left + RemarkWidth + start, top + RowHeight / 4,
-                                                    TimeWidth - start - 240, RowHeight / 2);
-            painter.fillRect(span, bar);
-        }
-        // The next group's line up to this one crosses the whole view.
-        const int nextGroupMid = HeaderHeight + 100 * RowHeight + RowHeight / 2;
-        PlainDotted(painter, QPointF(NumberWidth + Indent, nextGroupMid),
-                    QPointF(NumberWidth + Indent, HeaderHeight + RowHeight / 2 + 5));
-        // The header: a cell per column, its lines down to the frame's bottom.
-        int x = 0;
-        for (const auto& [title, width] : {std::pair{QStringLiteral("序号"), NumberWidth},
-                                           std::pair{QStringLiteral("名称"), NameWidth},
-                                           std::pair{QStringLiteral("备注"), RemarkWidth},
-                                           std::pair{QStringLiteral("时段"), TimeWidth}}) {
-            const QRectF cell(x, 0, width, HeaderHeight);
-            PlainCell(painter, cell, cellBorder);
-            PlainText(painter, cell, Qt::AlignCenter, title);
-            PlainLine(painter, cell.bottomLeft(), cell.bottomRight(), gridLine);
-            PlainLine(painter, cell.topLeft(), QPointF(cell.left(), bottom), gridLine);
-            PlainLine(painter, cell.topRight(), QPointF(cell.right(), bottom), gridLine);
-            x += width;
-        }
-    }
+    for (auto _ : state)
+        DrawPlainBoardRowsInView(image, font);
 }
 BENCHMARK(BM_PlainBoardRowsInView)->Apply(BoardSizes)->Unit(benchmark::kMillisecond);
 
@@ -231,64 +247,133 @@ void BM_Chart20Series1000Points(benchmark::State& state)
 }
 BENCHMARK(BM_Chart20Series1000Points)->Unit(benchmark::kMillisecond);
 
-// The rows as a query gives them to the show_table action: per row its
-// parent's key, its key, its text, two cells (a state and a time bar's
-// value) and its colour, each text made anew. Groups of 100: a group at the
-// top, then its 99 members.
-constexpr int RowValues = 6;
+// The rows as queries give them to the show_table action: per row its
+// parent's key, its key, its text and two cells (a state and a time bar's
+// value), and apart from them a colour a row, each text made anew. Groups of
+// 100: a group at the top, then its 99 members.
+constexpr int RowValues = 5;
 
-QStringList QueryRows(int rows, TextBytes& bytes)
+struct QueryRows
 {
     QStringList values;
-    values.reserve(qsizetype(rows) * RowValues);
+    QStringList colours;
+};
+
+QueryRows MakeQueryRows(int rows, TextBytes& bytes)
+{
+    QueryRows made;
+    made.values.reserve(qsizetype(rows) * RowValues);
+    made.colours.reserve(rows);
+    const auto add = [&bytes](QStringList& list, const QString& text) {
+        list << text;
+        bytes.Add(text);
+    };
     for (int row = 0; row < rows; ++row) {
         const bool group = row % 100 == 0;
-        const QStringList one = {group ? QString() : QString::number(row - row % 100), QString::number(row),
-                                 group ? QStringLiteral("班组%1").arg(row / 100) : QStringLiteral("人员%1").arg(row),
-                                 QStringLiteral("在岗"), QString::number((row % 12) * 10000 * 60 + 240),
-                                 QStringLiteral("255,%1,120,246").arg(row % 256)};
-        for (const QString& text : one) {
-            values << text;
-            bytes.Add(text);
-        }
+        add(made.values, group ? QString() : QString::number(row - row % 100));
+        add(made.values, QString::number(row));
+        add(made.values, group ? QStringLiteral("班组%1").arg(row / 100) : QStringLiteral("人员%1").arg(row));
+        add(made.values, QStringLiteral("在岗"));
+        add(made.values, QString::number((row % 12) * 10000 * 60 + 240));
+        add(made.colours, QStringLiteral("255,%1,120,246").arg(row % 256));
     }
-    return values;
+    return made;
 }
 
-// The board, fed row by row as the show_table action feeds it and laid out
-// by a drawing: what it holds once the query's rows are gone, counted from
+// An empty board of the frame's size with the standard header, drawn once:
+// the fonts and pictures any drawing makes once are not its rows'.
+std::unique_ptr<QvChart> EmptyBoard()
+{
+    auto board = std::make_unique<QvChart>();
+    board->resize(FrameSize);
+    BoardFixture::BuildStandardHeader(*board);
+    BoardFixture::PrepareBody(*board);
+    board->RenderImage();
+    return board;
+}
+
+// The show_table action's own filling of the board from the rows (its
+// queries aside), then the first frame, which lays the rows out.
+void FillBoardAsShowTable(QvChart& board, CFormActions& actions, QueryRows rows, QImage& frame)
+{
+    board.ClearTree();
+    board.AdoptBody();
+    actions.FeedChartTriples(&board, rows.values, RowValues, rows.colours, true, RowHeight);
+    QPainter painter(&frame);
+    board.Paint(painter, frame.rect());
+}
+
+// The same rows plainly: nodes in one vector, their texts in a list each,
+// parents found through a hash of the keys, the keys joined by "," (which
+// the action keeps for a step that goes on level by level), then the rows'
+// places in the order they show (each node after its parent, children in
+// their order) and the frame of the rows in view.
+qsizetype FillPlainBoard(const QueryRows& rows, QImage& frame, const QFont& font)
+{
+    struct Node
+    {
+        QStringList texts; // text, two cells, colour
+        std::vector<qsizetype> children;
+        int top = 0;
+    };
+    std::vector<Node> nodes(1); // the body
+    QHash<QString, qsizetype> byKey;
+    for (qsizetype at = 0, row = 0; at + RowValues <= rows.values.size(); at += RowValues, ++row) {
+        const qsizetype parent = byKey.value(rows.values[at], 0);
+        const qsizetype index = qsizetype(nodes.size());
+        nodes.push_back({{rows.values[at + 2], rows.values[at + 3], rows.values[at + 4], rows.colours.value(row)}, {}, 0});
+        nodes[size_t(parent)].children.push_back(index);
+        byKey.insert(rows.values[at + 1], index);
+    }
+    QString keys;
+    for (qsizetype at = 1; at < rows.values.size(); at += RowValues) {
+        if (at > 1)
+            keys += u',';
+        keys += rows.values[at];
+    }
+    std::vector<qsizetype> pending(nodes[0].children.rbegin(), nodes[0].children.rend());
+    int top = HeaderHeight;
+    while (!pending.empty()) {
+        Node& node = nodes[size_t(pending.back())];
+        pending.pop_back();
+        node.top = top;
+        top += RowHeight;
+        pending.insert(pending.end(), node.children.rbegin(), node.children.rend());
+    }
+    DrawPlainBoardRowsInView(frame, font);
+    return qsizetype(nodes.size()) + keys.size();
+}
+
+// A board filled from the query's rows as the show_table action fills it,
+// beside the plain tree of the same rows, in rounds (PairedRounds.h).
+void BM_BoardFill(benchmark::State& state)
+{
+    TextBytes bytes;
+    const QueryRows rows = MakeQueryRows(int(state.range(0)), bytes);
+    const std::unique_ptr<QvChart> board = EmptyBoard();
+    CFormActions actions;
+    const QFont font = BoardFont();
+    QImage ourFrame = Frame();
+    QImage plainFrame = Frame();
+    RunPairedRounds(
+        state, [&] { FillBoardAsShowTable(*board, actions, rows, ourFrame); },
+        [&] { benchmark::DoNotOptimize(FillPlainBoard(rows, plainFrame, font)); });
+}
+BENCHMARK(BM_BoardFill)->Apply(BoardSizes)->Unit(benchmark::kMillisecond);
+
+// The board filled as the show_table action fills it and laid out by a
+// drawing: what it holds once the query's rows are gone, counted from
 // before they were read.
 void BM_BoardMemory(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     for (auto _ : state) {
-        auto board = std::make_unique<QvChart>();
-        board->resize(FrameSize);
-        BoardFixture::BuildStandardHeader(*board);
-        BoardFixture::PrepareBody(*board);
-        // Drawn empty first: the fonts and pictures any drawing makes once
-        // are not the board's.
-        board->RenderImage();
+        std::unique_ptr<QvChart> board = EmptyBoard();
+        CFormActions actions;
+        QImage frame = Frame();
         const HeldMemory held;
         TextBytes bytes;
-        QStringList values = QueryRows(rows, bytes);
-        {
-            QvTree templ;
-            templ.m_nHeight = RowHeight;
-            for (qsizetype at = 0; at + RowValues <= values.size(); at += RowValues) {
-                QvTree* parent = board->FindNode(values[at]);
-                if (!parent)
-                    parent = &board->Body();
-                templ.m_strKey = values[at + 1];
-                templ.SetText(values[at + 2]);
-                templ.m_item.m_strText3 = values[at + 5];
-                QvTree* node = parent->AddChild(templ);
-                node->AddItem(values[at + 3]);
-                node->AddItem(values[at + 4]);
-            }
-        }
-        values = QStringList(); // gone with the action that read it
-        board->RenderImage();
+        FillBoardAsShowTable(*board, actions, MakeQueryRows(rows, bytes), frame);
         held.Report(state, bytes);
         board.reset();
     }
@@ -296,16 +381,16 @@ void BM_BoardMemory(benchmark::State& state)
 BENCHMARK(BM_BoardMemory)->Apply(BoardSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The reference: the data the board holds, the query's rows as the action
-// gets them, one QStringList of their texts.
+// gets them, in lists of their texts.
 void BM_QueryRowsMemory(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     for (auto _ : state) {
         const HeldMemory held;
         TextBytes bytes;
-        QStringList values = QueryRows(rows, bytes);
+        const QueryRows made = MakeQueryRows(rows, bytes);
         held.Report(state, bytes);
-        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(made.values.data());
     }
 }
 BENCHMARK(BM_QueryRowsMemory)->Apply(BoardSizes)->Iterations(1)->Unit(benchmark::kMillisecond);

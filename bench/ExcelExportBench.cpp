@@ -1,9 +1,9 @@
 // The spreadsheet export of 10,000 and 100,000 rows of 10 numbers (counts,
 // amounts with two decimals, amounts grouped by thousands) into a workbook
-// template, beside a plain writer over the same zip class: the same
-// template opened, the sheet written as one number cell after another in
-// one buffer, and the archive saved. The sheet's XML alone is measured
-// beside the plain writer's XML as well.
+// template, beside a plain writer over libzip itself: the same template
+// opened, the sheet written as one number cell after another in one buffer,
+// put in place of the template's and the archive written. The sheet's XML
+// alone is measured beside the plain writer's XML as well.
 #include "XlsxSheet.h"
 #include "XlsxStyles.h"
 #include "XlsxTemplate.h"
@@ -13,6 +13,8 @@
 #include <QMap>
 #include <QString>
 #include <benchmark/benchmark.h>
+
+#include <zip.h>
 
 #include <charconv>
 #include <vector>
@@ -145,19 +147,49 @@ void BM_ExportWorkbook(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// The template opened from memory with libzip, its sheet replaced, the
+// archive written back into memory; false when libzip failed.
+bool PlainWorkbook(const QByteArray& workbook, const QByteArray& sheet, QByteArray& written)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error);
+    zip_error_fini(&error);
+    if (!source)
+        return false;
+    // The source outlives the archive: the written archive is read from it.
+    zip_source_keep(source);
+    zip_t* archive = zip_open_from_source(source, 0, nullptr);
+    bool ok = archive != nullptr;
+    if (ok) {
+        zip_source_t* part = zip_source_buffer(archive, sheet.constData(), zip_uint64_t(sheet.size()), 0);
+        ok = part && zip_file_add(archive, "xl/worksheets/sheet1.xml", part, ZIP_FL_OVERWRITE) >= 0;
+        if (!ok && part)
+            zip_source_free(part);
+        if (ok)
+            ok = zip_close(archive) == 0;
+        else
+            zip_discard(archive);
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    ok = ok && zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(source) == 0;
+    if (ok) {
+        written.resize(qsizetype(stat.size));
+        ok = zip_source_read(source, written.data(), stat.size) == zip_int64_t(stat.size);
+        zip_source_close(source);
+    }
+    zip_source_free(source);
+    return ok;
+}
+
 void BM_PlainWorkbook(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     const std::vector<QString> texts = Numbers(rows);
     for (auto _ : state) {
-        CZipArchive zip;
-        if (!zip.Open(Template())) {
-            state.SkipWithError("the template did not open");
-            return;
-        }
-        zip.Put("xl/worksheets/sheet1.xml", PlainSheet(texts, rows));
         QByteArray bytes;
-        if (!zip.Save(bytes)) {
+        if (!PlainWorkbook(Template(), PlainSheet(texts, rows), bytes)) {
             state.SkipWithError("the workbook was not written");
             return;
         }

@@ -10,12 +10,13 @@
 // buttons that never take Enter as a default button.
 #include "D_T1.h"
 #include "PairedRounds.h"
-#include "DropListBox.h"
 #include "QvControls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
-#include "widgets/QvStatic.h"
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -64,8 +65,8 @@ QString LargeForm(int controlCount)
                           "<body><dialog>%1</dialog></body></html>").arg(controls);
 }
 
-// The same widgets made by hand at the same places, in a window that looks
-// as the form's does, shown.
+// The same kinds of widgets made by hand with plain Qt classes at the same
+// places, in a window that looks as the form's does, shown.
 void SameWidgetsByHand(int controlCount, const QFont& font)
 {
     QDialog window;
@@ -84,7 +85,7 @@ void SameWidgetsByHand(int controlCount, const QFont& font)
         };
         switch (i % Kinds) {
         case 0: {
-            auto* label = new CQvStatic(&window);
+            auto* label = new QLabel(&window);
             placed(label);
             label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
             label->setWordWrap(true);
@@ -105,7 +106,7 @@ void SameWidgetsByHand(int controlCount, const QFont& font)
             break;
         }
         case 3: {
-            auto* list = new CDropListBox(&window);
+            auto* list = new QComboBox(&window);
             placed(list);
             list->setEditable(true);
             list->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});

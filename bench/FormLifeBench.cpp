@@ -18,7 +18,8 @@
 #include "RegisterFormActions.h"
 #include "StoredFormOpener.h"
 #include "TempFolder.h"
-#include "ProcessMemory.h"
+#include "ResidentMemory.h"
+#include "ResidentSet.h"
 #include "XDisplay.h"
 #include "XEventSync.h"
 #include "D_T1.h"
@@ -34,7 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
-#include <malloc.h>
 
 #include <functional>
 
@@ -42,13 +42,6 @@ namespace {
 
 constexpr int WarmUpForms = 10;
 const int kEntries[] = {21, 22, 31, 11}; // 客户资料, 订单录入, 商品分页列表, 用户列表
-
-double Heap()
-{
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
 
 // The display, the demo database with its settings in a program folder,
 // the administrator logged in, and a connection of another program to the
@@ -133,14 +126,14 @@ void RunWindows(benchmark::State& state, int count, bool destroyOdd, const std::
 {
     const DemoOnDisplay& life = DemoOnDisplay::Get();
     double heap = 0;
-    ProcessMemory program, server;
+    ResidentMemory program, server;
     int left = 0;
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) {
             if (i == WarmUpForms) {
-                heap = Heap();
-                program = ProcessMemory::Of(QCoreApplication::applicationPid());
-                server = ProcessMemory::Of(life.Server());
+                heap = HeapInUseBytes();
+                program = ResidentMemory::Of(QCoreApplication::applicationPid());
+                server = ResidentMemory::Of(life.Server());
             }
             const QPointer<QWidget> window = open(i);
             if (!window || !QTest::qWaitForWindowExposed(window)) {
@@ -157,10 +150,10 @@ void RunWindows(benchmark::State& state, int count, bool destroyOdd, const std::
         }
     }
     const double measured = count - WarmUpForms;
-    const ProcessMemory programNow = ProcessMemory::Of(QCoreApplication::applicationPid());
-    const ProcessMemory serverNow = ProcessMemory::Of(life.Server());
+    const ResidentMemory programNow = ResidentMemory::Of(QCoreApplication::applicationPid());
+    const ResidentMemory serverNow = ResidentMemory::Of(life.Server());
     state.counters["windows_left"] = left;
-    state.counters["heap_per_form"] = (Heap() - heap) / measured;
+    state.counters["heap_per_form"] = (HeapInUseBytes() - heap) / measured;
     state.counters["pictures_per_form"] = (programNow.pictures - program.pictures) / measured;
     state.counters["server_per_form"] =
         (serverNow.pictures + serverNow.heap - server.pictures - server.heap) / measured;

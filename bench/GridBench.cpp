@@ -4,7 +4,7 @@
 //   a plain QTableView (SQLite, kind 2, and the PostgreSQL test server,
 //   kind 3);
 // - sorted by an amount column ("12,345.68") from a shuffled order, beside
-//   the same texts parsed and stable-sorted in each iteration;
+//   the same texts parsed, stable-sorted and put in order in each iteration;
 // - built cell by cell from short business texts, beside the same texts
 //   made into a plain list;
 // - the memory it holds for its rows (filled from the query, and built from
@@ -14,11 +14,11 @@
 #include "BenchDatabase.h"
 #include "BusinessTexts.h"
 #include "HeldMemory.h"
+#include "PlainTextsModel.h"
 
 #include "grid/ListCtrlEx.h"
 #include "text/NumberText.h"
 
-#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 #include <random>
 
@@ -109,36 +110,6 @@ QStringList ReadStrings(QSqlDatabase& database, int rows)
     return values;
 }
 
-// A table model over a list of texts, row after row: what a plain Qt program
-// writes to show them.
-class PlainTextsModel : public QAbstractTableModel
-{
-public:
-    void SetTexts(QStringList texts)
-    {
-        beginResetModel();
-        m_texts = std::move(texts);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : int(m_texts.size() / kColumns);
-    }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kColumns; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(m_texts[index.row() * kColumns + index.column()]) : QVariant();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("列%1").arg(section + 1))
-                                                                        : QVariant();
-    }
-
-private:
-    QStringList m_texts;
-};
-
 // Reads the rows into strings in each iteration; with a model, shows them in
 // its view.
 void RunPlainQuery(benchmark::State& state, PlainTextsModel* shown)
@@ -175,7 +146,7 @@ void BM_PlainQueryToStrings(benchmark::State& state)
 // same view code, which costs the same for 10,000 rows as for 1,000,000.
 void BM_PlainQueryToStringsShown(benchmark::State& state)
 {
-    PlainTextsModel model;
+    PlainTextsModel model(kColumns);
     QTableView view;
     view.setModel(&model);
     view.verticalHeader()->hide();
@@ -232,8 +203,24 @@ void BM_SortGridByAmount(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-// The same texts in the same shuffled order, parsed and stable-sorted in each
-// iteration: what the grid's sort does, without the grid.
+// An amount's value, its grouping commas passed over, read by the standard
+// library.
+double PlainAmount(const QString& text)
+{
+    char digits[64];
+    size_t length = 0;
+    for (const QChar c : text) {
+        if (c != u',' && length < sizeof digits)
+            digits[length++] = char(c.unicode());
+    }
+    double value = 0;
+    std::from_chars(digits, digits + length, value);
+    return value;
+}
+
+// The same texts in the same shuffled order, parsed, stable-sorted and put
+// in their new order in each iteration: what the grid's sort does, without
+// the grid.
 void BM_StableSortParsedAmounts(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -242,14 +229,14 @@ void BM_StableSortParsedAmounts(benchmark::State& state)
         std::vector<std::pair<double, int>> keyed;
         keyed.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row)
-            keyed.emplace_back(TextToDouble(QString(amounts[row]).remove(u',')), row);
+            keyed.emplace_back(PlainAmount(amounts[row]), row);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<int> order;
-        order.reserve(keyed.size());
+        QStringList sorted;
+        sorted.reserve(rows);
         for (const auto& entry : keyed)
-            order.push_back(entry.second);
-        benchmark::DoNotOptimize(order.data());
+            sorted.append(amounts[entry.second]);
+        benchmark::DoNotOptimize(sorted.data());
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }

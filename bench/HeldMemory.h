@@ -15,8 +15,9 @@ struct TextBytes
 
 // What a build holds once it is done, measured from just before it: the
 // heap in use (glibc's allocated bytes, the blocks it maps on its own
-// included) and the growth of the resident set (which also counts what the
-// allocator keeps free).
+// included) and the growth of the resident set, which also counts what the
+// heap keeps free under the program's policy (nothing is trimmed here that
+// the program would not trim).
 class HeldMemory
 {
 public:
@@ -27,9 +28,6 @@ public:
     void Report(benchmark::State& state, const TextBytes& texts) const;
 
 private:
-    static double Heap();
-    static double Resident();
-
     double m_heap = 0;
     double m_resident = 0;
 };

@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
+#include <iconv.h>
+
 #include <memory>
 
 namespace {
@@ -127,6 +129,24 @@ void BM_MenuMerge(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * fixture.Forms());
 }
 
+// Text converted between code pages by iconv itself.
+QByteArray PlainIconv(const char* to, const char* from, const QByteArray& in)
+{
+    QByteArray out;
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == iconv_t(-1))
+        return out;
+    out.resize(in.size() * 2 + 16);
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = size_t(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const bool done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
+    iconv_close(converter);
+    out.resize(done ? out.size() - qsizetype(outLeft) : 0);
+    return out;
+}
+
 // The same work written plainly.
 class PlainMerge
 {
@@ -169,7 +189,8 @@ private:
     static QString Text(const QString& path)
     {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? FromCp936(file.readAll()) : QString();
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(PlainIconv("UTF-8", "CP936", file.readAll()))
+                                               : QString();
     }
 
     bool Merge(QSqlDatabase& db, const QString& folder, const QString& version)
@@ -184,7 +205,8 @@ private:
             rows << fields.join(u',');
         }
         QFile dump(folder + UpdateTexts::MenuDumpFile);
-        if (!dump.open(QIODevice::WriteOnly) || dump.write(ToCp936(rows.join(QStringLiteral("\r\n")))) < 0)
+        const QByteArray dumped = PlainIconv("CP936", "UTF-8", rows.join(QStringLiteral("\r\n")).toUtf8());
+        if (!dump.open(QIODevice::WriteOnly) || dump.write(dumped) < 0)
             return false;
         dump.close();
         const QSet<QString> installed(rows.begin(), rows.end());

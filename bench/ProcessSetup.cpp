@@ -1,7 +1,7 @@
 // Every benchmark program runs under the program's policy for freed memory,
 // set before its main and before any benchmark allocates: ours and the
 // references alike.
-#include "state/ProcessMemory.h"
+#include "state/HeapPolicy.h"
 
 namespace {
 

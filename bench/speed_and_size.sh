@@ -47,8 +47,13 @@ for memory in BoardMemory QueryRowsMemory; do
 done
 run printing printing_table_bench 5
 run forms forms_builder_bench 5
+run select-info-table actions_select_info_table_bench 5
+run stored-form forms_stored_form_bench 5
 # 1,000 forms opened and closed on an Xvfb display of its own.
 run form-life forms_life_bench 1
+for memory in ClosedGridFormMemory ClosedPlainDialogMemory; do
+    run "memory-$memory" forms_closed_memory_bench 1 --benchmark_filter="^BM_$memory/"
+done
 run export actions_excel_export_bench 5
 run script app_service_script_bench 5
 run merge app_menu_merge_bench 5

@@ -10,6 +10,7 @@
 #include "PlaceholderExpander.h"
 #include "QvFormAnimation.h"
 #include "grid/ListCtrlEx.h"
+#include "state/HeapPolicy.h"
 #include "state/MessageSink.h"
 #include "text/TextSplit.h"
 
@@ -84,6 +85,10 @@ D_T1::~D_T1()
     setUpdatesEnabled(false);
     while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
+    // What the form took (a grid of a million rows holds hundreds of MB)
+    // goes back to the system once the rest of it is gone: the heap keeps
+    // freed memory while work goes on, and would keep this for good.
+    HandBackFreedMemoryLater();
 }
 
 bool D_T1::LoadDescription(const QString& text)

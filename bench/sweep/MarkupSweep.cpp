@@ -3,16 +3,14 @@
 // nesting depth, one text's and one attribute value's length, and the
 // attributes of one element.
 #include "PlainHtmlReader.h"
+#include "PlainXmlTree.h"
 #include "Sweep.h"
 #include "SweepTexts.h"
 
 #include "html/HtmlElementCollection.h"
 #include "xml/XmlDocument.h"
 
-#include <QXmlStreamReader>
-
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -55,45 +53,6 @@ SweepRuns HtmlRuns(const QString& page)
                     figure += reader.Inner(element).size();
                 return figure;
             }};
-}
-
-// A well-formed document with one root, read into a tree of plain nodes.
-qsizetype PlainXmlTree(const QString& text)
-{
-    struct Node
-    {
-        QString name;
-        QList<QPair<QString, QString>> attributes;
-        QString text;
-        qsizetype parent = -1;
-    };
-    std::vector<Node> nodes;
-    std::vector<qsizetype> open;
-    int roots = 0;
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            Node node{reader.name().toString(), {}, {}, open.empty() ? -1 : open.back()};
-            for (const QXmlStreamAttribute& attribute : reader.attributes())
-                node.attributes.append({attribute.name().toString(), attribute.value().toString()});
-            roots += open.empty() ? 1 : 0;
-            open.push_back(qsizetype(nodes.size()));
-            nodes.push_back(std::move(node));
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            open.pop_back();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!open.empty())
-                nodes[size_t(open.back())].text += reader.text();
-            break;
-        default:
-            break;
-        }
-    }
-    return reader.hasError() || roots != 1 ? -1 : 1;
 }
 
 SweepRuns XmlRuns(const QString& text)

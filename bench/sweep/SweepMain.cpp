@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 namespace {
 
 // The console's report, with each run's figures kept for the summary.
@@ -38,14 +36,6 @@ public:
 
 int main(int argc, char** argv)
 {
-    // The sweep measures how the work grows, so it keeps all freed memory,
-    // beyond the program's own limits (bench/ProcessSetup.cpp): a list of
-    // more than 32 MiB (the pieces of a script of 100,000 statements) would
-    // otherwise be mapped anew, page by page, at every iteration, ours and
-    // the reference's alike, and its page faults, which cost more than the
-    // work on a virtual machine, would show as growth of the work.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

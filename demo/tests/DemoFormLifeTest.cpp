@@ -3,34 +3,23 @@
 // gives back what it took.
 #include "ActionFormTest.h"
 #include "DemoDatabase.h"
+#include "ResidentSet.h"
 
 #include <QApplication>
 #include <QTest>
 
-#include <malloc.h>
+#include <optional>
 
 namespace {
 
 // The heap in use; under AddressSanitizer, whose allocator glibc does not
 // see, none is measured.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEMBRA_OWN_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(TEMBRA_OWN_ALLOCATOR)
 std::optional<double> HeapInUse()
 {
-    return std::nullopt;
+    if (!kGlibcHeap)
+        return std::nullopt;
+    return HeapInUseBytes();
 }
-#else
-std::optional<double> HeapInUse()
-{
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
-#endif
 
 class DemoFormLifeTest : public ActionFormTest
 {

@@ -3,7 +3,7 @@
 // the X server, whether its user closed it or another program destroyed its
 // window.
 #include "E2eRun.h"
-#include "ProcessMemory.h"
+#include "ResidentMemory.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST_F(FormLifeSessions, ClosedFormsGiveBackWhatTheyTook)
     constexpr double MostPerForm = 100e3;
     const qint64 program = Program().ProcessId();
     const qint64 server = E2eRun::Get().DisplayServerId();
-    ProcessMemory programWarm, serverWarm;
+    ResidentMemory programWarm, serverWarm;
     for (int round = 0; round < WarmUpRounds + MeasuredRounds; ++round) {
         const bool destroyed = round % 2 == 1;
         for (const QString& entry : entries) {
@@ -36,16 +36,16 @@ TEST_F(FormLifeSessions, ClosedFormsGiveBackWhatTheyTook)
         if (round < WarmUpRounds) {
             // The most seen while warming up: the server's heap goes up and
             // down by a few MB as it works.
-            const ProcessMemory p = ProcessMemory::Of(program);
-            const ProcessMemory x = ProcessMemory::Of(server);
+            const ResidentMemory p = ResidentMemory::Of(program);
+            const ResidentMemory x = ResidentMemory::Of(server);
             programWarm = {std::max(programWarm.pictures, p.pictures), std::max(programWarm.heap, p.heap)};
             serverWarm = {std::max(serverWarm.pictures, x.pictures), std::max(serverWarm.heap, x.heap)};
         }
     }
     ExpectNoMessage();
     const double forms = double(MeasuredRounds * entries.size());
-    const ProcessMemory p = ProcessMemory::Of(program);
-    const ProcessMemory x = ProcessMemory::Of(server);
+    const ResidentMemory p = ResidentMemory::Of(program);
+    const ResidentMemory x = ResidentMemory::Of(server);
     EXPECT_LT((p.pictures - programWarm.pictures) / forms, MostPerForm) << "the program's pictures " << p.pictures;
     EXPECT_LT((p.heap - programWarm.heap) / forms, MostPerForm) << "the program's heap " << p.heap;
     EXPECT_LT((x.pictures - serverWarm.pictures) / forms, MostPerForm) << "the server's pictures " << x.pictures;

@@ -5,6 +5,8 @@
 #include "PlainControlBuilder.h"
 #include "QvFormAnimation.h"
 #include "RecordingEvents.h"
+#include "ResidentSet.h"
+#include "state/HeapPolicy.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -512,6 +514,39 @@ TEST_F(FormWindow, EveryWayOfClosingEndsInOneDeletion)
         EXPECT_TRUE(form.isNull());
         record.onFire = nullptr;
     }
+}
+
+// A closed form hands what it took back to the system once it is gone,
+// under the program's policy for freed memory (which keeps freed memory
+// while work goes on): the resident set comes back to within 1.2 times what
+// it was before the form opened.
+TEST_F(FormWindow, ClosedFormHandsItsMemoryBack)
+{
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks itself";
+    KeepFreedMemory();
+    const auto openAndClose = [this](int rows, double& open) {
+        ASSERT_TRUE(Open(FormText(PlainHead)));
+        auto* grid = Control<QTableWidget>(30);
+        ASSERT_NE(grid, nullptr);
+        grid->setColumnCount(3);
+        grid->setRowCount(rows);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 3; ++column)
+                grid->setItem(row, column, new QTableWidgetItem(QStringLiteral("单元%1-%2").arg(row).arg(column)));
+        open = ResidentBytes();
+        form->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+        QCoreApplication::processEvents();
+    };
+    // What the first window makes once (fonts, the style's pictures) is
+    // not the form's.
+    double open = 0;
+    openAndClose(10, open);
+    const double before = ResidentBytes();
+    openAndClose(100000, open);
+    ASSERT_GT(open, before * 1.5) << "the grid holds too little to tell";
+    EXPECT_LT(ResidentBytes(), before * 1.2) << "before the form: " << before;
 }
 
 TEST_F(FormWindow, RightClickOnTheBodyBringsTheMainWindowForward)

@@ -1,11 +1,11 @@
-#include "ProcessMemory.h"
+#include "ResidentMemory.h"
 
 #include <QByteArrayList>
 #include <QFile>
 
-ProcessMemory ProcessMemory::Of(qint64 pid)
+ResidentMemory ResidentMemory::Of(qint64 pid)
 {
-    ProcessMemory memory;
+    ResidentMemory memory;
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
         return memory;
