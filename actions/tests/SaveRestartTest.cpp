@@ -80,19 +80,23 @@ protected:
         m_messages.clear();
     }
 
-    // 保存新单; at request `at` of it (0: none) the server stops, and with
-    // backBeforeNoticed it is started again before the form learns of it.
-    // False when the server was stopped.
-    bool Save(int at, bool backBeforeNoticed)
+    // 保存新单; at request `at` of it (0: none), or at the first that starts
+    // with `startingWith`, the server stops, and with backBeforeNoticed it is
+    // started again before the form learns of it. False when the server was
+    // stopped.
+    bool Save(int at, bool backBeforeNoticed, const QByteArray& startingWith = {})
     {
         m_messages.clear();
-        m_proxy->StopAt(at, [this, backBeforeNoticed] {
-            m_server.Stop();
-            if (backBeforeNoticed)
-                m_server.Start();
-            else
-                m_proxy->Close();
-        });
+        m_proxy->StopAt(
+            at,
+            [this, backBeforeNoticed] {
+                m_server.Stop();
+                if (backBeforeNoticed)
+                    m_server.Start();
+                else
+                    m_proxy->Close();
+            },
+            startingWith);
         Fire(SaveNew);
         const bool stopped = m_proxy->Stopped();
         m_nRequests = m_proxy->Requests();
@@ -148,12 +152,16 @@ protected:
 
 TEST_P(SaveRestartTest, EveryOrderIsWholeOrAbsentAndEveryFailureIsTold)
 {
-    // The requests of a whole save on a kept connection: the first asks
-    // whether it still answers, the last resets it for the next owner after
-    // the commit, the one before.
+    // The requests of a whole save on a kept connection that has saved an
+    // order before (psqlODBC asks the server some things once a connection
+    // and keeps them): the first asks whether the connection still answers,
+    // the last resets it for the next owner after the commit, the one before.
     NewOrder("R-0");
     ASSERT_TRUE(Save(0, false));
     ExpectSavedWhole("R-0");
+    NewOrder("R-warm");
+    ASSERT_TRUE(Save(0, false));
+    ExpectSavedWhole("R-warm");
     const int requests = m_nRequests;
     const int commit = requests - 1;
     ASSERT_GT(requests, LineCount * 2);
@@ -200,13 +208,11 @@ TEST_P(SaveRestartTest, EveryOrderIsWholeOrAbsentAndEveryFailureIsTold)
     // save connects anew and goes through. Restarted as the connection is
     // reset after the commit: the order is saved, and the next save
     // connects anew.
-    NewOrder("R-check");
-    ASSERT_TRUE(Save(0, false));
     NewOrder("R-checked");
     ASSERT_FALSE(Save(1, true));
     ExpectSavedWhole("R-checked");
     NewOrder("R-reset");
-    ASSERT_FALSE(Save(requests, true));
+    ASSERT_FALSE(Save(0, true, DbText::kPostgreSqlSessionReset.toUtf8()));
     ExpectSavedWhole("R-reset");
     NewOrder("R-after");
     ASSERT_TRUE(Save(0, false));
