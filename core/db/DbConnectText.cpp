@@ -39,9 +39,11 @@ const QString kPsqlOdbcExtras =
 // library the drivers ask) and keeps to that folder for the life of the
 // process. The program names its drivers by their libraries and needs
 // nothing of that file: before main, while one thread runs, both are first
-// asked with ODBCSYSINI naming a folder that holds none, and the variable is
-// given back as it was for the programs the program starts.
-[[maybe_unused]] const bool kOdbcSettingsIgnored = [] {
+// asked with ODBCSYSINI naming a folder that holds none ("/dev/null" holds
+// nothing), and the variable is given back as it was for the programs the
+// program starts.
+bool IgnoreOdbcSystemSettings()
+{
     const char* const given = std::getenv("ODBCSYSINI");
     const std::string kept = given ? given : "";
     setenv("ODBCSYSINI", "/dev/null", 1);
@@ -55,7 +57,9 @@ const QString kPsqlOdbcExtras =
     else
         unsetenv("ODBCSYSINI");
     return true;
-}();
+}
+[[maybe_unused]] const bool kOdbcSystemSettingsIgnored = IgnoreOdbcSystemSettings();
+
 // The session's settings, given when it starts, so that resetting it for
 // the next owner (DISCARD ALL, which sets every setting back to what the
 // session started with) keeps them: a statement may run as long as the

@@ -33,9 +33,9 @@ private:
 // connection comes from the thread's pool of kept ones when one of the same
 // text still answers, and goes back to it reset to a fresh session when it
 // is closed (CDbConnectionPool); the owner sees a new connection each time.
-// Results come
-// back as text (DbValueToText); a failure leaves the result in m_nResult and
-// the texts in m_strError (for the user) and m_strErrorInfo (SQL and detail).
+// Results come back as text (DbValueToText); a failure leaves the result in
+// m_nResult and the texts in m_strError (for the user) and m_strErrorInfo
+// (SQL and detail).
 // A statement, a query or a record write whose text or text value holds
 // U+0000 is refused before it is sent, as the drivers would cut it there.
 // On PostgreSQL, literals are read with standard_conforming_strings on, as
