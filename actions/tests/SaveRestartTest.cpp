@@ -155,7 +155,8 @@ TEST_P(SaveRestartTest, EveryOrderIsWholeOrAbsentAndEveryFailureIsTold)
     // The requests of a whole save on a kept connection that has saved an
     // order before (psqlODBC asks the server some things once a connection
     // and keeps them): the first asks whether the connection still answers,
-    // the last resets it for the next owner after the commit, the one before.
+    // the one before the last is the commit, and the last resets the
+    // connection for its next owner.
     NewOrder("R-0");
     ASSERT_TRUE(Save(0, false));
     ExpectSavedWhole("R-0");
