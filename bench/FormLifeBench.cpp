@@ -74,7 +74,7 @@ public:
         if (!m_display.IsRunning()
             || !MakeDemoSqliteFile(DemoSourceFolder(), m_folder.file(QStringLiteral("demo.mdb")), failure))
             return false;
-        m_folder.writeBytes(QStringLiteral("cfg.ini"), DemoSettings(m_folder.file(QStringLiteral("demo.mdb"))));
+        m_folder.writeBytes(QStringLiteral("cfg.ini"), DemoSettings({}, 2, DemoAccessText(m_folder.file(QStringLiteral("demo.mdb")))));
         SetModuleFolderOverride(m_folder.path());
         theApp().m_strUserUid = QStringLiteral("1");
         theApp().m_strUserId = QStringLiteral("admin");

@@ -143,7 +143,7 @@ public:
         QString failure;
         m_bReady = MakeDemoSqliteFile(DemoSourceFolder(), m_folder.file(QStringLiteral("demo.mdb")), failure)
             && QFile::copy(QStringLiteral(TEMBRA_PROGRAM), Program());
-        m_folder.writeBytes(QStringLiteral("cfg.ini"), DemoSettings(m_folder.file(QStringLiteral("demo.mdb"))));
+        m_folder.writeBytes(QStringLiteral("cfg.ini"), DemoSettings({}, 2, DemoAccessText(m_folder.file(QStringLiteral("demo.mdb")))));
     }
     bool Ready() const { return m_bReady; }
     QString Program() const { return m_folder.file(QStringLiteral("tembra")); }

@@ -39,6 +39,7 @@ for memory in GridMemory PlainListMemory BusinessGridMemory BusinessListMemory K
     run "memory-$memory" controls_grid_bench 1 --benchmark_filter="^BM_$memory/"
 done
 run query db_query_bench 5
+run connection db_connection_bench 5
 run charts charts_draw_bench 5 --benchmark_filter=-Memory
 for memory in BoardMemory QueryRowsMemory; do
     for rows in 10000 100000 1000000; do

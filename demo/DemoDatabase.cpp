@@ -1,5 +1,6 @@
 #include "DemoDatabase.h"
 
+#include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "db/DbSchema.h"
 #include "files/IniFile.h"
@@ -35,6 +36,17 @@ const QString kKeySequences = QStringLiteral(
     "AND column_name='uid_0' AND column_default LIKE 'nextval%'");
 const QString kAdvanceSequence = QStringLiteral(
     "SELECT setval(pg_get_serial_sequence('%1','uid_0'), (SELECT COALESCE(max(uid_0),0)+1 FROM %1), false)");
+// A PostgreSQL server's database of the name, made when missing, and
+// whether it holds the demo (its users' table).
+const QString kDatabaseFound = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname=?");
+const QString kMakeDatabase = QStringLiteral("CREATE DATABASE %1");
+const QString kDemoFound = QStringLiteral("SELECT CASE WHEN to_regclass('c_user') IS NULL THEN 0 ELSE 1 END");
+
+// A name as PostgreSQL reads it whatever it holds.
+QString QuotedName(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 bool ReadText(const QString& path, QString& text, QString& failure)
 {
@@ -174,7 +186,7 @@ bool MakeDemoSqliteFile(const QString& sourceFolder, const QString& path, QStrin
     bool loaded = false;
     {
         CDbConnection db;
-        db.SetConnectString(kAccessText.arg(partial));
+        db.SetConnectString(DemoAccessText(partial));
         if (!db.Connect()) {
             failure = db.m_strErrorInfo;
         } else {
@@ -194,10 +206,69 @@ bool MakeDemoSqliteFile(const QString& sourceFolder, const QString& path, QStrin
     return true;
 }
 
-QByteArray DemoSettings(const QString& databasePath)
+QString DemoPostgreSqlServer::StoredText() const
 {
-    QByteArray bytes = WriteIniValue(QByteArray(), QStringLiteral("SERVER"), QStringLiteral("DTYPE"),
-                                     QStringLiteral("2"));
+    return PostgreSqlStoredText(host, port, database, user, password);
+}
+
+DemoLoad LoadDemoIntoPostgreSql(const DemoPostgreSqlServer& server, QString& failure)
+{
+    CDbConnection db;
+    db.SetConnectString(server.StoredText());
+    if (!db.Connect()) {
+        // A server without the database: made through the server's own
+        // database "postgres", then connected to again.
+        DemoPostgreSqlServer maintenance = server;
+        maintenance.database = QStringLiteral("postgres");
+        CDbConnection admin;
+        admin.SetConnectString(maintenance.StoredText());
+        QString found;
+        if (!admin.Connect()
+            || !admin.QueryValue(kDatabaseFound, found, {server.database})
+            || found != u"0"
+            || !admin.ExecuteCommand(kMakeDatabase.arg(QuotedName(server.database)))) {
+            failure = db.m_strErrorInfo + u'\n' + admin.m_strErrorInfo;
+            return DemoLoad::Failed;
+        }
+        admin.Close();
+        db.SetConnectString(server.StoredText());
+        if (!db.Connect()) {
+            failure = db.m_strErrorInfo;
+            return DemoLoad::Failed;
+        }
+    }
+    QString there;
+    if (!db.QueryValue(kDemoFound, there)) {
+        failure = db.m_strErrorInfo;
+        return DemoLoad::Failed;
+    }
+    if (there == u"1")
+        return DemoLoad::AlreadyThere;
+    bool loaded = false;
+    try {
+        db.BeginTrans();
+        loaded = LoadDemoData(db, 3, DemoSourceFolder(), failure);
+        if (loaded)
+            db.CommitTrans();
+        else
+            db.RollbackTrans();
+    } catch (const CDbException& e) {
+        failure += e.Message();
+        loaded = false;
+    }
+    db.Close();
+    return loaded ? DemoLoad::Loaded : DemoLoad::Failed;
+}
+
+QString DemoAccessText(const QString& databasePath)
+{
+    return kAccessText.arg(databasePath);
+}
+
+QByteArray DemoSettings(const QByteArray& cfgIni, int kind, const QString& storedText)
+{
+    const QByteArray bytes = WriteIniValue(cfgIni, QStringLiteral("SERVER"), QStringLiteral("DTYPE"),
+                                           QString::number(kind));
     return WriteIniValue(bytes, QStringLiteral("SERVER"), QStringLiteral("NAME"),
-                         IniValueOfScrambled(ScrambleText(kAccessText.arg(databasePath), 1)));
+                         IniValueOfScrambled(ScrambleText(storedText, 1)));
 }

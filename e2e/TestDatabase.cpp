@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "DemoDatabase.h"
+#include "db/DbConnectText.h"
 #include "db/DbConnection.h"
 #include "files/IniFile.h"
 #include "files/ScrambledIniText.h"
@@ -23,8 +24,6 @@ const QString kAccessText = QStringLiteral(
 const QString kPostgreSqlText = QStringLiteral(
     "Provider=MSDASQL.1;Password=;User Properties=\"DRIVER={PostgreSQL};DATABASE=%1;SERVER=%2;\t\t\t\t PORT=%3;"
     "UID=%4;PWD=;TextAsLongVarchar=0;ByteaAsLongVarBinary=1\"");
-const QString kPostgreSqlReader =
-    QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=;");
 
 QString Env(const char* name)
 {
@@ -113,7 +112,8 @@ bool TestDatabase::MakePostgreSql(const PgServer& server)
     }
     loader.Close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_strConnection);
-    db.setDatabaseName(kPostgreSqlReader.arg(host, port, database, user));
+    // The program's own driver text: drivers are named by their libraries.
+    db.setDatabaseName(TranslateConnectText(m_strProgramText).databaseName);
     if (!db.open()) {
         m_strProblem = db.lastError().text();
         return false;

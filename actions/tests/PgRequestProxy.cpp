@@ -102,10 +102,11 @@ void PgRequestProxy::Listen()
     m_listener = listener;
 }
 
-void PgRequestProxy::StopAt(int at, std::function<void()> action)
+void PgRequestProxy::StopAt(int at, std::function<void()> action, const QByteArray& startingWith)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_nAt = at;
+    m_startingWith = startingWith;
     m_action = std::move(action);
     m_nRequests = 0;
     m_bStopped = false;
@@ -151,7 +152,11 @@ bool PgRequestProxy::Count(Link& link, const QByteArray& bytes, QByteArray& befo
             link.startup = code == kSslRequest || code == kGssRequest;
         } else if (message[0] == 'Q' || message[0] == 'S') {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            if (++m_nRequests == m_nAt && !m_bStopped) {
+            ++m_nRequests;
+            const bool chosen = m_startingWith.isEmpty()
+                ? m_nRequests == m_nAt
+                : message[0] == 'Q' && QByteArray::fromRawData(message + 5, size - 5).startsWith(m_startingWith);
+            if (chosen && !m_bStopped) {
                 before = link.partial.left(at);
                 link.partial.clear();
                 return true;

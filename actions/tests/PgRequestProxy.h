@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -27,9 +28,10 @@ public:
     QString Problem() const { return m_strProblem; }
     int Port() const { return m_nPort; }
 
-    // Counts the requests from 0 again; at request `at` (from 1; 0: none)
-    // the action runs.
-    void StopAt(int at, std::function<void()> action);
+    // Counts the requests from 0 again; at request `at` (from 1; 0: none),
+    // or with startingWith given at the first simple query whose text starts
+    // with it, the action runs.
+    void StopAt(int at, std::function<void()> action, const QByteArray& startingWith = {});
     // The requests counted since StopAt, and whether the action ran.
     int Requests() const { return m_nRequests; }
     bool Stopped() const { return m_bStopped; }
@@ -53,6 +55,7 @@ private:
     std::mutex m_mutex;
     std::function<void()> m_action;
     int m_nAt = 0;
+    QByteArray m_startingWith;
     std::atomic<int> m_nRequests{0};
     std::atomic<bool> m_bStopped{false};
     std::atomic<bool> m_bEnding{false};

@@ -3,7 +3,9 @@
 // fast way, as "pg_ctl restart -m fast" does) at request after request of
 // the save and of its retry, through a proxy that counts the requests. Every
 // failure is told, every order is whole or absent, and the retry after the
-// server is back saves the order whole, once.
+// server is back saves the order whole, once. A restart the kept connection
+// learns of before the save begins, or after it has committed, costs a new
+// connection and no failure.
 #include "ActionFormTest.h"
 #include "DemoDatabase.h"
 #include "OrderDemoIds.h"
@@ -78,19 +80,23 @@ protected:
         m_messages.clear();
     }
 
-    // 保存新单; at request `at` of it (0: none) the server stops, and with
-    // backBeforeNoticed it is started again before the form learns of it.
-    // False when the server was stopped.
-    bool Save(int at, bool backBeforeNoticed)
+    // 保存新单; at request `at` of it (0: none), or at the first that starts
+    // with `startingWith`, the server stops, and with backBeforeNoticed it is
+    // started again before the form learns of it. False when the server was
+    // stopped.
+    bool Save(int at, bool backBeforeNoticed, const QByteArray& startingWith = {})
     {
         m_messages.clear();
-        m_proxy->StopAt(at, [this, backBeforeNoticed] {
-            m_server.Stop();
-            if (backBeforeNoticed)
-                m_server.Start();
-            else
-                m_proxy->Close();
-        });
+        m_proxy->StopAt(
+            at,
+            [this, backBeforeNoticed] {
+                m_server.Stop();
+                if (backBeforeNoticed)
+                    m_server.Start();
+                else
+                    m_proxy->Close();
+            },
+            startingWith);
         Fire(SaveNew);
         const bool stopped = m_proxy->Stopped();
         m_nRequests = m_proxy->Requests();
@@ -146,11 +152,19 @@ protected:
 
 TEST_P(SaveRestartTest, EveryOrderIsWholeOrAbsentAndEveryFailureIsTold)
 {
-    // The requests of a whole save.
+    // The requests of a whole save on a kept connection that has saved an
+    // order before (psqlODBC asks the server some things once a connection
+    // and keeps them): the first asks whether the connection still answers,
+    // the one before the last is the commit, and the last resets the
+    // connection for its next owner.
     NewOrder("R-0");
     ASSERT_TRUE(Save(0, false));
     ExpectSavedWhole("R-0");
+    NewOrder("R-warm");
+    ASSERT_TRUE(Save(0, false));
+    ExpectSavedWhole("R-warm");
     const int requests = m_nRequests;
+    const int commit = requests - 1;
     ASSERT_GT(requests, LineCount * 2);
 
     // The server gone at the click: the connection is refused.
@@ -171,9 +185,9 @@ TEST_P(SaveRestartTest, EveryOrderIsWholeOrAbsentAndEveryFailureIsTold)
     // their statements) up to its last request, the commit; every other
     // point has the server back before the form learns of its going.
     QList<int> points;
-    for (int at = 1; at < requests; at += std::max(1, requests / 8))
+    for (int at = 1; at < commit; at += std::max(1, requests / 8))
         points.append(at);
-    points.append(requests);
+    points.append(commit);
     for (qsizetype point = 0; point < points.size(); ++point) {
         const int at = points[point];
         const QString number = QStringLiteral("R-%1").arg(at);
@@ -190,6 +204,20 @@ TEST_P(SaveRestartTest, EveryOrderIsWholeOrAbsentAndEveryFailureIsTold)
         ASSERT_TRUE(Save(0, false));
         ExpectSavedWhole(number);
     }
+
+    // Restarted as the save asks whether the kept connection answers: the
+    // save connects anew and goes through. Restarted as the connection is
+    // reset after the commit: the order is saved, and the next save
+    // connects anew.
+    NewOrder("R-checked");
+    ASSERT_FALSE(Save(1, true));
+    ExpectSavedWhole("R-checked");
+    NewOrder("R-reset");
+    ASSERT_FALSE(Save(0, true, DbText::kPostgreSqlSessionReset.toUtf8()));
+    ExpectSavedWhole("R-reset");
+    NewOrder("R-after");
+    ASSERT_TRUE(Save(0, false));
+    ExpectSavedWhole("R-after");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveRestartTest, ::testing::Values(3), [](const auto&) { return "PostgreSQL"; });

@@ -6,6 +6,12 @@
 #include <QList>
 #include <QPair>
 
+#include <odbcinst.h>
+#include <sql.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 
@@ -18,13 +24,51 @@ const QString kPsqlOdbcLibrary = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/
 const QString kFreeTdsExtras = QStringLiteral("TDS_Version=auto;ClientCharset=UTF-8;");
 // Protocol "7.4-2": psqlODBC rolls back only the failed statement, so one
 // failed statement does not abort the owner's transaction. Booleans stay
-// the driver's "1"/"0" characters, text is varchar, bytea binary; a
-// statement may run as long as the owners' 600 seconds. Literals are read
-// as the filling of templates escapes them, a backslash being a character
-// like any other, whatever the server, the database or the role sets.
-const QString kPsqlOdbcExtras = QStringLiteral(
-    "Protocol=7.4-2;TextAsLongVarchar=0;ByteaAsLongVarBinary=1;"
-    "ConnSettings={SET statement_timeout=600000;SET standard_conforming_strings=on};");
+// the driver's "1"/"0" characters, text is varchar, bytea binary. The
+// driver writes no logs of its own (Debian's entry of it turns its
+// communication log on, a file in /tmp for every process).
+const QString kPsqlOdbcExtras =
+    QStringLiteral("Protocol=7.4-2;TextAsLongVarchar=0;ByteaAsLongVarBinary=1;CommLog=0;Debug=0;");
+
+// CommLog=0 and Debug=0 keep psqlODBC's logs off while a connection is
+// open, but the driver reads its settings for the whole process from
+// unixODBC's odbcinst.ini as it loads, and goes back to them as its last
+// connection closes, writing a line then; the driver manager's own trace is
+// set there too. unixODBC reads odbcinst.ini from the folder ODBCSYSINI
+// names the first time it is asked (once in the driver manager, once in the
+// library the drivers ask) and keeps to that folder for the life of the
+// process. The program names its drivers by their libraries and needs
+// nothing of that file: before main, while one thread runs, both are first
+// asked with ODBCSYSINI naming a folder that holds none ("/dev/null" holds
+// nothing), and the variable is given back as it was for the programs the
+// program starts.
+bool IgnoreOdbcSystemSettings()
+{
+    const char* const given = std::getenv("ODBCSYSINI");
+    const std::string kept = given ? given : "";
+    setenv("ODBCSYSINI", "/dev/null", 1);
+    char value[2];
+    SQLGetPrivateProfileString("ODBC", "Trace", "", value, sizeof value, "odbcinst.ini");
+    SQLHENV environment = SQL_NULL_HENV;
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+        SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    if (given)
+        setenv("ODBCSYSINI", kept.c_str(), 1);
+    else
+        unsetenv("ODBCSYSINI");
+    return true;
+}
+[[maybe_unused]] const bool kOdbcSystemSettingsIgnored = IgnoreOdbcSystemSettings();
+
+// The session's settings, given when it starts, so that resetting it for
+// the next owner (DISCARD ALL, which sets every setting back to what the
+// session started with) keeps them: a statement may run as long as the
+// owners' 600 seconds; literals are read as the filling of templates
+// escapes them, a backslash being a character like any other, whatever the
+// server, the database or the role sets; dates and numbers come as
+// psqlODBC reads them, as it sets them itself on connecting.
+const QString kSessionOptions = QStringLiteral(
+    "-c statement_timeout=600000 -c standard_conforming_strings=on -c DateStyle=ISO -c extra_float_digits=2");
 // The attribute of psqlODBC that takes libpq's own settings.
 const QString kPqOptions = QStringLiteral("pqopt=");
 
@@ -185,10 +229,14 @@ DbDriverSettings PostgreSqlSettings(const QString& text)
     const QString host = ValueOf(pairs, QStringLiteral("SERVER")).trimmed();
     QString odbc = QStringLiteral("DRIVER=") + kPsqlOdbcLibrary + u';' + kPsqlOdbcExtras;
     odbc += QStringLiteral("PWD=") + PsqlOdbcBraced(password) + u';';
+    // A kept connection whose server vanished without a word (a machine
+    // gone, a network down) fails its next statement within the login
+    // bound instead of after the system's minutes of retransmissions.
     const QString libpq = LibpqSetting("host", host)
         + LibpqSetting("port", ValueOf(pairs, QStringLiteral("PORT")).trimmed())
         + LibpqSetting("dbname", ValueOf(pairs, QStringLiteral("DATABASE")))
-        + LibpqSetting("user", ValueOf(pairs, QStringLiteral("UID")));
+        + LibpqSetting("user", ValueOf(pairs, QStringLiteral("UID"))) + LibpqSetting("options", kSessionOptions)
+        + LibpqSetting("tcp_user_timeout", QString::number(kDbLoginSeconds * 1000));
     odbc += kPqOptions + PsqlOdbcBraced(libpq.trimmed()) + u';';
     return {QStringLiteral("QODBC"), odbc, LoginTimeoutOption(kDbLoginSeconds), host, kDbPostgreSql, QString()};
 }

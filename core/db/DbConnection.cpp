@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "db/DbConnectText.h"
+#include "db/DbConnectionPool.h"
 #include "db/DbFetch.h"
 #include "db/DbValueText.h"
 #include "db/DbServerAttempts.h"
@@ -10,14 +11,9 @@
 #include "sql/SqlStatements.h"
 #include "text/TextScramble.h"
 
-#include <QAtomicInteger>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
-
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlite3.h>
+#include <QThread>
 
 namespace
 {
@@ -25,38 +21,6 @@ const QString kIniFile = QStringLiteral("cfg.ini");
 const QString kIniSection = QStringLiteral("SERVER");
 const QString kIniKey = QStringLiteral("NAME");
 constexpr int kScrambleKey = 1;
-
-QString NewConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("tembra_db_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
-
-// True when the connection is an SQLite one whose transaction SQLite has
-// ended itself: it rolls back on its own after a statement that failed on a
-// full disk, an I/O error or a lock it could not get.
-bool SqliteEndedTransaction(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    return connection && sqlite3_get_autocommit(connection) != 0;
-}
-
-// True when the connection is an ODBC one whose driver knows it lost its
-// server: psqlODBC then answers a commit with success, having nothing left
-// to commit.
-bool OdbcConnectionLost(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() && db.driverName() == u"QODBC" ? db.driver()->handle() : QVariant();
-    if (!handle.isValid())
-        return false;
-    const SQLHANDLE connection = *static_cast<const SQLHANDLE*>(handle.constData());
-    SQLUINTEGER dead = SQL_CD_FALSE;
-    return connection && SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
-        && dead == SQL_CD_TRUE;
-}
 } // namespace
 
 CDbException::CDbException(const QString& message)
@@ -65,7 +29,7 @@ CDbException::CDbException(const QString& message)
 }
 
 CDbConnection::CDbConnection()
-    : m_strError(DbText::kNoError), m_strConnectionName(NewConnectionName())
+    : m_strError(DbText::kNoError)
 {
 }
 
@@ -78,11 +42,7 @@ CDbConnection::CDbConnection(ConfigureTag)
 
 CDbConnection::~CDbConnection()
 {
-    // The handle must be gone before the connection is removed.
-    if (m_db.isValid()) {
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_strConnectionName);
-    }
+    LetGo();
 }
 
 void CDbConnection::Configure()
@@ -123,18 +83,6 @@ void CDbConnection::SetConnectString(const QString& text)
     m_strConnect = text;
 }
 
-QSqlDatabase& CDbConnection::Database(const QString& driverName)
-{
-    if (m_db.isValid() && m_db.driverName() == driverName)
-        return m_db;
-    if (m_db.isValid()) {
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_strConnectionName);
-    }
-    m_db = QSqlDatabase::addDatabase(driverName, m_strConnectionName);
-    return m_db;
-}
-
 bool CDbConnection::ConnectFailed(const QString& message)
 {
     m_nResult = -1;
@@ -162,18 +110,25 @@ bool CDbConnection::Connect()
     const DbDriverSettings settings = TranslateConnectText(m_strConnect);
     if (!settings.problem.isEmpty())
         return ConnectFailed(settings.problem);
-    QSqlDatabase& db = Database(settings.driverName);
-    if (!db.isValid())
+    LetGo();
+    if (!QSqlDatabase::isDriverAvailable(settings.driverName))
         return ConnectFailed(DbText::kNoDriver.arg(settings.driverName));
-    if (db.isOpen())
-        db.close();
     // Opening a missing SQLite file would create an empty database in its
     // place; a mistyped path must fail as it does for Access.
     if (m_nDbType == kDbAccess
         && (settings.databaseName.isEmpty() || !QFileInfo(settings.databaseName).isFile()))
         return ConnectFailed(DbText::kNoDatabaseFile.arg(settings.databaseName));
-    if (!OpenWithinBound(db, settings, DbServerAddresses(settings.host)))
-        return ConnectFailed(db.lastError().text());
+    CDbConnectionPool* pool = CDbConnectionPool::OfThisThread();
+    std::unique_ptr<CDbLink> link = pool ? pool->Take(CDbLink::KeyOf(settings)) : nullptr;
+    if (!link) {
+        link = std::make_unique<CDbLink>(settings);
+        if (!link->Open(DbServerAddresses(settings.host)))
+            return ConnectFailed(link->Database().lastError().text());
+    }
+    m_link = std::move(link);
+    m_db = m_link->Database();
+    // A fresh session reads literals as the connection starts it.
+    m_bLiteralsMayDiffer = false;
     return true;
 }
 
@@ -181,16 +136,28 @@ void CDbConnection::Close()
 {
     m_bOpen = false;
     m_strConnect.clear();
-    if (!m_db.isValid() || !m_db.isOpen())
-        return;
-    const QString before = m_db.lastError().text();
-    m_db.close();
-    const QSqlError after = m_db.lastError();
-    if (after.isValid() && after.text() != before) {
+    const QString failure = LetGo();
+    if (!failure.isEmpty()) {
         m_nResult = -1;
         m_strError = DbText::kClose;
-        m_strErrorInfo = after.text();
+        m_strErrorInfo = failure;
     }
+}
+
+QString CDbConnection::LetGo()
+{
+    if (!m_link)
+        return QString();
+    m_db = QSqlDatabase();
+    std::unique_ptr<CDbLink> link = std::move(m_link);
+    // The owner's transaction ends with the connection (rolled back by its
+    // server); on another thread than its own it is not this thread's pool's.
+    CDbConnectionPool* pool = CDbConnectionPool::OfThisThread();
+    if (!m_bInTransaction && pool && link->Thread() == QThread::currentThread()) {
+        pool->Put(std::move(link));
+        return QString();
+    }
+    return link->Close();
 }
 
 bool CDbConnection::IsOpen() const
@@ -354,7 +321,7 @@ void CDbConnection::CommitTrans()
 {
     // Closed or lost, the connection took the transaction's work with it:
     // nothing may be reported saved.
-    if (!m_db.isOpen() || OdbcConnectionLost(m_db))
+    if (!m_link || m_link->ServerLost())
         throw CDbException(DbText::kTransactionLost);
     if (!m_db.commit())
         throw CDbException(m_db.lastError().text());
@@ -367,7 +334,7 @@ void CDbConnection::RollbackTrans()
     // Rolling back what SQLite has already rolled back only fails with "cannot
     // rollback - no transaction is active", which would reach the log as
     // though something more had gone wrong.
-    if (SqliteEndedTransaction(m_db))
+    if (m_link && m_link->SqliteAutocommits())
         return;
     if (!m_db.rollback())
         throw CDbException(m_db.lastError().text());

@@ -9,8 +9,10 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
+class CDbLink;
 class CDbRecordWriter;
 class QComboBox;
 
@@ -27,9 +29,13 @@ private:
 };
 
 // The system's one data-access class: one database connection per object,
-// opened by its owner around a piece of work and closed again. Results come
-// back as text (DbValueToText); a failure leaves the result in m_nResult and
-// the texts in m_strError (for the user) and m_strErrorInfo (SQL and detail).
+// opened by its owner around a piece of work and closed again. The
+// connection comes from the thread's pool of kept ones when one of the same
+// text still answers, and goes back to it reset to a fresh session when it
+// is closed (CDbConnectionPool); the owner sees a new connection each time.
+// Results come back as text (DbValueToText); a failure leaves the result in
+// m_nResult and the texts in m_strError (for the user) and m_strErrorInfo
+// (SQL and detail).
 // A statement, a query or a record write whose text or text value holds
 // U+0000 is refused before it is sent, as the drivers would cut it there.
 // On PostgreSQL, literals are read with standard_conforming_strings on, as
@@ -60,9 +66,12 @@ public:
 
     void SetConnectString(const QString& text);
     // Opens the connection of m_strConnect, or of the application's stored
-    // text when m_strConnect is empty.
+    // text when m_strConnect is empty; a connection held already is let go
+    // first.
     bool Connect();
-    // Closes the connection and empties m_strConnect.
+    // Closes the connection and empties m_strConnect. A transaction open on
+    // it (its owner's, or one begun by a statement) ends with it: such a
+    // connection is never kept for another owner.
     void Close();
     bool IsOpen() const;
     QString GetDbTypeText() const;
@@ -167,9 +176,13 @@ private:
     bool StatementFailed(const QString& sql, const QString& message);
     // The user's error text for a failure whose driver message is `message`.
     static QString ErrorText(const QString& error, const QString& message);
-    QSqlDatabase& Database(const QString& driverName);
+    // Gives the connection held back to the thread's pool, or closes it
+    // when it may not be kept; the driver's words when closing failed.
+    QString LetGo();
 
-    QString m_strConnectionName; // unique per object
+    // The connection while one is held, and its Qt handle (invalid while
+    // none is).
+    std::unique_ptr<CDbLink> m_link;
     QSqlDatabase m_db;
     QString m_strConnect;        // plain text; empty: the application's stored text
     bool m_bOpen = false;

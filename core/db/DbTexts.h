@@ -116,6 +116,18 @@ inline const QStringList kLiteralReading = {
     QStringLiteral("SET client_encoding = 'UTF8'"),
 };
 
+// What the pool of kept connections asks: whether a server's connection
+// still answers before an owner takes it; PostgreSQL's reset of a session
+// given back (it ends the session's settings, prepared statements, cursors,
+// temporary tables, advisory locks and listens, and is refused inside a
+// transaction); the temporary tables and attached files of an SQLite
+// session, which make it no fresh one.
+inline const QString kSessionCheck = QStringLiteral("SELECT 1");
+inline const QString kPostgreSqlSessionReset = QStringLiteral("DISCARD ALL");
+inline const QString kSqliteSessionExtras = QStringLiteral(
+    "SELECT (SELECT count(*) FROM temp.sqlite_master)"
+    " + (SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main','temp'))");
+
 // A value of a SQL Server connection that FreeTDS cannot be given; %1 the
 // field as the settings dialog names it.
 inline const QString kUnsendableValue =

@@ -134,6 +134,16 @@ protected:
         return value;
     }
 
+    // A change of the database's settings reaches new sessions only, and the
+    // program keeps its connections between clicks: the other sessions of
+    // the database (the fixture's own excepted) are ended, as a restart of
+    // the server ends them.
+    bool EndOtherSessions()
+    {
+        return m_db.ExecuteCommand("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                   "WHERE datname=current_database() AND pid<>pg_backend_pid()");
+    }
+
     // The log file's text with its CR LF line ends read as line feeds.
     static QString LogFile()
     {
@@ -219,6 +229,7 @@ TEST_P(FormEventTest, ReadOnlyProgramFolderAndDatabaseReportTheFailureAndKeepThe
         ASSERT_TRUE(m_db.ExecuteCommand("DO $$BEGIN EXECUTE 'ALTER DATABASE ' || quote_ident(current_database()) "
                                         "|| ' SET default_transaction_read_only = on'; END$$"))
             << m_db.m_strErrorInfo.toStdString();
+        ASSERT_TRUE(EndOtherSessions()) << m_db.m_strErrorInfo.toStdString();
     }
     const QString before = Snapshot();
     {
@@ -286,7 +297,7 @@ TEST_P(FormEventTest, DatabaseOutOfReachIsReportedAndTheNextClickTriesAgain)
                           && admin.ExecuteCommand(QString("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
                                                       .arg(database, yes ? "true" : "false"));
         admin.Close();
-        return done;
+        return done && (yes || EndOtherSessions());
     };
     ASSERT_TRUE(reachable(false)) << admin.m_strErrorInfo.toStdString();
 

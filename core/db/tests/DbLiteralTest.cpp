@@ -170,9 +170,15 @@ namespace
 TEST_F(DbLiteralTest, AnEarlierStatementTurningStandardStringsOffLeavesTheNextAsWritten)
 {
     const QString value = QStringLiteral("\\'); DELETE FROM victim; --");
-    for (const QString& change : {QStringLiteral("SET standard_conforming_strings = off"),
-                                  QStringLiteral("SELECT set_config('standard_conforming_strings', 'off', false)"),
-                                  QStringLiteral("RESET ALL")}) {
+    // RESET ALL goes back to what the session started with, which the
+    // connection gives: literals read as written, whatever the database and
+    // the role set.
+    const QList<QPair<QString, const char*>> changes = {
+        {QStringLiteral("SET standard_conforming_strings = off"), "off"},
+        {QStringLiteral("SELECT set_config('standard_conforming_strings', 'off', false)"), "off"},
+        {QStringLiteral("RESET ALL"), "on"},
+    };
+    for (const auto& [change, within] : changes) {
         SCOPED_TRACE(change.toStdString());
         CDbConnection db;
         db.SetConnectString(m_database->ConnectText());
@@ -183,7 +189,7 @@ TEST_F(DbLiteralTest, AnEarlierStatementTurningStandardStringsOffLeavesTheNextAs
             << db.m_strErrorInfo.toStdString();
         QString setting;
         ASSERT_TRUE(db.QueryValue(QStringLiteral("SELECT b_0 FROM t WHERE a_0='setting'"), setting));
-        EXPECT_EQ(setting.toStdString(), "off");
+        EXPECT_EQ(setting.toStdString(), within);
         ASSERT_TRUE(db.QueryValue(QStringLiteral("SHOW standard_conforming_strings"), setting));
         EXPECT_EQ(setting.toStdString(), "on");
         QString sql = QStringLiteral("INSERT INTO t(a_0) VALUES('{{p1}}')");

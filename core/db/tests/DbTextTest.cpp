@@ -51,9 +51,11 @@ TEST(DbConnectTextTest, TranslatesTheStoredForms)
         TranslateConnectText(DbTestDatabase::PostgreSqlText("db.local", "5433", "erp", "app", "se}cret"));
     EXPECT_EQ(pg.driverName, "QODBC");
     EXPECT_TRUE(pg.databaseName.startsWith("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;"));
-    EXPECT_TRUE(pg.databaseName.endsWith("PWD={se}}cret};pqopt={host='db.local' port='5433' dbname='erp' user='app'};"))
+    EXPECT_TRUE(pg.databaseName.contains("PWD={se}}cret};pqopt={host='db.local' port='5433' dbname='erp' user='app' "))
         << pg.databaseName.toStdString();
+    EXPECT_TRUE(pg.databaseName.endsWith("};"));
     EXPECT_TRUE(pg.databaseName.contains("Protocol=7.4-2;"));
+    EXPECT_TRUE(pg.databaseName.contains("CommLog=0;Debug=0;"));
 }
 
 // The stored texts read back as typed, whatever the values hold; values
